@@ -1,0 +1,46 @@
+# Test helpers. Every test executable gets a folder of its own under tests/<name>/ so that
+# files a test writes beside its executable (d.ini, log/, config.ini) never collide with
+# another test running in parallel.
+#
+#   qx_add_test(NAME name SOURCES ... [LIBS ...] [UMOCKDEV] [QT] [TIMEOUT seconds] [LABELS ...])
+#
+# GoogleTest executables link GTest::gtest_main unless QT is given (Qt Test brings its own
+# main). UMOCKDEV runs the test under umockdev-wrapper, which the simulated keyboard needs.
+find_package(GTest REQUIRED)
+find_program(QX_UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
+
+function(qx_add_test)
+    cmake_parse_arguments(T "UMOCKDEV;QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    qx_warnings(${T_NAME})
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${T_NAME})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+    if(NOT T_QT)
+        target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+    endif()
+    if(T_UMOCKDEV)
+        add_test(NAME ${T_NAME} COMMAND ${QX_UMOCKDEV_WRAPPER} $<TARGET_FILE:${T_NAME}>)
+    else()
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES
+        TIMEOUT ${T_TIMEOUT}
+        LABELS "${T_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;QX_TEST_PROGRAM_DIR=${QX_PROGRAM_DIR};QX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# Benchmarks are built with everything else (so they keep compiling) but never run by ctest;
+# `make bench` runs them. Each gets its own folder, like a test.
+add_custom_target(benchmarks)
+find_package(benchmark QUIET)
+function(qx_add_benchmark)
+    cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${B_NAME} ${B_SOURCES})
+    qx_warnings(${B_NAME})
+    set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${B_NAME})
+    target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
+    add_dependencies(benchmarks ${B_NAME})
+endfunction()

@@ -1,0 +1,49 @@
+#include "AppFolder.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace qx {
+
+namespace fs = std::filesystem;
+
+fs::path executableFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) {
+        return fs::current_path(ec);
+    }
+    return exe.parent_path();
+}
+
+fs::path userConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    fs::path base;
+    if (xdg != nullptr && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] == '\0') {
+            const passwd* pw = getpwuid(getuid());
+            home = pw != nullptr ? pw->pw_dir : "/tmp";
+        }
+        base = fs::path(home) / ".config";
+    }
+    return base / kUserFolderName;
+}
+
+fs::path dataFolderFor(const fs::path& programFolder) {
+    if (access(programFolder.c_str(), W_OK) == 0) {
+        return programFolder;
+    }
+    fs::path folder = userConfigFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+fs::path dataFolder() { return dataFolderFor(executableFolder()); }
+
+} // namespace qx
