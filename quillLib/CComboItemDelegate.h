@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Colour.h"
+
+#include <QStyledItemDelegate>
+
+namespace quillLib {
+
+class CQuillComBox;
+
+/// Draws the rows of a CQuillComBox's drop-down list in the box's item colours.
+class CComboItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit CComboItemDelegate(CQuillComBox* box);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    CQuillComBox* m_box;
+};
+
+} // namespace quillLib

@@ -1,0 +1,135 @@
+#include "CDialogBG.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <algorithm>
+
+namespace quillLib {
+
+CDialogBG::CDialogBG(QWidget* parent) : QDialog(parent) {
+    // The whole client area is painted from the cache; nothing needs erasing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Plain child controls: black labels, edits with white text on black.
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::Base, Qt::black);
+    setPalette(pal);
+    addKeyFilter(Qt::Key_Return);
+    addKeyFilter(Qt::Key_Enter);
+    addKeyFilter(Qt::Key_Escape);
+    qApp->installEventFilter(this);
+}
+
+CDialogBG::~CDialogBG() {
+    qApp->removeEventFilter(this);
+}
+
+bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
+    const bool loaded = m_background.loadSkin(skinName);
+    if (loaded) {
+        m_averageColour = m_background.averageColour();
+    }
+    m_opacity = std::clamp(opacityPercent, 0, 100);
+    m_cacheValid = false;
+    update();
+    return loaded;
+}
+
+void CDialogBG::composeCache() {
+    const QSize area = size();
+    if (m_cache.size() != area) {
+        m_cache = QImage(area, QImage::Format_RGB32);
+    }
+    if (m_background.isSet()) {
+        m_cache.fill(toQColor(m_averageColour));
+        QPainter painter(&m_cache);
+        m_background.drawWithOpacity(painter, m_cache.rect(), m_opacity);
+    } else {
+        m_cache.fill(palette().color(backgroundRole()));
+    }
+    m_cacheValid = true;
+}
+
+const QImage& CDialogBG::backgroundCache() {
+    if (!m_cacheValid || m_cache.size() != size()) {
+        composeCache();
+    }
+    return m_cache;
+}
+
+void CDialogBG::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawImage(0, 0, backgroundCache());
+}
+
+void CDialogBG::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    m_cacheValid = false;
+    update();
+}
+
+void CDialogBG::addKeyFilter(int key, std::function<void()> callback) {
+    m_keyFilter.push_back({key, std::move(callback)});
+}
+
+bool CDialogBG::captureKey(QKeyEvent* /*event*/) {
+    return false;
+}
+
+bool CDialogBG::filterKey(QKeyEvent* event) {
+    if (captureKey(event)) {
+        return true;
+    }
+    const auto entry = std::find_if(m_keyFilter.begin(), m_keyFilter.end(),
+                                    [event](const KeyFilterEntry& e) { return e.key == event->key(); });
+    if (entry == m_keyFilter.end()) {
+        return false;
+    }
+    if (entry->callback) {
+        entry->callback();
+    }
+    return true;
+}
+
+bool CDialogBG::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == this || isAncestorOf(widget)) {
+            return filterKey(static_cast<QKeyEvent*>(event));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CDialogBG::mousePressEvent(QMouseEvent* event) {
+    if (!m_draggable || event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    QWindow* window = windowHandle();
+    if (window != nullptr && window->startSystemMove()) {
+        return;
+    }
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CDialogBG::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton) != 0) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CDialogBG::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+} // namespace quillLib

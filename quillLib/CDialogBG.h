@@ -1,0 +1,78 @@
+#pragma once
+
+#include "CSkinImage.h"
+#include "Colour.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <functional>
+#include <vector>
+
+class QKeyEvent;
+
+namespace quillLib {
+
+/// Base of every skinned dialog: a picture from the skin folder as background (with its average
+/// colour under it and an opacity), a cached copy of the painted background that transparent
+/// controls draw behind themselves, a key filter that swallows Enter and Escape, and dragging by
+/// any point that is not a child control.
+class CDialogBG : public QDialog {
+    Q_OBJECT
+public:
+    explicit CDialogBG(QWidget* parent = nullptr);
+    ~CDialogBG() override;
+
+    /// Loads the background picture (skin name or path), computes its average colour when it has
+    /// pixels, stores the opacity (percent, 0..100) and repaints. False when the picture has no pixels.
+    bool setBackground(const QString& skinName, int opacityPercent = 100);
+    const CSkinImage& background() const { return m_background; }
+    int backgroundOpacity() const { return m_opacity; }
+    ColorRef averageColour() const { return m_averageColour; }
+
+    /// The painted background at the dialog's size; made on first use and kept until the picture
+    /// or the size changes.
+    const QImage& backgroundCache();
+    bool isCacheValid() const { return m_cacheValid; }
+
+    /// Adds an entry to the key filter: a key press of `key` anywhere in the dialog is swallowed,
+    /// after calling `callback` when there is one.
+    void addKeyFilter(int key, std::function<void()> callback = {});
+
+    /// Whether pressing on a free point of the dialog drags it (on by default).
+    void setDraggable(bool draggable) { m_draggable = draggable; }
+    bool isDraggable() const { return m_draggable; }
+
+protected:
+    /// Dialogs that capture keys look at every key press in the dialog first; returning true
+    /// consumes it, otherwise the key filter decides.
+    virtual bool captureKey(QKeyEvent* event);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct KeyFilterEntry {
+        int key;
+        std::function<void()> callback;
+    };
+
+    bool filterKey(QKeyEvent* event);
+    void composeCache();
+
+    CSkinImage m_background;
+    int m_opacity = 100;
+    ColorRef m_averageColour = 0;
+    QImage m_cache;
+    bool m_cacheValid = false;
+    std::vector<KeyFilterEntry> m_keyFilter;
+    bool m_draggable = true;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+} // namespace quillLib

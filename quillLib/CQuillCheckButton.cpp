@@ -1,0 +1,39 @@
+#include "CQuillCheckButton.h"
+
+#include "Cmemdc.h"
+#include "DrawHelpers.h"
+
+#include <QPainter>
+
+namespace quillLib {
+
+CQuillCheckButton::CQuillCheckButton(QWidget* parent, int id) : CQuillButton(parent, id) {}
+
+void CQuillCheckButton::setImages(const QString& normal, const QString& hover, const QString& pressed,
+                                  const QString& checked) {
+    if (normal.isEmpty() || pressed.isEmpty()) {
+        return;
+    }
+    slotRef(0).loadSkin(normal);
+    slotRef(1).loadSkin(hover.isEmpty() ? normal : hover);
+    slotRef(2).loadSkin(pressed);
+    slotRef(3).loadSkin(checked.isEmpty() ? pressed : checked);
+    update();
+}
+
+void CQuillCheckButton::paintEvent(QPaintEvent* event) {
+    if (!slot(0).isSet() || !slot(3).isSet()) {
+        CQuillButton::paintEvent(event);
+        return;
+    }
+    QPainter target(this);
+    Cmemdc mem(target, rect());
+    QPainter& painter = mem.painter();
+    paintParentBackground(painter);
+    const QRect box(0, 0, height(), height());
+    slot(isChecked() ? 3 : 0).drawStretched(painter, box);
+    const QRect textRect = rect().adjusted(box.width() + 3, 0, 0, 0);
+    drawText(painter, textRect, text(), textColourFor(drawnState()), font(), 0);
+}
+
+} // namespace quillLib

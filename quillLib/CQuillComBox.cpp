@@ -1,0 +1,65 @@
+#include "CQuillComBox.h"
+
+#include "CComboItemDelegate.h"
+#include "Cmemdc.h"
+#include "DrawHelpers.h"
+#include "TextLookup.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace quillLib {
+
+namespace {
+constexpr ColorRef kFaceFill = rgb(21, 123, 237);
+constexpr int kFaceTop = 7;
+} // namespace
+
+CQuillComBox::CQuillComBox(QWidget* parent, int id) : QComboBox(parent), CWidgetBase(this) {
+    setControlId(id);
+    setItemDelegate(new CComboItemDelegate(this));
+    view()->setFrameShape(QFrame::NoFrame);
+    applyListColours();
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit selectionChangedId(controlId()); });
+}
+
+bool CQuillComBox::setFaceImage(const QString& skinName) {
+    const bool loaded = m_face.loadSkin(skinName);
+    update();
+    return loaded;
+}
+
+void CQuillComBox::setItemColour(ColorRef colour) {
+    m_itemColour = colour;
+    applyListColours();
+}
+
+void CQuillComBox::setSelectedItemColour(ColorRef colour) {
+    m_selectedItemColour = colour;
+    applyListColours();
+}
+
+void CQuillComBox::applyListColours() {
+    QPalette pal = view()->palette();
+    pal.setColor(QPalette::Base, toQColor(m_itemColour));
+    pal.setColor(QPalette::Window, toQColor(m_itemColour));
+    pal.setColor(QPalette::Highlight, toQColor(m_selectedItemColour));
+    view()->setPalette(pal);
+    view()->viewport()->update();
+}
+
+QString CQuillComBox::faceText() const {
+    return currentIndex() >= 0 ? currentText() : lookupControlText(QStringLiteral("qx_adv_str35"));
+}
+
+void CQuillComBox::paintEvent(QPaintEvent* /*event*/) {
+    QPainter target(this);
+    Cmemdc mem(target, rect());
+    QPainter& painter = mem.painter();
+    const QRect face = rect().adjusted(0, kFaceTop, 0, 0);
+    painter.fillRect(face, toQColor(kFaceFill));
+    m_face.drawStretched(painter, face);
+    drawText(painter, face, faceText(), rgb(0, 0, 0), font(), 1);
+}
+
+} // namespace quillLib

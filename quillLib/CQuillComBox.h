@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CSkinImage.h"
+#include "CWidgetBase.h"
+
+#include <QComboBox>
+
+namespace quillLib {
+
+/// Drop-down list with a skinned face (blue field, face image, the selected text in black, or the
+/// language text "qx_adv_str35" when nothing is selected) and a dark list of centred items.
+class CQuillComBox : public QComboBox, public CWidgetBase {
+    Q_OBJECT
+public:
+    explicit CQuillComBox(QWidget* parent = nullptr, int id = 0);
+
+    bool setFaceImage(const QString& skinName);
+    ColorRef itemColour() const { return m_itemColour; }
+    void setItemColour(ColorRef colour);
+    ColorRef selectedItemColour() const { return m_selectedItemColour; }
+    void setSelectedItemColour(ColorRef colour);
+
+    /// Text the face shows now.
+    QString faceText() const;
+
+signals:
+    /// The selection changed (by the user or the owner); carries the control's id.
+    void selectionChangedId(int id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyListColours();
+
+    CSkinImage m_face;
+    ColorRef m_itemColour = rgb(30, 30, 30);
+    ColorRef m_selectedItemColour = rgb(57, 161, 180);
+};
+
+} // namespace quillLib

@@ -1,0 +1,90 @@
+#include "CQuillSlider.h"
+
+#include "Cmemdc.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <QStyleOptionSlider>
+
+namespace quillLib {
+
+namespace {
+constexpr ColorRef kChannel = rgb(2, 172, 255);
+constexpr ColorRef kThumbNormal = rgb(204, 204, 204);
+constexpr int kChannelHeight = 4;
+} // namespace
+
+CQuillSlider::CQuillSlider(QWidget* parent, int id) : QSlider(Qt::Horizontal, parent), CWidgetBase(this) {
+    setControlId(id);
+    setMouseTracking(true);
+}
+
+bool CQuillSlider::setThumbImage(const QString& skinName) {
+    const bool loaded = m_thumb.loadSkin(skinName);
+    update();
+    return loaded;
+}
+
+QRect CQuillSlider::thumbRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+QRect CQuillSlider::channelRect() const {
+    // The thumb's centre travels along the channel.
+    const QRect thumb = thumbRect();
+    const int half = thumb.width() / 2;
+    return {half, thumb.center().y() - kChannelHeight / 2, std::max(width() - 2 * half, 0), kChannelHeight};
+}
+
+void CQuillSlider::drawPointedThumb(QPainter& painter, const QRect& thumb) const {
+    const QColor colour = toQColor(kThumbNormal);
+    const int tip = thumb.height() / 3;
+    const QRect body(thumb.left(), thumb.top() + tip, thumb.width(), thumb.height() - tip + 1);
+    painter.save();
+    painter.setPen(colour);
+    painter.setBrush(colour);
+    painter.drawRect(body.adjusted(0, 0, -1, -1));
+    const QPolygon point({QPoint(body.left(), body.top()), QPoint(body.right(), body.top()),
+                          QPoint(thumb.center().x(), thumb.top())});
+    painter.drawPolygon(point);
+    painter.restore();
+}
+
+void CQuillSlider::paintEvent(QPaintEvent* /*event*/) {
+    {
+        QPainter target(this);
+        Cmemdc mem(target, rect());
+        QPainter& painter = mem.painter();
+        paintParentBackground(painter);
+        painter.fillRect(channelRect(), toQColor(kChannel));
+        const QRect thumb = thumbRect();
+        if (m_thumb.hasPixels()) {
+            const QSize size = m_thumb.rect().size();
+            m_thumb.drawStretched(painter,
+                                  QRect(QPoint(thumb.left(), thumb.center().y() - size.height() / 2), size));
+        } else {
+            drawPointedThumb(painter, thumb);
+        }
+    }
+    emit positionNotify(controlId(), kNotifyCode);
+}
+
+void CQuillSlider::mouseMoveEvent(QMouseEvent* event) {
+    const bool hover = thumbRect().contains(event->position().toPoint());
+    if (hover != m_hover) {
+        m_hover = hover;
+        update();
+    }
+    QSlider::mouseMoveEvent(event);
+}
+
+void CQuillSlider::leaveEvent(QEvent* event) {
+    m_hover = false;
+    update();
+    QSlider::leaveEvent(event);
+}
+
+} // namespace quillLib

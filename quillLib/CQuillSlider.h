@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CSkinImage.h"
+#include "CWidgetBase.h"
+
+#include <QSlider>
+
+namespace quillLib {
+
+/// Horizontal slider: the dialog's background, a coloured channel and a thumb drawn from an image
+/// (at its own size) or as a pointed grey marker. Each repaint ends with positionNotify(), which
+/// owners use to read the position.
+class CQuillSlider : public QSlider, public CWidgetBase {
+    Q_OBJECT
+public:
+    explicit CQuillSlider(QWidget* parent = nullptr, int id = 0);
+
+    bool setThumbImage(const QString& skinName);
+    bool isThumbHovered() const { return m_hover; }
+    QRect channelRect() const;
+    QRect thumbRect() const;
+
+    static constexpr int kNotifyCode = 0x401;
+
+signals:
+    /// Sent after every repaint, with the control's id and kNotifyCode.
+    void positionNotify(int id, int code);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void drawPointedThumb(QPainter& painter, const QRect& thumb) const;
+
+    CSkinImage m_thumb;
+    bool m_hover = false;
+};
+
+} // namespace quillLib

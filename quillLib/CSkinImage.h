@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Colour.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace quillLib {
+
+/// One image slot of a skinned window or control.
+///
+/// Three states: never loaded (not set), loaded but the file was missing or not an image (set, no
+/// pixels: drawing does nothing), and loaded with pixels. The stretched copy of the last drawn size
+/// is kept so that repainting at the same size does not rescale.
+class CSkinImage {
+public:
+    /// Loads an image file, releasing the previous one. Returns true when it has pixels.
+    bool load(const QString& path);
+    /// load() of a skin image name resolved by skinFile().
+    bool loadSkin(const QString& name);
+    /// Takes an already decoded image (tests, generated pictures).
+    void setImage(const QImage& image);
+    void release();
+
+    bool isSet() const { return m_set; }
+    bool hasPixels() const { return !m_image.isNull(); }
+    /// (0, 0, width, height), empty when there are no pixels.
+    QRect rect() const { return m_image.isNull() ? QRect() : m_image.rect(); }
+    const QImage& image() const { return m_image; }
+
+    /// Draws the image stretched over the rectangle, keeping its per-pixel alpha.
+    void drawStretched(QPainter& painter, const QRect& target) const;
+    /// Draws the image stretched into an opaque surface and blends that onto the painter with a
+    /// constant alpha of percent × 2.55 (see blendAlpha()).
+    void drawWithOpacity(QPainter& painter, const QRect& target, int percent) const;
+
+    /// Mean red, green and blue over all pixels (integer division); 0 without pixels.
+    ColorRef averageColour() const;
+
+    /// Constant alpha for an opacity percentage: truncated percent × 2.55, so 100 gives 254.
+    static int blendAlpha(int percent);
+
+private:
+    const QPixmap& stretched(const QSize& size) const;
+
+    QImage m_image;
+    bool m_set = false;
+    mutable QPixmap m_stretched;
+};
+
+} // namespace quillLib

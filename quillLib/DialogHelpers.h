@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+
+class QWidget;
+
+namespace quillLib {
+
+/// Gives every child of the dialog the program font ("宋体" mapped to an installed family,
+/// 16 pixels, normal weight) and returns it.
+QFont applyDialogFont(QWidget* dialog);
+
+/// Scales every direct child of the dialog from `reference` to the dialog's current size: each
+/// edge is multiplied by the width or height ratio and truncated toward zero. `reference` becomes
+/// the current size.
+void rescaleChildren(QWidget* dialog, QSize& reference);
+
+} // namespace quillLib

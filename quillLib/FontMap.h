@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace quillLib {
+
+/// Installed family used for a face the skinned windows ask for. Faces that only exist on other
+/// desktops ("宋体", "微软雅黑", "华文细黑", "PingFang-SC-Medium") map to the Noto CJK families, so
+/// Chinese text always renders; any other face is returned unchanged.
+QString installedFamily(const QString& face);
+
+/// A font of the given face, `pixelSize` pixels high (character height), with a Qt weight.
+QFont pixelFont(const QString& face, int pixelSize, QFont::Weight weight = QFont::Normal);
+
+/// A font of the given face and point size.
+QFont pointFont(const QString& face, qreal pointSize, QFont::Weight weight = QFont::Normal);
+
+} // namespace quillLib
