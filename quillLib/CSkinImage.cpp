@@ -61,17 +61,25 @@ void CSkinImage::drawWithOpacity(QPainter& painter, const QRect& target, int per
         return;
     }
     // The picture is first put on an opaque black surface: transparent parts of the image blend as
-    // black, exactly like a blend without per-pixel alpha.
-    QImage surface(target.size(), QImage::Format_RGB32);
+    // black, exactly like a blend without per-pixel alpha. The surface is then premultiplied by the
+    // constant alpha, so that drawing it over the target gives source × a + target × (1 − a).
+    QImage surface(target.size(), QImage::Format_ARGB32_Premultiplied);
     surface.fill(Qt::black);
     {
         QPainter p(&surface);
         p.drawPixmap(0, 0, stretched(target.size()));
     }
-    painter.save();
-    painter.setOpacity(blendAlpha(percent) / 255.0);
+    const auto alpha = static_cast<std::uint32_t>(blendAlpha(percent));
+    for (int y = 0; y < surface.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(surface.scanLine(y));
+        for (int x = 0; x < surface.width(); ++x) {
+            const QRgb c = line[x];
+            line[x] = (alpha << 24) | ((static_cast<std::uint32_t>(qRed(c)) * alpha / 255) << 16) |
+                      ((static_cast<std::uint32_t>(qGreen(c)) * alpha / 255) << 8) |
+                      (static_cast<std::uint32_t>(qBlue(c)) * alpha / 255);
+        }
+    }
     painter.drawImage(target.topLeft(), surface);
-    painter.restore();
 }
 
 ColorRef CSkinImage::averageColour() const {

@@ -9,14 +9,17 @@ namespace quillLib {
 namespace {
 
 // A GDI rounded rectangle covers [left, right) × [top, bottom); its 1-pixel outline runs along the
-// outermost pixels. A cosmetic pen on the half-pixel grid reproduces that.
+// outermost pixels. Square ones are drawn on whole pixels; rounded ones antialiased on the
+// half-pixel grid.
 void roundRect(QPainter& painter, const QRect& rect, int cornerWidth, int cornerHeight) {
-    const QRectF outline = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     if (cornerWidth <= 1 && cornerHeight <= 1) {
-        painter.drawRect(outline);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
         return;
     }
-    painter.drawRoundedRect(outline, cornerWidth / 2.0, cornerHeight / 2.0);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), cornerWidth / 2.0,
+                            cornerHeight / 2.0);
 }
 
 } // namespace
@@ -45,8 +48,7 @@ void drawText(QPainter& painter, const QRect& rect, const QString& text, ColorRe
 
 void roundFrame(QPainter& painter, const QRect& rect, ColorRef colour, int cornerWidth, int cornerHeight) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(toQColor(colour), 1));
+    painter.setPen(QPen(toQColor(colour), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     roundRect(painter, rect, cornerWidth, cornerHeight);
     painter.restore();
@@ -54,7 +56,6 @@ void roundFrame(QPainter& painter, const QRect& rect, ColorRef colour, int corne
 
 void roundFill(QPainter& painter, const QRect& rect, ColorRef colour, int cornerWidth, int cornerHeight) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(toQColor(colour));
     roundRect(painter, rect, cornerWidth, cornerHeight);
     painter.restore();
@@ -62,7 +63,7 @@ void roundFill(QPainter& painter, const QRect& rect, ColorRef colour, int corner
 
 void roundSolid(QPainter& painter, const QRect& rect, ColorRef colour, int cornerWidth, int cornerHeight) {
     painter.save();
-    painter.setPen(QPen(toQColor(colour), 1));
+    painter.setPen(QPen(toQColor(colour), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     roundFill(painter, rect, colour, cornerWidth, cornerHeight);
     painter.restore();
 }

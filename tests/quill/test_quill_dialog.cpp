@@ -1,0 +1,289 @@
+// The skinned dialog base, the skin image holder and the shared helpers.
+#include "CDialogBG.h"
+#include "CQuillText.h"
+#include "CSkinImage.h"
+#include "Cmemdc.h"
+#include "DialogHelpers.h"
+#include "FontMap.h"
+#include "QuillTestSupport.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+using namespace quillLib;
+using quilltest::pixel;
+
+namespace {
+
+QImage twoColours(QColor left, QColor right, QSize size = QSize(2, 1)) {
+    QImage image(size, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(0, 0, size.width() / 2, size.height(), left);
+    painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), right);
+    return image;
+}
+
+/// GDI's constant-alpha blend of one channel.
+int blend(int source, int destination, int alpha) {
+    return (source * alpha + destination * (255 - alpha)) / 255;
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    const QPointF global = widget->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+class CountingDialog : public CDialogBG {
+public:
+    int captured = 0;
+
+protected:
+    bool captureKey(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_A) {
+            ++captured;
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestQuillDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void averageColourIsIntegerMean() {
+        CSkinImage image;
+        image.setImage(twoColours(Qt::red, Qt::blue));
+        QCOMPARE(image.averageColour(), rgb(127, 0, 127));
+    }
+
+    void blendAlphaTruncates_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("100 %") << 100 << 254;
+        QTest::newRow("50 %") << 50 << 127;
+        QTest::newRow("1 %") << 1 << 2;
+        QTest::newRow("0 %") << 0 << 0;
+        QTest::newRow("above 100 is 100") << 180 << 254;
+        QTest::newRow("below 0 is 0") << -3 << 0;
+    }
+    void blendAlphaTruncates() {
+        QFETCH(int, percent);
+        QFETCH(int, alpha);
+        QCOMPARE(CSkinImage::blendAlpha(percent), alpha);
+    }
+
+    void opacityBlendsOverTarget_data() {
+        QTest::addColumn<int>("percent");
+        QTest::newRow("100") << 100;
+        QTest::newRow("50") << 50;
+        QTest::newRow("0") << 0;
+    }
+    void opacityBlendsOverTarget() {
+        QFETCH(int, percent);
+        CSkinImage white;
+        white.setImage(twoColours(Qt::white, Qt::white, QSize(4, 4)));
+        QImage target(8, 8, QImage::Format_RGB32);
+        target.fill(Qt::black);
+        {
+            QPainter painter(&target);
+            white.drawWithOpacity(painter, QRect(2, 2, 4, 4), percent);
+        }
+        const int expected = blend(255, 0, CSkinImage::blendAlpha(percent));
+        QVERIFY2(qAbs(pixel(target, 3, 3).red() - expected) <= 1,
+                 qPrintable(QString::number(pixel(target, 3, 3).red())));
+        QCOMPARE(pixel(target, 0, 0).red(), 0); // outside the destination
+        if (percent == 100) {
+            QCOMPARE(pixel(target, 3, 3).red(), 254); // never fully opaque
+        }
+    }
+
+    void transparentPartsBlendAsBlack() {
+        CSkinImage clear;
+        clear.setImage(twoColours(Qt::transparent, Qt::transparent, QSize(4, 4)));
+        QImage target(4, 4, QImage::Format_RGB32);
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        clear.drawWithOpacity(painter, target.rect(), 100);
+        painter.end();
+        QVERIFY2(pixel(target, 1, 1).red() <= 1, qPrintable(pixel(target, 1, 1).name()));
+    }
+
+    void dialogPaintsAverageColourUnderBlendedPicture() {
+        quilltest::TempSkin skin;
+        skin.write("bg.png", twoColours(Qt::white, Qt::black, QSize(20, 10)));
+        CDialogBG dialog;
+        dialog.resize(200, 100);
+        QVERIFY(dialog.setBackground("\\skin\\bg.png", 50));
+        QCOMPARE(dialog.averageColour(), rgb(127, 127, 127));
+        const QImage shot = quilltest::grabImage(dialog);
+        const int alpha = CSkinImage::blendAlpha(50);
+        QVERIFY(qAbs(pixel(shot, 40, 50).red() - blend(255, 127, alpha)) <= 1);
+        QVERIFY(qAbs(pixel(shot, 160, 50).red() - blend(0, 127, alpha)) <= 1);
+        QVERIFY(dialog.isCacheValid());
+        QCOMPARE(dialog.backgroundCache().size(), QSize(200, 100));
+    }
+
+    void missingPictureIsSetWithoutPixels() {
+        quilltest::TempSkin skin;
+        CDialogBG dialog;
+        dialog.resize(50, 40);
+        QVERIFY(!dialog.setBackground("nothing_here.png"));
+        QVERIFY(dialog.background().isSet());
+        QVERIFY(!dialog.background().hasPixels());
+        QVERIFY(dialog.background().rect().isEmpty());
+        QCOMPARE(dialog.averageColour(), ColorRef{0});
+        QCOMPARE(pixel(quilltest::grabImage(dialog), 10, 10), QColor(0, 0, 0));
+        CSkinImage never;
+        QVERIFY(!never.isSet());
+    }
+
+    void cacheFollowsResize() {
+        quilltest::TempSkin skin;
+        skin.write("bg.png", twoColours(Qt::white, Qt::black, QSize(20, 10)));
+        CDialogBG dialog;
+        dialog.resize(100, 50);
+        dialog.setBackground("bg.png");
+        QCOMPARE(dialog.backgroundCache().size(), QSize(100, 50));
+        dialog.resize(300, 80);
+        QCOMPARE(dialog.backgroundCache().size(), QSize(300, 80));
+        // The white half still ends at the middle of the new size.
+        QVERIFY(pixel(dialog.backgroundCache(), 140, 40).red() > 200);
+        QVERIFY(pixel(dialog.backgroundCache(), 160, 40).red() < 50);
+    }
+
+    void transparentControlShowsDialogBackground() {
+        quilltest::TempSkin skin;
+        skin.write("bg.png", twoColours(Qt::yellow, Qt::darkBlue, QSize(20, 10)));
+        CDialogBG dialog;
+        dialog.resize(200, 100);
+        dialog.setBackground("bg.png");
+        auto* withSource = new CQuillText(&dialog);
+        withSource->setGeometry(80, 10, 40, 20);
+        withSource->setBackgroundSource(&dialog);
+        auto* withoutSource = new CQuillText(&dialog);
+        withoutSource->setGeometry(10, 60, 40, 20);
+
+        const QImage own = quilltest::grabImage(*withSource);
+        const QImage& cache = dialog.backgroundCache();
+        QCOMPARE(pixel(own, 5, 5), pixel(cache, 85, 15));
+        QCOMPARE(pixel(own, 35, 5), pixel(cache, 115, 15));
+        QCOMPARE(pixel(quilltest::grabImage(*withoutSource), 5, 5), toQColor(SystemColour::menu));
+    }
+
+    void enterAndEscapeAreSwallowed() {
+        CDialogBG dialog;
+        auto* edit = new QLineEdit(&dialog);
+        auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
+        button->setDefault(true);
+        button->move(0, 40);
+        bool clicked = false;
+        connect(button, &QPushButton::clicked, this, [&] { clicked = true; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (QWidget* focus : {static_cast<QWidget*>(edit), static_cast<QWidget*>(button)}) {
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                QTest::keyClick(focus, key);
+            }
+        }
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), 0);
+        QVERIFY(!clicked);
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        QCOMPARE(edit->text(), QStringLiteral("ab"));
+    }
+
+    void keyFilterCallbackAndCapture() {
+        CountingDialog dialog;
+        auto* edit = new QLineEdit(&dialog);
+        int calls = 0;
+        dialog.addKeyFilter(Qt::Key_F5, [&] { ++calls; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(edit, Qt::Key_F5);
+        QTest::keyClick(edit, Qt::Key_A);
+        QTest::keyClick(edit, Qt::Key_B);
+        QCOMPARE(calls, 1);
+        QCOMPARE(dialog.captured, 1);
+        QCOMPARE(edit->text(), QStringLiteral("b"));
+    }
+
+    void dragByFreePoint_data() {
+        QTest::addColumn<bool>("draggable");
+        QTest::newRow("skinned dialog") << true;
+        QTest::newRow("colour board") << false;
+    }
+    void dragByFreePoint() {
+        QFETCH(bool, draggable);
+        CDialogBG dialog;
+        dialog.setDraggable(draggable);
+        dialog.resize(200, 100);
+        dialog.move(100, 100);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QPoint before = dialog.pos();
+        sendMouse(&dialog, QEvent::MouseButtonPress, QPoint(50, 50), Qt::LeftButton);
+        dialog.move(dialog.pos()); // the window does not move by itself
+        sendMouse(&dialog, QEvent::MouseMove, QPoint(80, 70), Qt::LeftButton);
+        sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(80, 70), Qt::NoButton);
+        QCOMPARE(dialog.pos(), draggable ? before + QPoint(30, 20) : before);
+    }
+
+    void rescaleChildrenTruncates() {
+        QWidget dialog;
+        dialog.resize(100, 50);
+        auto* child = new QWidget(&dialog);
+        child->setGeometry(3, 10, 30, 11); // right 33, bottom 21
+        QSize reference = dialog.size();
+        dialog.resize(150, 75);
+        rescaleChildren(&dialog, reference);
+        // 3·1.5 = 4.5 → 4; 33·1.5 = 49.5 → 49; 10·1.5 = 15; 21·1.5 = 31.5 → 31
+        QCOMPARE(child->geometry(), QRect(QPoint(4, 15), QPoint(48, 30)));
+        QCOMPARE(reference, QSize(150, 75));
+    }
+
+    void dialogFontMapsToInstalledChineseFamily() {
+        QWidget dialog;
+        auto* first = new QLineEdit(&dialog);
+        auto* nested = new QLineEdit(new QWidget(&dialog));
+        const QFont font = applyDialogFont(&dialog);
+        QCOMPARE(font.pixelSize(), 16);
+        QCOMPARE(font.weight(), QFont::Normal);
+        QCOMPARE(first->font(), font);
+        QCOMPARE(nested->font(), font);
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(installedFamily(QStringLiteral("微软雅黑")), QStringLiteral("Noto Sans CJK SC"));
+        QCOMPARE(installedFamily(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+        // Chinese glyphs come out as ink, not as empty boxes of the same width.
+        QFontMetrics metrics(font);
+        QVERIFY(metrics.inFont(QChar(0x5B8B)));
+    }
+
+    void memdcCopiesOnceOnDestruction() {
+        QImage target(20, 20, QImage::Format_RGB32);
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        {
+            Cmemdc mem(painter, QRect(5, 5, 10, 10));
+            mem.painter().fillRect(QRect(5, 5, 10, 10), Qt::green);
+            mem.painter().fillRect(QRect(0, 0, 20, 20).intersected(QRect(0, 0, 4, 4)),
+                                   Qt::red); // clipped away
+            QCOMPARE(pixel(target, 7, 7), QColor(0, 0, 0));
+        }
+        painter.end();
+        QCOMPARE(pixel(target, 7, 7), QColor(0, 255, 0));
+        QCOMPARE(pixel(target, 1, 1), QColor(0, 0, 0));
+    }
+};
+
+QTEST_MAIN(TestQuillDialog)
+#include "test_quill_dialog.moc"
