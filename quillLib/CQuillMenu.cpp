@@ -3,6 +3,9 @@
 #include "CMenuStyle.h"
 #include "FontMap.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace quillLib {
 
 CQuillMenu::CQuillMenu(QWidget* parent) : QMenu(parent), m_style(new CMenuStyle(m_itemSize)) {
@@ -27,6 +30,9 @@ QAction* CQuillMenu::addItem(int commandId, const QString& text) {
 void CQuillMenu::setItemSize(QSize size) {
     m_itemSize = size;
     m_style->setItemSize(size);
+    // The menu caches its item geometry until its style changes.
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(this, &styleChange);
     adjustSize();
 }
 

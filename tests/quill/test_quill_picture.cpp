@@ -1,6 +1,310 @@
+// The GIF block walk, the frame split and the animated picture control.
+#include "CGifSplitter.h"
+#include "CQuillPicture.h"
+#include "QuillTestSupport.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
-class Placeholder : public QObject {
+#include <atomic>
+#include <thread>
+
+using namespace quillLib;
+using quilltest::GifImage;
+using quilltest::makeGif;
+using quilltest::pixel;
+
+namespace {
+
+const QList<QRgb> kPalette{qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(255, 255, 255)};
+
+std::span<const std::uint8_t> bytes(const QByteArray& data) {
+    return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
+}
+
+QByteArray twoFrames(int delay) {
+    return makeGif(QSize(8, 8), kPalette,
+                   {GifImage{QRect(0, 0, 8, 8), 0, delay, 1}, GifImage{QRect(0, 0, 8, 8), 1, delay, 1}});
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return data;
+}
+
+/// Mean time between frames while a picture plays for about `ms`.
+double meanFrameInterval(CQuillPicture& picture, int ms) {
+    QList<qint64> times;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&picture, &CQuillPicture::frameShown, &picture, [&] { times.append(clock.elapsed()); });
+    picture.draw();
+    QTest::qWait(ms);
+    picture.stop();
+    if (times.size() < 3) {
+        return -1;
+    }
+    return double(times.last() - times.first()) / double(times.size() - 1);
+}
+
+} // namespace
+
+class TestQuillPicture : public QObject {
     Q_OBJECT
+private slots:
+    void walkFindsFramesDelaysAndDisposal() {
+        const QByteArray gif =
+            makeGif(QSize(10, 6), kPalette,
+                    {GifImage{QRect(0, 0, 10, 6), 0, 3, 1}, GifImage{QRect(2, 1, 4, 3), 1, 20, 2},
+                     GifImage{QRect(5, 2, 5, 4), 2, 0, 3}});
+        const GifLayout layout = CGifSplitter::walk(bytes(gif));
+        QVERIFY(layout.isGif);
+        QCOMPARE(layout.width, 10);
+        QCOMPARE(layout.height, 6);
+        QCOMPARE(layout.globalColourTableSize, std::size_t{12});
+        QCOMPARE(layout.frames.size(), std::size_t{3});
+        QCOMPARE(layout.frames[1].left, 2);
+        QCOMPARE(layout.frames[1].top, 1);
+        QCOMPARE(layout.frames[1].width, 4);
+        QCOMPARE(layout.frames[1].height, 3);
+        QCOMPARE(layout.frames[0].delay, 3);
+        QCOMPARE(layout.frames[1].delay, 20);
+        QCOMPARE(layout.frames[0].disposal, 1);
+        QCOMPARE(layout.frames[1].disposal, 2);
+        QCOMPARE(layout.frames[2].disposal, 3);
+        QCOMPARE(CGifSplitter::displayMs(3), 100);
+        QCOMPARE(CGifSplitter::displayMs(4), 100);
+        QCOMPARE(CGifSplitter::displayMs(5), 50);
+        QCOMPARE(CGifSplitter::displayMs(20), 200);
+    }
+
+    void frameFileIsAStandAloneGif() {
+        const QByteArray gif =
+            makeGif(QSize(10, 6), kPalette,
+                    {GifImage{QRect(0, 0, 10, 6), 0, 3, 1}, GifImage{QRect(2, 1, 4, 3), 2, 20, 2}});
+        const GifLayout layout = CGifSplitter::walk(bytes(gif));
+        const std::vector<std::uint8_t> file = CGifSplitter::frameFile(bytes(gif), layout, layout.frames[1]);
+        QCOMPARE(file.back(), std::uint8_t{0x3B});
+        const QByteArray single(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+        const GifLayout again = CGifSplitter::walk(bytes(single));
+        QCOMPARE(again.frames.size(), std::size_t{1});
+        QCOMPARE(again.frames[0].delay, 20);
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(single, "GIF"));
+        QCOMPARE(decoded.pixelColor(3, 2).rgb(), kPalette[2]);
+    }
+
+    void truncatedAndForeignDataAreSafe() {
+        const QByteArray gif = twoFrames(3);
+        const std::size_t full = CGifSplitter::walk(bytes(gif)).frames.size();
+        for (qsizetype cut = 0; cut < gif.size(); ++cut) {
+            const GifLayout layout = CGifSplitter::walk(bytes(gif.left(cut)));
+            QVERIFY(layout.frames.size() <= full);
+            for (const GifFrameBlock& frame : layout.frames) {
+                QVERIFY(frame.imageOffset + frame.imageLength <= std::size_t(cut));
+            }
+        }
+        // The last image without its final sub-block terminator is incomplete and dropped.
+        QCOMPARE(CGifSplitter::walk(bytes(gif.left(gif.size() - 2))).frames.size(), full - 1);
+        QVERIFY(!CGifSplitter::walk(bytes(QByteArray("GIF90a and then some bytes"))).isGif);
+        QVERIFY(!CGifSplitter::walk(bytes(QByteArray("GIF89a"))).isGif);
+        QByteArray hugeTable = gif.left(13);
+        hugeTable[10] = char(0x87); // a 768-byte colour table that is not there
+        QVERIFY(CGifSplitter::walk(bytes(hugeTable)).frames.empty());
+    }
+
+    void pictureSplitsAnimation_data() {
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("shownMs");
+        QTest::newRow("delay 3") << 3 << 100;
+        QTest::newRow("delay 20") << 20 << 200;
+    }
+    void pictureSplitsAnimation() {
+        QFETCH(int, delay);
+        QFETCH(int, shownMs);
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(twoFrames(delay)));
+        QVERIFY(picture.isGif());
+        QCOMPARE(picture.frames().size(), std::size_t{2});
+        QCOMPARE(picture.size(), QSize(8, 8));
+        for (const GifFrame& frame : picture.frames()) {
+            QCOMPARE(CGifSplitter::displayMs(frame.delay), shownMs);
+        }
+        const double interval = meanFrameInterval(picture, 6 * shownMs);
+        QVERIFY2(interval > shownMs * 0.8 && interval < shownMs * 1.5, qPrintable(QString::number(interval)));
+        QVERIFY(!picture.isPlaying());
+    }
+
+    void disposalMethodsAreHonoured() {
+        // 0: red everywhere; 1: blue square, then restore what was under it;
+        // 2: green square, then background; 3: white square.
+        const QByteArray gif =
+            makeGif(QSize(8, 8), kPalette,
+                    {GifImage{QRect(0, 0, 8, 8), 0, 20, 1}, GifImage{QRect(0, 0, 4, 4), 1, 20, 3},
+                     GifImage{QRect(4, 4, 4, 4), 2, 20, 2}, GifImage{QRect(0, 4, 2, 2), 3, 20, 1}});
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(gif));
+        QCOMPARE(picture.frames().size(), std::size_t{4});
+        QMap<int, QImage> shots;
+        connect(&picture, &CQuillPicture::frameShown, this, [&](int index) {
+            if (!shots.contains(index)) {
+                shots.insert(index, picture.snapshot());
+            }
+        });
+        picture.draw();
+        QTRY_VERIFY_WITH_TIMEOUT(shots.size() == 4, 3000);
+        picture.stop();
+        const QColor background = picture.backgroundColour();
+        QCOMPARE(pixel(shots[1], 1, 1), QColor(0, 0, 255));
+        QCOMPARE(pixel(shots[2], 1, 1), QColor(255, 0, 0)); // restored
+        QCOMPARE(pixel(shots[2], 5, 5), QColor(0, 255, 0));
+        QCOMPARE(pixel(shots[3], 5, 5), background); // cleared to the background
+        QCOMPARE(pixel(shots[3], 0, 4), QColor(255, 255, 255));
+        QCOMPARE(pixel(shots[3], 7, 0), QColor(255, 0, 0));
+    }
+
+    void transparentPixelsKeepWhatIsUnder() {
+        const QByteArray gif =
+            makeGif(QSize(4, 4), kPalette,
+                    {GifImage{QRect(0, 0, 4, 4), 0, 20, 1}, GifImage{QRect(0, 0, 4, 4), 1, 20, 1, 1}});
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(gif));
+        QImage second;
+        connect(&picture, &CQuillPicture::frameShown, this, [&](int index) {
+            if (index == 1 && second.isNull()) {
+                second = picture.snapshot();
+            }
+        });
+        picture.draw();
+        QTRY_VERIFY_WITH_TIMEOUT(!second.isNull(), 3000);
+        picture.stop();
+        QCOMPARE(pixel(second, 2, 2), QColor(255, 0, 0));
+    }
+
+    void stillPictures_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("colour");
+        QImage red(40, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QImage fine = red;
+        fine.setDotsPerMeterX(qRound(192 / 0.0254));
+        fine.setDotsPerMeterY(qRound(192 / 0.0254));
+        QTest::newRow("png") << encoded(red, "PNG") << QSize(40, 20) << QColor(255, 0, 0);
+        QTest::newRow("jpeg") << encoded(red, "JPEG") << QSize(40, 20) << QColor(254, 0, 0);
+        QTest::newRow("png at 192 dpi is half size")
+            << encoded(fine, "PNG") << QSize(20, 10) << QColor(255, 0, 0);
+        QTest::newRow("single-frame gif")
+            << makeGif(QSize(6, 6), kPalette, {GifImage{QRect(0, 0, 6, 6), 2, 5, 0}}) << QSize(6, 6)
+            << QColor(0, 255, 0);
+    }
+    void stillPictures() {
+        QFETCH(QByteArray, data);
+        QFETCH(QSize, size);
+        QFETCH(QColor, colour);
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(data));
+        QVERIFY(picture.frames().empty());
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(pixel(picture.snapshot(), 1, 1), toQColor(SystemColour::menu)); // not drawn yet
+        picture.draw();
+        QVERIFY(!picture.isPlaying());
+        const QColor shown = pixel(picture.snapshot(), size.width() / 2, size.height() / 2);
+        QVERIFY2(qAbs(shown.red() - colour.red()) <= 2 && qAbs(shown.green() - colour.green()) <= 2 &&
+                     qAbs(shown.blue() - colour.blue()) <= 2,
+                 qPrintable(shown.name()));
+    }
+
+    void unreadableDataFails() {
+        CQuillPicture picture;
+        QVERIFY(!picture.loadFromMemory(QByteArray("not a picture at all")));
+        QVERIFY(!picture.isInitialised());
+        QVERIFY(!picture.loadFromFile(QStringLiteral("/nonexistent/1.gif")));
+        // Two images that the decoder refuses (no pixels, empty screen): the load fails.
+        QByteArray broken = twoFrames(3);
+        const GifLayout layout = CGifSplitter::walk(bytes(broken));
+        broken.replace(6, 4, QByteArray(4, '\0'));
+        for (const GifFrameBlock& frame : layout.frames) {
+            broken.replace(qsizetype(frame.imageOffset + 5), 4, QByteArray(4, '\0'));
+        }
+        QVERIFY(!picture.loadFromMemory(broken));
+        picture.draw(); // harmless when not initialised
+    }
+
+    void blackBackground() {
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(twoFrames(3)));
+        QCOMPARE(picture.backgroundColour(), toQColor(SystemColour::buttonFace));
+        picture.setBlackBackground();
+        QCOMPARE(pixel(picture.snapshot(), 4, 4), QColor(0, 0, 0));
+        picture.unload();
+        QCOMPARE(picture.backgroundColour(), QColor(Qt::white));
+        QVERIFY(!picture.isInitialised());
+    }
+
+    void stopEndsALongFrameAtOnce() {
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(twoFrames(65535)));
+        QSignalSpy shown(&picture, &CQuillPicture::frameShown);
+        picture.draw();
+        QVERIFY(shown.wait(2000));
+        QVERIFY(picture.isPlaying());
+        QElapsedTimer clock;
+        clock.start();
+        picture.stop();
+        QVERIFY(clock.elapsed() < 1000);
+        QVERIFY(!picture.isPlaying());
+    }
+
+    void stopReturnsWhenWorkerHangs() {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> release{false};
+        auto picture = std::make_unique<CQuillPicture>();
+        QVERIFY(picture->loadFromMemory(twoFrames(3)));
+        int frames = 0;
+        connect(picture.get(), &CQuillPicture::frameShown, this, [&] { ++frames; });
+        picture->setFrameHookForTesting([&] {
+            entered = true;
+            for (int i = 0; i < 1000 && !release; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        picture->draw();
+        QTRY_VERIFY(entered.load());
+        QElapsedTimer clock;
+        clock.start();
+        picture->stop();
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= 4900 && took < 5600, qPrintable(QString::number(took)));
+
+        // The control goes on with fresh state: it can play again.
+        picture->setFrameHookForTesting({});
+        QVERIFY(!picture->isPlaying());
+        picture->draw();
+        QTRY_VERIFY(frames > 0);
+        picture->stop();
+        picture.reset();
+
+        // The abandoned worker, once free, never reaches the destroyed control.
+        frames = 0;
+        release = true;
+        QTest::qWait(300);
+        QCOMPARE(frames, 0);
+    }
+
+    void destroyingAPlayingPictureStopsIt() {
+        auto picture = std::make_unique<CQuillPicture>();
+        QVERIFY(picture->loadFromMemory(twoFrames(3)));
+        picture->draw();
+        QTest::qWait(150);
+        picture.reset();
+        QTest::qWait(150); // queued frame reports for the dead control are dropped
+    }
 };
-QTEST_MAIN(Placeholder)
+
+QTEST_MAIN(TestQuillPicture)
 #include "test_quill_picture.moc"
