@@ -64,6 +64,9 @@ GifLayout CGifSplitter::walk(std::span<const std::uint8_t> d) {
                 break;
             }
             const std::uint8_t label = d[pos++];
+            if (label == kGraphicControl) {
+                pending = GifFrameBlock{}; // a later control extension replaces an earlier one
+            }
             if (label == kGraphicControl && d.size() - pos >= 5 && d[pos] >= 4) {
                 pending.disposal = (d[pos + 1] >> 2) & 7;
                 pending.delay = le16(d, pos + 2);

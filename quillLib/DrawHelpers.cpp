@@ -1,8 +1,12 @@
 #include "DrawHelpers.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace quillLib {
 
@@ -24,25 +28,26 @@ void roundRect(QPainter& painter, const QRect& rect, int cornerWidth, int corner
 
 } // namespace
 
-Qt::Alignment horizontalAlignment(int textFormat) {
-    switch (textFormat) {
-    case 1:
-        return Qt::AlignHCenter;
-    case 2:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
-}
-
 void drawText(QPainter& painter, const QRect& rect, const QString& text, ColorRef colour, const QFont& font,
               int textFormat) {
+    // Centred on the font's em box rather than on its line box: the CJK families have tall line
+    // boxes, and a 16-pixel text must still fit a 16-pixel check box line as it was designed to.
+    const QFontMetricsF metrics(font);
+    const qreal em = QFontInfo(font).pixelSize();
+    const qreal ascentShare = metrics.ascent() / std::max(metrics.ascent() + metrics.descent(), 1.0);
+    const qreal baseline = rect.top() + (rect.height() - em) / 2.0 + em * ascentShare;
+    const qreal advance = metrics.horizontalAdvance(text);
+    qreal x = rect.left();
+    if (textFormat == 1) {
+        x += (rect.width() - advance) / 2.0;
+    } else if (textFormat == 2) {
+        x = rect.left() + rect.width() - advance;
+    }
     painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(toQColor(colour));
-    painter.drawText(
-        rect, static_cast<int>(horizontalAlignment(textFormat) | Qt::AlignVCenter) | Qt::TextSingleLine,
-        text);
+    painter.drawText(QPointF(std::round(x), std::round(baseline)), text);
     painter.restore();
 }
 

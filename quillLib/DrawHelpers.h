@@ -12,10 +12,8 @@ class QPainter;
 
 namespace quillLib {
 
-/// Horizontal alignment codes the controls store: 0 left, 1 centred, 2 right.
-Qt::Alignment horizontalAlignment(int textFormat);
-
-/// Text on one line, transparent background, vertically centred, aligned by `textFormat`.
+/// Text on one line, transparent background, vertically centred, aligned by `textFormat`
+/// (0 left, 1 centred, 2 right).
 void drawText(QPainter& painter, const QRect& rect, const QString& text, ColorRef colour, const QFont& font,
               int textFormat);
 /// Rounded rectangle outline: 1-pixel solid pen, no fill; corner is the ellipse size.

@@ -1,0 +1,178 @@
+// Performance of the skinned controls:
+//  - repainting a skinned dialog of 1000 × 640 with a typical set of controls (< 5 ms);
+//  - the processor time of an idle program showing two animated GIFs (< 1 % of a core).
+// Prints one line per check and exits non-zero when a limit is exceeded.
+#include "CDialogBG.h"
+#include "CQuillComBox.h"
+#include "CQuillEditEx.h"
+#include "CQuillImageButton.h"
+#include "CQuillListBoxST.h"
+#include "CQuillPicture.h"
+#include "CQuillProgress.h"
+#include "CQuillSlider.h"
+#include "CQuillText.h"
+#include "DialogHelpers.h"
+#include "QuillTestSupport.h"
+#include "SkinSetups.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace quillLib;
+
+namespace {
+
+constexpr double kRepaintLimitMs = 5.0;
+constexpr double kIdleLimitPercent = 1.0;
+constexpr int kIdleSeconds = 5;
+
+QImage gradient(QSize size, QColor from, QColor to) {
+    QImage image(size, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, size.width(), size.height());
+    shade.setColorAt(0, from);
+    shade.setColorAt(1, to);
+    painter.fillRect(image.rect(), shade);
+    return image;
+}
+
+/// A main-window-like dialog: background picture and about thirty skinned controls.
+std::unique_ptr<CDialogBG> skinnedDialog(quilltest::TempSkin& skin) {
+    skin.write("bg.png", gradient(QSize(1000, 640), QColor(30, 32, 40), QColor(60, 64, 80)));
+    skin.write("btn_nr.png", gradient(QSize(100, 34), QColor(60, 60, 70), QColor(40, 40, 50)));
+    skin.write("btn_ov.png", gradient(QSize(100, 34), QColor(26, 137, 216), QColor(20, 100, 160)));
+    skin.write("lightmodelist.png", gradient(QSize(248, 20), QColor(60, 60, 70), QColor(40, 40, 50)));
+    auto dialog = std::make_unique<CDialogBG>();
+    dialog->resize(1000, 640);
+    dialog->setBackground("bg.png");
+    for (int i = 0; i < 12; ++i) {
+        auto* button = new CQuillImageButton(dialog.get(), 100 + i);
+        button->setGeometry(20 + (i % 6) * 160, 20 + (i / 6) * 50, 140, 34);
+        applyButtonSkin(*button, dialog.get());
+        button->setText(QStringLiteral("按钮 %1").arg(i));
+        auto* label = new CQuillText(dialog.get(), 200 + i);
+        label->setGeometry(20 + (i % 6) * 160, 130 + (i / 6) * 30, 140, 20);
+        label->setBackgroundSource(dialog.get());
+        label->setTextColour(rgb(255, 255, 255));
+        label->setText(QStringLiteral("标签 Label %1").arg(i));
+    }
+    auto* combo = new CQuillComBox(dialog.get(), 1000);
+    combo->setGeometry(28, 325, 248, 30);
+    combo->setFaceImage("lightmodelist.png");
+    combo->addItems({QStringLiteral("Wave"), QStringLiteral("Static")});
+    auto* edit = new CQuillEditEx(dialog.get(), 1018);
+    edit->setGeometry(300, 325, 120, 30);
+    edit->setText(QStringLiteral("255"));
+    auto* slider = new CQuillSlider(dialog.get(), 1019);
+    slider->setGeometry(28, 405, 248, 26);
+    slider->setBackgroundSource(dialog.get());
+    auto* progress = new CQuillProgress(dialog.get(), 1045);
+    progress->setGeometry(80, 600, 576, 14);
+    progress->setBackgroundSource(dialog.get());
+    auto* list = new CQuillListBoxST(dialog.get(), 1007);
+    list->setGeometry(700, 200, 184, 266);
+    for (int i = 0; i < 20; ++i) {
+        list->addString(QStringLiteral("Key down %1").arg(i));
+    }
+    applyDialogFont(dialog.get());
+    dialog->show();
+    QApplication::processEvents();
+    return dialog;
+}
+
+CDialogBG* g_dialog = nullptr;
+
+void BM_RepaintSkinnedDialog(benchmark::State& state) {
+    for (auto _ : state) {
+        g_dialog->repaint();
+    }
+}
+BENCHMARK(BM_RepaintSkinnedDialog)->Unit(benchmark::kMillisecond);
+
+double medianRepaintMs(CDialogBG& dialog) {
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        dialog.repaint();
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                     times.end());
+    return times[times.size() / 2];
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+/// The program's two GIFs when the skin is there, otherwise two made-up animations of that kind.
+QByteArray animation(int which) {
+    QFile real(QStringLiteral(QUILL_PROGRAM_SKIN "/%1.gif").arg(which));
+    if (real.open(QIODevice::ReadOnly)) {
+        return real.readAll();
+    }
+    const QList<QRgb> palette{qRgb(20, 20, 20), qRgb(26, 137, 216), qRgb(57, 161, 180), qRgb(240, 240, 240)};
+    QList<quilltest::GifImage> frames;
+    for (int i = 0; i < 8; ++i) {
+        frames.append({QRect(10 * i, 10, 60, 60), 1 + (i % 3), 10, 2});
+    }
+    return quilltest::makeGif(QSize(160, 80), palette, frames);
+}
+
+double idlePercentWithTwoGifs(CDialogBG& dialog) {
+    for (int which = 1; which <= 2; ++which) {
+        auto* picture = new CQuillPicture(&dialog);
+        picture->move(300 + 200 * which, 450);
+        picture->loadFromMemory(animation(which));
+        picture->setBlackBackground();
+        picture->show();
+        picture->draw();
+    }
+    QApplication::processEvents();
+    QElapsedTimer wall;
+    wall.start();
+    const double before = cpuSeconds();
+    QTimer::singleShot(kIdleSeconds * 1000, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    const double used = cpuSeconds() - before;
+    return 100.0 * used / (static_cast<double>(wall.elapsed()) / 1000.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    quilltest::TempSkin skin;
+    const std::unique_ptr<CDialogBG> dialog = skinnedDialog(skin);
+    g_dialog = dialog.get();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double repaint = medianRepaintMs(*dialog);
+    const bool repaintOk = repaint < kRepaintLimitMs;
+    std::printf("repaint of a skinned 1000x640 dialog: median %.2f ms (limit %.1f ms) %s\n", repaint,
+                kRepaintLimitMs, repaintOk ? "PASS" : "FAIL");
+    const double idle = idlePercentWithTwoGifs(*dialog);
+    const bool idleOk = idle < kIdleLimitPercent;
+    std::printf("idle with two animated GIFs: %.2f %% of a core over %d s (limit %.1f %%) %s\n", idle,
+                kIdleSeconds, kIdleLimitPercent, idleOk ? "PASS" : "FAIL");
+    return repaintOk && idleOk ? 0 : 1;
+}
