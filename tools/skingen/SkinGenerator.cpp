@@ -7,6 +7,7 @@
 #include "DialogBackgroundPainter.h"
 #include "GlyphPainter.h"
 #include "IconStripPainter.h"
+#include "KeyboardPainter.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,8 @@ namespace skin {
 std::vector<SkinImage> SkinGenerator::skinImages() {
     std::vector<SkinImage> all;
     for (auto&& group : {DialogBackgroundPainter::images(), ButtonPainter::images(), GlyphPainter::images(),
-                         ControlPainter::images(), IconStripPainter::images(), AnimationPainter::images()})
+                         ControlPainter::images(), IconStripPainter::images(), AnimationPainter::images(),
+                         KeyboardPainter::images()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }
