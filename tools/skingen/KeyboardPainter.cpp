@@ -41,31 +41,20 @@ QString KeyboardPainter::legend(int index) {
     return name;
 }
 
-void KeyboardPainter::drawCase(QPainter& painter, const QRectF& keys) {
+void KeyboardPainter::drawCase(SkinPainter& p, const QRectF& keys) {
+    QPainter& painter = p.painter();
     const QRectF shell = keys.adjusted(-13, -14, 13, 14);
     // Rainbow backlight spilling out under the case.
     QImage light = SkinPainter::canvas(qx::kDesignPictureWidth, qx::kDesignPictureHeight);
     {
         QPainter layer(&light);
         layer.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient rainbow(shell.topLeft(), shell.topRight());
-        const QColor stops[] = {{0xFF, 0x3B, 0x5C}, {0xFF, 0xB0, 0x2E}, {0x3D, 0xE0, 0x7A},
-                                {0x2E, 0xD3, 0xFF}, {0x3B, 0x6B, 0xFF}, {0xC2, 0x4B, 0xFF}};
-        for (int i = 0; i < 6; ++i)
-            rainbow.setColorAt(i / 5.0, stops[i]);
         layer.setPen(Qt::NoPen);
-        layer.setBrush(rainbow);
-        layer.setOpacity(0.55);
+        layer.setBrush(SkinPainter::rainbow(shell.topLeft(), shell.topRight(), 140));
         layer.drawRoundedRect(shell.adjusted(30, shell.height() - 10, -30, 4), 6, 6);
     }
     painter.drawImage(0, 0, SkinPainter::blurred(light, 7));
-
-    QLinearGradient body(shell.topLeft(), shell.bottomLeft());
-    body.setColorAt(0, QColor(0x2A, 0x32, 0x3E));
-    body.setColorAt(1, QColor(0x15, 0x19, 0x20));
-    painter.setBrush(body);
-    painter.setPen(QPen(QColor(0x45, 0x50, 0x60), 1));
-    painter.drawRoundedRect(shell.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.roundPanel(shell, 14, QColor(0x2A, 0x32, 0x3E), QColor(0x15, 0x19, 0x20), QColor(0x45, 0x50, 0x60));
 
     // The sunk plate the keys sit in, lit faintly from below by the keys' LEDs.
     const QRectF plate = keys.adjusted(-6, -6, 6, 6);
@@ -81,25 +70,15 @@ void KeyboardPainter::drawCase(QPainter& painter, const QRectF& keys) {
     painter.drawRoundedRect(plate.adjusted(1, 1, -1, -1), 7, 7);
 }
 
-void KeyboardPainter::drawKeycap(QPainter& painter, const QRectF& rect, const QString& legend, bool accent) {
-    // The cap fills exactly its rectangle: skirt first, then the top face set in from it.
-    QLinearGradient skirt(rect.topLeft(), rect.bottomLeft());
-    skirt.setColorAt(0, QColor(0x33, 0x3B, 0x47));
-    skirt.setColorAt(1, QColor(0x1B, 0x20, 0x28));
-    painter.setBrush(skirt);
-    painter.setPen(QPen(QColor(0x07, 0x09, 0x0C), 1));
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 3.5, 3.5);
-
+void KeyboardPainter::drawKeycap(SkinPainter& p, const QRectF& rect, const QString& legend, bool accent) {
+    // The cap fills exactly its rectangle: skirt with its outline first, then the top face set in.
+    p.roundPanel(rect, 3.5, QColor(0x33, 0x3B, 0x47), QColor(0x1B, 0x20, 0x28), QColor(0x07, 0x09, 0x0C));
     const QRectF face = rect.adjusted(2.5, 1.5, -2.5, -3.5);
-    QLinearGradient top(face.topLeft(), face.bottomLeft());
-    top.setColorAt(0, QColor(0x41, 0x4A, 0x58));
-    top.setColorAt(1, QColor(0x30, 0x37, 0x42));
-    painter.setBrush(top);
-    painter.setPen(QPen(QColor(255, 255, 255, 28), 1));
-    painter.drawRoundedRect(face, 2.5, 2.5);
+    p.roundPanel(face, 2.5, QColor(0x41, 0x4A, 0x58), QColor(0x30, 0x37, 0x42), QColor(255, 255, 255, 28));
 
     if (legend.isEmpty())
         return;
+    QPainter& painter = p.painter();
     QFont font("DejaVu Sans");
     font.setBold(true);
     font.setPixelSize(legend.size() > 2 ? 7 : 9);
@@ -118,10 +97,10 @@ QImage KeyboardPainter::picture() {
     for (const qx::KeyEntry& key : qx::keyTable())
         if (!key.rect.isEmpty())
             keys = keys.united(designRect(key));
-    drawCase(p.painter(), keys);
+    drawCase(p, keys);
     for (const qx::KeyEntry& key : qx::keyTable())
         if (!key.rect.isEmpty())
-            drawKeycap(p.painter(), designRect(key), legend(key.index), isAccentKey(key.nameView()));
+            drawKeycap(p, designRect(key), legend(key.index), isAccentKey(key.nameView()));
     return image;
 }
 

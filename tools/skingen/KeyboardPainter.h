@@ -8,6 +8,8 @@
 
 namespace skin {
 
+class SkinPainter;
+
 // keyboard61.png: the keyboard, 640 x 273, drawn from the key table's own design rectangles so
 // that every keycap lies exactly under the rectangle the picture control hit-tests and marks.
 // Outside the keyboard's case the picture is transparent, showing the window's background.
@@ -21,8 +23,8 @@ public:
     static QString legend(int index);
 
 private:
-    static void drawCase(QPainter& painter, const QRectF& keys);
-    static void drawKeycap(QPainter& painter, const QRectF& rect, const QString& legend, bool accent);
+    static void drawCase(SkinPainter& p, const QRectF& keys);
+    static void drawKeycap(SkinPainter& p, const QRectF& rect, const QString& legend, bool accent);
 };
 
 } // namespace skin

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace skin {
 
@@ -51,7 +52,7 @@ bool SkinGenerator::writeSkin(const QString& folder, QTextStream& report) {
 
 bool SkinGenerator::writeIcon(const QString& path, QTextStream& report) {
     const SkinImage icon =
-        SkinImage::png(QDir(path).dirName(), "application icon", AppIconPainter::icon(kIconSize));
+        SkinImage::png(QFileInfo(path).fileName(), "application icon", AppIconPainter::icon(kIconSize));
     const bool written = write(icon, path);
     report << (written ? "wrote " : "FAILED ") << path << "\n";
     return written;
