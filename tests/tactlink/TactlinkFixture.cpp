@@ -10,6 +10,9 @@ namespace fs = std::filesystem;
 void TactlinkFixture::SetUp() { removeFiles(); }
 
 void TactlinkFixture::TearDown() {
+    // Release what the test left open, then let InitTactlink read the switches back to 0 (d.ini is
+    // gone) so the next test starts silent, and release again.
+    FreeTactlink();
     removeFiles();
     InitTactlink();
     FreeTactlink();

@@ -2,9 +2,8 @@
 
 // Shared fixture of the device-library tests: the test executable is the "program", so the
 // library reads d.ini and writes log/ in the executable's own folder (build/tests/<name>/).
-// Each test starts without d.ini and log/, and ends with the library released
-// (InitTactlink + FreeTactlink closes a log and devices a test left open) before its simulated
-// keyboard goes away.
+// Each test starts without d.ini and log/, and ends with the library released and its switches
+// back to 0 before its simulated keyboard goes away.
 #include "SimKeyboard.h"
 
 #include <chrono>
