@@ -1,5 +1,6 @@
 // Reading and writing the profile store and a full macro file, each as the program does it once
-// per change (both are meant to stay well under a millisecond).
+// per change (both are meant to stay under a millisecond). "disk" runs in the temporary folder,
+// "memory" in /dev/shm: the difference is what the file system's block handling costs.
 
 #include "TempFolder.h"
 #include "macro/MacroFile.h"
@@ -10,8 +11,23 @@
 namespace qx {
 namespace {
 
-void BM_StoreReadWrite(benchmark::State& state) {
-    test::TempFolder folder;
+const char* const kDisk = "";
+const char* const kMemory = "/dev/shm";
+
+/// False (and the benchmark skipped) when the folder to run in does not exist on this machine.
+bool haveBase(benchmark::State& state, const char* base) {
+    if (*base == '\0' || std::filesystem::is_directory(base)) {
+        return true;
+    }
+    state.SkipWithError("no such folder");
+    return false;
+}
+
+void BM_StoreReadWrite(benchmark::State& state, const char* base) {
+    if (!haveBase(state, base)) {
+        return;
+    }
+    const test::TempFolder folder(base);
     ProfileStore store(ProfileStore::fileIn(folder.path()));
     store.selectProfile(1);
     store.bindMacro("/some/macro.qx");
@@ -24,10 +40,14 @@ void BM_StoreReadWrite(benchmark::State& state) {
         benchmark::DoNotOptimize(store.writeStore());
     }
 }
-BENCHMARK(BM_StoreReadWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StoreReadWrite, disk, kDisk)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StoreReadWrite, memory, kMemory)->Unit(benchmark::kMicrosecond);
 
-void BM_MacroReadWrite(benchmark::State& state) {
-    test::TempFolder folder;
+void BM_MacroReadWrite(benchmark::State& state, const char* base) {
+    if (!haveBase(state, base)) {
+        return;
+    }
+    const test::TempFolder folder(base);
     const auto file = folder / "m.qx";
     Macro macro{MacroLoopMode::Count, 3, 0, {}};
     for (int i = 0; i < kMacroMaxReadEvents / 2; ++i) {
@@ -44,7 +64,8 @@ void BM_MacroReadWrite(benchmark::State& state) {
         benchmark::DoNotOptimize(writeMacroFile(read, file));
     }
 }
-BENCHMARK(BM_MacroReadWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MacroReadWrite, disk, kDisk)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MacroReadWrite, memory, kMemory)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace qx
