@@ -13,17 +13,9 @@ constexpr ColorRef kFrameNormal = rgb(108, 112, 114);
 constexpr ColorRef kFramePressed = rgb(255, 0, 0);
 } // namespace
 
-CQuillButton::CQuillButton(QWidget* parent, int id) : QAbstractButton(parent), CWidgetBase(this) {
-    setControlId(id);
+CQuillButton::CQuillButton(QWidget* parent, int id) : CQuillButtonBase(parent, id) {
     // The checked flag is flipped on press (below), never by Qt's click handling.
     setCheckable(true);
-    setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, [this] { emit clickedId(controlId()); });
-}
-
-void CQuillButton::setState(int state) {
-    m_state = state;
-    update();
 }
 
 ColorRef CQuillButton::textColourFor(int state) const {
@@ -80,19 +72,9 @@ void CQuillButton::paintEvent(QPaintEvent* /*event*/) {
     drawPlain(mem.painter(), rect());
 }
 
-void CQuillButton::enterEvent(QEnterEvent* event) {
-    setState(Hover);
-    QAbstractButton::enterEvent(event);
-}
-
-void CQuillButton::leaveEvent(QEvent* event) {
-    setState(Normal);
-    QAbstractButton::leaveEvent(event);
-}
-
 void CQuillButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_state != Pressed) {
-        m_state = Hover;
+    if (event->button() == Qt::LeftButton && state() != Pressed) {
+        setStateQuietly(Hover);
         setChecked(!isChecked());
         update();
     }

@@ -7,16 +7,7 @@
 
 namespace quillLib {
 
-CQuillButtonEx::CQuillButtonEx(QWidget* parent, int id) : QAbstractButton(parent), CWidgetBase(this) {
-    setControlId(id);
-    setAttribute(Qt::WA_Hover);
-    connect(this, &QAbstractButton::clicked, this, [this] { emit clickedId(controlId()); });
-}
-
-void CQuillButtonEx::setState(int state) {
-    m_state = state;
-    update();
-}
+CQuillButtonEx::CQuillButtonEx(QWidget* parent, int id) : CQuillButtonBase(parent, id) {}
 
 void CQuillButtonEx::draw(QPainter& painter, const QRect& rect) {
     paintParentBackground(painter);
@@ -26,16 +17,6 @@ void CQuillButtonEx::draw(QPainter& painter, const QRect& rect) {
 void CQuillButtonEx::paintEvent(QPaintEvent* /*event*/) {
     QPainter target(this);
     draw(target, rect());
-}
-
-void CQuillButtonEx::enterEvent(QEnterEvent* event) {
-    setState(Hover);
-    QAbstractButton::enterEvent(event);
-}
-
-void CQuillButtonEx::leaveEvent(QEvent* event) {
-    setState(Normal);
-    QAbstractButton::leaveEvent(event);
 }
 
 void CQuillButtonEx::mousePressEvent(QMouseEvent* event) {

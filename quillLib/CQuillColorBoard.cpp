@@ -46,11 +46,7 @@ void CQuillColorBoard::paintEvent(QPaintEvent* /*event*/) {
     QPainter target(this);
     Cmemdc mem(target, rect());
     QPainter& painter = mem.painter();
-    if (isTransparent()) {
-        paintParentBackground(painter);
-    } else {
-        painter.fillRect(rect(), toQColor(fillColour()));
-    }
+    paintBackground(painter);
     if (!m_hueMode) {
         return;
     }

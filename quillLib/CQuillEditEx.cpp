@@ -113,30 +113,23 @@ void CQuillEditEx::focusOutEvent(QFocusEvent* event) {
 void CQuillEditEx::resizeEvent(QResizeEvent* event) {
     QLineEdit::resizeEvent(event);
     recalcFrame();
-    if (m_outline != nullptr) {
-        m_outline->follow();
-    }
 }
 
-void CQuillEditEx::moveEvent(QMoveEvent* event) {
-    QLineEdit::moveEvent(event);
-    if (m_outline != nullptr) {
-        m_outline->follow();
+bool CQuillEditEx::event(QEvent* event) {
+    const bool handled = QLineEdit::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_outline != nullptr) {
+            m_outline->follow();
+        }
+        break;
+    default:
+        break;
     }
-}
-
-void CQuillEditEx::showEvent(QShowEvent* event) {
-    QLineEdit::showEvent(event);
-    if (m_outline != nullptr) {
-        m_outline->follow();
-    }
-}
-
-void CQuillEditEx::hideEvent(QHideEvent* event) {
-    QLineEdit::hideEvent(event);
-    if (m_outline != nullptr) {
-        m_outline->follow();
-    }
+    return handled;
 }
 
 void CQuillEditEx::changeEvent(QEvent* event) {

@@ -176,10 +176,11 @@ QImage CQuillPicture::snapshot() const {
 
 void CQuillPicture::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    if (m_animation == nullptr || size() != m_pictureSize) {
+        painter.fillRect(rect(), m_background);
+    }
     if (m_animation != nullptr) {
         m_animation->paint(painter);
-    } else {
-        painter.fillRect(rect(), m_background);
     }
 }
 

@@ -27,11 +27,7 @@ void CQuillText::paintEvent(QPaintEvent* /*event*/) {
     QPainter target(this);
     Cmemdc mem(target, rect());
     QPainter& painter = mem.painter();
-    if (isTransparent()) {
-        paintParentBackground(painter);
-    } else {
-        painter.fillRect(rect(), toQColor(fillColour()));
-    }
+    paintBackground(painter);
     m_skin.drawStretched(painter, rect());
     m_resource.drawStretched(painter, rect());
     if (!text().isEmpty()) {

@@ -69,6 +69,14 @@ void CWidgetBase::paintParentBackground(QPainter& painter) const {
     painter.drawImage(QPoint(0, 0), dialog->backgroundCache(), QRect(offset, area.size()));
 }
 
+void CWidgetBase::paintBackground(QPainter& painter) const {
+    if (m_transparent) {
+        paintParentBackground(painter);
+    } else {
+        painter.fillRect(QRect(QPoint(0, 0), m_owner->size()), toQColor(m_fillColour));
+    }
+}
+
 void CWidgetBase::createDefaultFont() {
     m_owner->setFont(pixelFont(QStringLiteral("PingFang-SC-Medium"), 16));
 }

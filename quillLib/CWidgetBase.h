@@ -50,6 +50,8 @@ public:
     /// Copies the source dialog's cached background behind the control into the painter at (0, 0);
     /// without a source the control's area is filled with the system menu colour.
     void paintParentBackground(QPainter& painter) const;
+    /// The parent's background when transparent, otherwise the fill colour.
+    void paintBackground(QPainter& painter) const;
     /// The control's default font: "PingFang-SC-Medium", 16 pixels, normal weight.
     void createDefaultFont();
     /// Repaints the parent one pixel around the control, so that it redraws what lies behind.

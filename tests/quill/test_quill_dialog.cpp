@@ -41,6 +41,16 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton
     QApplication::sendEvent(widget, &event);
 }
 
+/// A dialog of `size` whose background is a two-coloured picture, left and right half.
+std::unique_ptr<CDialogBG> twoColourDialog(quilltest::TempSkin& skin, QColor left, QColor right, QSize size,
+                                           int opacity = 100) {
+    skin.write("bg.png", twoColours(left, right, QSize(20, 10)));
+    auto dialog = std::make_unique<CDialogBG>();
+    dialog->resize(size);
+    dialog->setBackground("\\skin\\bg.png", opacity);
+    return dialog;
+}
+
 class CountingDialog : public CDialogBG {
 public:
     int captured = 0;
@@ -120,10 +130,9 @@ private slots:
 
     void dialogPaintsAverageColourUnderBlendedPicture() {
         quilltest::TempSkin skin;
-        skin.write("bg.png", twoColours(Qt::white, Qt::black, QSize(20, 10)));
-        CDialogBG dialog;
-        dialog.resize(200, 100);
-        QVERIFY(dialog.setBackground("\\skin\\bg.png", 50));
+        const auto owner = twoColourDialog(skin, Qt::white, Qt::black, QSize(200, 100), 50);
+        CDialogBG& dialog = *owner;
+        QVERIFY(dialog.background().hasPixels());
         QCOMPARE(dialog.averageColour(), rgb(127, 127, 127));
         const QImage shot = quilltest::grabImage(dialog);
         const int alpha = CSkinImage::blendAlpha(50);
@@ -149,10 +158,8 @@ private slots:
 
     void cacheFollowsResize() {
         quilltest::TempSkin skin;
-        skin.write("bg.png", twoColours(Qt::white, Qt::black, QSize(20, 10)));
-        CDialogBG dialog;
-        dialog.resize(100, 50);
-        dialog.setBackground("bg.png");
+        const auto owner = twoColourDialog(skin, Qt::white, Qt::black, QSize(100, 50));
+        CDialogBG& dialog = *owner;
         QCOMPARE(dialog.backgroundCache().size(), QSize(100, 50));
         dialog.resize(300, 80);
         QCOMPARE(dialog.backgroundCache().size(), QSize(300, 80));
@@ -163,10 +170,8 @@ private slots:
 
     void transparentControlShowsDialogBackground() {
         quilltest::TempSkin skin;
-        skin.write("bg.png", twoColours(Qt::yellow, Qt::darkBlue, QSize(20, 10)));
-        CDialogBG dialog;
-        dialog.resize(200, 100);
-        dialog.setBackground("bg.png");
+        const auto owner = twoColourDialog(skin, Qt::yellow, Qt::darkBlue, QSize(200, 100));
+        CDialogBG& dialog = *owner;
         auto* withSource = new CQuillText(&dialog);
         withSource->setGeometry(80, 10, 40, 20);
         withSource->setBackgroundSource(&dialog);

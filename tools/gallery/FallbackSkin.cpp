@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
 
 FallbackSkin::FallbackSkin(const QString& realSkin) : m_real(realSkin) {
     const QDir real(realSkin);
@@ -30,6 +31,11 @@ FallbackSkin::FallbackSkin(const QString& realSkin) : m_real(realSkin) {
     ensure(QStringLiteral("UP_N.png"), QSize(16, 16), QColor(60, 170, 90), QStringLiteral("↑"));
     ensure(QStringLiteral("DN_N.png"), QSize(16, 16), QColor(200, 80, 60), QStringLiteral("↓"));
     ensure(QStringLiteral("TM_N.png"), QSize(16, 16), QColor(200, 170, 40), QStringLiteral("t"));
+    // The stages the controls are shown on: a plain part of the main window's picture, so that
+    // stretching it to small stages does not squeeze its title into them.
+    QImage(m_dir.filePath(QStringLiteral("bg.png")))
+        .copy(30, 140, 240, 460)
+        .save(m_dir.filePath(QStringLiteral("gallery_stage.png")), "PNG");
 }
 
 void FallbackSkin::ensure(const QString& name, QSize size, const QColor& colour, const QString& mark) {

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-/// A skin folder for the gallery: every image of the real skin folder, plus plain stand-ins for the
-/// images it lacks, so that each control can be shown with a picture.
+/// A skin folder for the gallery: every image of the real skin folder, plain stand-ins for the
+/// images it lacks, so that each control can be shown with a picture, and the stage background.
 class FallbackSkin {
 public:
     explicit FallbackSkin(const QString& realSkin);

@@ -54,7 +54,7 @@ void scene(GalleryWriter& out, const QString& name, QSize stageSize, QRect geome
            const std::function<void(Control&, CDialogBG&)>& setup, const QList<State<Control>>& states) {
     for (const State<Control>& state : states) {
         CDialogBG stage;
-        stage.setBackground(QStringLiteral("bg.png"));
+        stage.setBackground(QStringLiteral("gallery_stage.png"));
         stage.resize(stageSize);
         auto* control = new Control(&stage);
         control->setGeometry(geometry);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CSkinImage.h"
+#include "CWidgetBase.h"
+
+#include <QAbstractButton>
+#include <array>
+
+namespace quillLib {
+
+/// What every skinned button shares: the mouse state (normal, hover, pressed, disabled) that the
+/// pointer entering and leaving sets, four image slots, and a click signal carrying the control's id.
+class CQuillButtonBase : public QAbstractButton, public CWidgetBase {
+    Q_OBJECT
+public:
+    enum State { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
+
+    explicit CQuillButtonBase(QWidget* parent, int id);
+
+    /// The tracked state; a disabled button is always drawn as Disabled.
+    int state() const { return m_state; }
+    void setState(int state);
+    int drawnState() const { return isEnabled() ? m_state : Disabled; }
+
+    /// Image slots 1..4 (index 0..3).
+    const CSkinImage& slot(int index) const { return m_slots.at(static_cast<std::size_t>(index)); }
+
+signals:
+    void clickedId(int id);
+
+protected:
+    CSkinImage& slotRef(int index) { return m_slots.at(static_cast<std::size_t>(index)); }
+    /// Sets the state without repainting.
+    void setStateQuietly(int state) { m_state = state; }
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    int m_state = Normal;
+    std::array<CSkinImage, 4> m_slots;
+};
+
+} // namespace quillLib
