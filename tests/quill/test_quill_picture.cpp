@@ -261,20 +261,21 @@ private slots:
     }
 
     void stopReturnsWhenWorkerHangs() {
-        std::atomic<bool> entered{false};
-        std::atomic<bool> release{false};
+        // Shared with the worker, which outlives this test: it is never joined.
+        const auto entered = std::make_shared<std::atomic<bool>>(false);
+        const auto release = std::make_shared<std::atomic<bool>>(false);
         auto picture = std::make_unique<CQuillPicture>();
         QVERIFY(picture->loadFromMemory(twoFrames(3)));
         int frames = 0;
         connect(picture.get(), &CQuillPicture::frameShown, this, [&] { ++frames; });
-        picture->setFrameHookForTesting([&] {
-            entered = true;
-            for (int i = 0; i < 1000 && !release; ++i) {
+        picture->setFrameHookForTesting([entered, release] {
+            *entered = true;
+            for (int i = 0; i < 1000 && !*release; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
         picture->draw();
-        QTRY_VERIFY(entered.load());
+        QTRY_VERIFY(entered->load());
         QElapsedTimer clock;
         clock.start();
         picture->stop();
@@ -291,7 +292,7 @@ private slots:
 
         // The abandoned worker, once free, never reaches the destroyed control.
         frames = 0;
-        release = true;
+        *release = true;
         QTest::qWait(300);
         QCOMPARE(frames, 0);
     }
