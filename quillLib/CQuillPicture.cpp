@@ -92,7 +92,7 @@ bool CQuillPicture::loadFromMemory(const QByteArray& bytes) {
 
 void CQuillPicture::initialise(std::vector<GifFrame> frames) {
     resize(m_pictureSize);
-    QImage canvas(m_pictureSize, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(m_pictureSize, QImage::Format_RGB32);
     canvas.fill(toQColor(SystemColour::menu));
     m_background = toQColor(SystemColour::buttonFace);
     m_animation = std::make_shared<CGifAnimation>(std::move(frames), canvas, m_background);
