@@ -132,6 +132,18 @@ QByteArray animation(int which) {
     return quilltest::makeGif(QSize(160, 80), palette, frames);
 }
 
+/// Processor time of this process while its event loop runs for kIdleSeconds, in % of one core.
+double idlePercent() {
+    QApplication::processEvents();
+    QElapsedTimer wall;
+    wall.start();
+    const double before = cpuSeconds();
+    QTimer::singleShot(kIdleSeconds * 1000, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    const double used = cpuSeconds() - before;
+    return 100.0 * used / (static_cast<double>(wall.elapsed()) / 1000.0);
+}
+
 double idlePercentWithTwoGifs(CDialogBG& dialog) {
     for (int which = 1; which <= 2; ++which) {
         auto* picture = new CQuillPicture(&dialog);
@@ -141,14 +153,7 @@ double idlePercentWithTwoGifs(CDialogBG& dialog) {
         picture->show();
         picture->draw();
     }
-    QApplication::processEvents();
-    QElapsedTimer wall;
-    wall.start();
-    const double before = cpuSeconds();
-    QTimer::singleShot(kIdleSeconds * 1000, qApp, &QCoreApplication::quit);
-    QApplication::exec();
-    const double used = cpuSeconds() - before;
-    return 100.0 * used / (static_cast<double>(wall.elapsed()) / 1000.0);
+    return idlePercent();
 }
 
 } // namespace
@@ -170,6 +175,8 @@ int main(int argc, char** argv) {
     const bool repaintOk = repaint < kRepaintLimitMs;
     std::printf("repaint of a skinned 1000x640 dialog: median %.2f ms (limit %.1f ms) %s\n", repaint,
                 kRepaintLimitMs, repaintOk ? "PASS" : "FAIL");
+    std::printf("idle without animations: %.2f %% of a core over %d s (for comparison)\n", idlePercent(),
+                kIdleSeconds);
     const double idle = idlePercentWithTwoGifs(*dialog);
     const bool idleOk = idle < kIdleLimitPercent;
     std::printf("idle with two animated GIFs: %.2f %% of a core over %d s (limit %.1f %%) %s\n", idle,
