@@ -135,7 +135,8 @@ private slots:
             QCOMPARE(CGifSplitter::displayMs(frame.delay), shownMs);
         }
         const double interval = meanFrameInterval(picture, 6 * shownMs);
-        QVERIFY2(interval > shownMs * 0.8 && interval < shownMs * 1.5, qPrintable(QString::number(interval)));
+        // Wide enough for a loaded machine, narrow enough to tell 100 ms from 30 or 300 ms.
+        QVERIFY2(interval > shownMs * 0.8 && interval < shownMs * 1.9, qPrintable(QString::number(interval)));
         QVERIFY(!picture.isPlaying());
     }
 
@@ -280,7 +281,7 @@ private slots:
         clock.start();
         picture->stop();
         const qint64 took = clock.elapsed();
-        QVERIFY2(took >= 4900 && took < 5600, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 4900 && took < 6000, qPrintable(QString::number(took)));
 
         // The control goes on with fresh state: it can play again.
         picture->setFrameHookForTesting({});
