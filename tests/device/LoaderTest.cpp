@@ -1,3 +1,4 @@
+#include "CapturedOutput.h"
 #include "FakeLibrary.h"
 #include "PinnedLog.h"
 #include "device/CTactlinkLoader.h"
@@ -24,14 +25,9 @@ using Calls = std::vector<std::string>;
 
 /// Everything the loader prints while examining the library.
 std::string loadPrinting(CTactlinkLoader& loader, const fs::path& folder) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    loader.load(folder, out);
-    std::fclose(out);
-    std::string printed(buffer, size);
-    std::free(buffer);
-    return printed;
+    qxtest::CapturedOutput printed;
+    loader.load(folder, printed.file());
+    return printed.text();
 }
 
 class LoaderTest : public ::testing::Test {
