@@ -24,6 +24,12 @@ void closeTactlink(CTactlinkLoader& loader) {
     loader.call<FreeTactlinkFn>("FreeTactlink");
 }
 
+int32_t failCommand(CTactlinkLoader& loader, const char* format, int32_t libraryResult, int32_t result) {
+    loader.log().debug(format, libraryResult);
+    closeTactlink(loader);
+    return result;
+}
+
 int32_t checkKeyboard(CTactlinkLoader& loader) {
     const int32_t opened = openTactlink(loader);
     if (opened != kDeviceDone) {
@@ -42,9 +48,7 @@ int32_t resetKeyboard(CTactlinkLoader& loader) {
     }
     const int32_t result = loader.call<ResetFn>("Reset");
     if (result != kOk) {
-        loader.log().debug(" : Reset fail! nRet:%d\n\r\n", result);
-        closeTactlink(loader);
-        return kDeviceCommandFailed;
+        return failCommand(loader, " : Reset fail! nRet:%d\n\r\n", result, kDeviceCommandFailed);
     }
     closeTactlink(loader);
     loader.log().debug(" : qx_keyboard_reset end \n\r\n");
@@ -60,9 +64,7 @@ int32_t readKeyCount(CTactlinkLoader& loader, int32_t& keyCount) {
     int32_t count = keyCount;
     const int32_t result = loader.call<ReadKBKeyNumFn>("ReadKBKeyNum", &count);
     if (result != kOk) {
-        loader.log().debug(" : ReadKBKeyNum fail! nRet:%d\n\r\n", result);
-        closeTactlink(loader);
-        return kDeviceCommandFailed;
+        return failCommand(loader, " : ReadKBKeyNum fail! nRet:%d\n\r\n", result, kDeviceCommandFailed);
     }
     closeTactlink(loader);
     keyCount = count;

@@ -21,6 +21,9 @@ enum DeviceResult : int32_t {
 int32_t openTactlink(CTactlinkLoader& loader);
 /// FreeTactlink.
 void closeTactlink(CTactlinkLoader& loader);
+/// A command of an open library failed: logs `format` with the library's result, closes the
+/// library and gives `result`.
+int32_t failCommand(CTactlinkLoader& loader, const char* format, int32_t libraryResult, int32_t result);
 
 /// Start-up check: proves the library initialises (it does not look for the keyboard).
 /// kDeviceDone, kDeviceLibraryMissing or kDeviceInitFailed.
