@@ -1,0 +1,199 @@
+#include "mainwnd/ProfileStore.h"
+
+#include "keyboard/ScanCodeMap.h"
+#include "mainwnd/FileBytes.h"
+#include "mainwnd/GamePresetList.h"
+
+#include <algorithm>
+#include <cassert>
+#include <optional>
+
+namespace qx {
+
+namespace {
+
+constexpr std::int32_t kDefaultSpeed = 2;
+constexpr std::int32_t kDefaultBrightness = 2;
+
+std::uint16_t pack(std::uint8_t low, std::uint8_t high) {
+    return static_cast<std::uint16_t>(low | (high << 8));
+}
+
+std::uint8_t lowByte(std::uint32_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+/// The assignment of a key combination or multimedia choice; nothing when no key was captured.
+std::optional<KeyAssignment> capturedAssignment(const KeyFunctionResult& result) {
+    if (result.keyCount <= 0) {
+        return std::nullopt;
+    }
+    const auto& data = result.keyData;
+    if (result.mode == KeyFunctionMode::Multimedia) {
+        return pack(lowByte(data[0]), lowByte(data[1]));
+    }
+    switch (result.keyCount) {
+    case 1:
+        // One key alone: the second byte stays 0 whatever an earlier capture left in keyData[1].
+        return pack(usageFromKeyWord(data[0]), 0);
+    case 2:
+        return pack(usageFromKeyWord(data[0]), usageFromKeyWord(data[1]));
+    case 3:
+        return pack(modifierPairCode(result.virtualKeys[0], result.virtualKeys[1]),
+                    usageFromKeyWord(data[2]));
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ProfileStore::ProfileStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path ProfileStore::fileIn(const std::filesystem::path& folder) {
+    return folder / kFileName;
+}
+
+ProfileConfig& ProfileStore::record(int index) {
+    assert(index >= 0 && index < kRecordCount);
+    return records_[static_cast<std::size_t>(index)];
+}
+
+const ProfileConfig& ProfileStore::record(int index) const {
+    assert(index >= 0 && index < kRecordCount);
+    return records_[static_cast<std::size_t>(index)];
+}
+
+StoreReadResult ProfileStore::readStore() {
+    records_ = {};
+    const FileReadOutcome outcome = readFileBytes(file_, records_.data(), kFileSize);
+    if (!outcome.opened) {
+        return StoreReadResult::Missing;
+    }
+    if (outcome.bytesRead < kFileSize) {
+        return StoreReadResult::Short;
+    }
+    return outcome.moreInFile ? StoreReadResult::Oversized : StoreReadResult::Complete;
+}
+
+bool ProfileStore::writeStore() const {
+    return writeFileAtomically(file_, records_.data(), kFileSize);
+}
+
+bool ProfileStore::selectProfile(int profile) {
+    if (profile < kFirstProfile || profile > kLastProfile) {
+        return false;
+    }
+    current_ = profile;
+    const int lampMode = current().light.lampMode;
+    applyLightMode(lightModeRow(lampMode) != nullptr ? lampMode : 0);
+    return true;
+}
+
+const LightModeRow* ProfileStore::applyLightMode(int row) {
+    const LightModeRow* mode = lightModeRow(row);
+    if (mode != nullptr) {
+        LightSettings& light = current().light;
+        light.lampMode = mode->mode;
+        light.speed = mode->speed;
+        light.brightness = mode->brightness;
+        light.colorIndex = mode->colorIndex;
+    }
+    return mode;
+}
+
+void ProfileStore::resetProfile() {
+    ProfileConfig& rec = current();
+    rec.keys = {};
+    rec.macroSlots = {};
+    rec.light = {};
+    rec.keyColors = {};
+    rec.light.speed = kDefaultSpeed;
+    rec.light.brightness = kDefaultBrightness;
+}
+
+void ProfileStore::releaseKey(int key) {
+    if (key < 0 || key >= kProfileKeyCount) {
+        return;
+    }
+    auto& keys = current().keys;
+    const KeyAssignment value = keys[static_cast<std::size_t>(key)];
+    keys[static_cast<std::size_t>(key)] = 0;
+    if (std::find(keys.begin(), keys.end(), value) != keys.end()) {
+        return;
+    }
+    const auto slot = static_cast<std::uint16_t>(value - kFirstMacroCode);
+    if (slot < kMacroSlotCount) {
+        current().macroSlots[slot] = {};
+    }
+}
+
+std::uint8_t ProfileStore::bindMacro(std::string_view path) {
+    if (path.size() >= static_cast<std::size_t>(kMacroPathSize)) {
+        return kMacroNotBound;
+    }
+    auto& slots = current().macroSlots;
+    MacroSlot* freeSlot = nullptr;
+    for (MacroSlot& slot : slots) {
+        if (slot.used() && slot.pathView() == path) {
+            return static_cast<std::uint8_t>(slot.code);
+        }
+        if (!slot.used() && freeSlot == nullptr) {
+            freeSlot = &slot;
+        }
+    }
+    if (freeSlot == nullptr) {
+        return kMacroNotBound;
+    }
+    *freeSlot = {};
+    freeSlot->code = kFirstMacroCode + static_cast<std::int32_t>(freeSlot - slots.data());
+    std::copy(path.begin(), path.end(), freeSlot->path.begin());
+    return static_cast<std::uint8_t>(freeSlot->code);
+}
+
+bool ProfileStore::assignKey(int key, const KeyFunctionResult& result, KeyTable& picture) {
+    if (key < 0 || key >= kProfileKeyCount) {
+        return false;
+    }
+    std::optional<KeyAssignment> value;
+    switch (result.mode) {
+    case KeyFunctionMode::Macro:
+        releaseKey(key);
+        value = bindMacro(result.macroPath);
+        break;
+    case KeyFunctionMode::Reset:
+        releaseKey(key);
+        value = 0;
+        break;
+    case KeyFunctionMode::Multimedia:
+    case KeyFunctionMode::Combination:
+        value = capturedAssignment(result);
+        break;
+    case KeyFunctionMode::None:
+        break;
+    }
+    ProfileConfig& rec = current();
+    if (value) {
+        rec.keys[static_cast<std::size_t>(key)] = *value;
+    }
+    if (key < kKeyCount) {
+        picture[static_cast<std::size_t>(key)].marked = value.value_or(0);
+    }
+    const bool anyMarked =
+        std::any_of(picture.begin(), picture.end(), [](const KeyEntry& entry) { return entry.marked != 0; });
+    if (!anyMarked) {
+        rec.keys = {};
+        rec.macroSlots = {};
+    }
+    return writeStore();
+}
+
+bool ProfileStore::applyGamePreset(int row) {
+    if (!fillGamePreset(row, current().keyColors)) {
+        return false;
+    }
+    current().light.gamePreset = row;
+    return true;
+}
+
+} // namespace qx

@@ -1,0 +1,96 @@
+#pragma once
+
+// The profile store: ten ProfileConfig records, kept in memory and in QXKeyboard_Config.dll
+// (exactly 26640 bytes, no header). Profiles 1..3 of the interface are records 1..3; the other
+// records are carried through unchanged. The operations here are the record side of the main
+// window's commands; they touch no widget. Every operation works on the current record.
+
+#include "keyboard/KeyTable.h"
+#include "mainwnd/KeyFunctionResult.h"
+#include "mainwnd/LightModeList.h"
+#include "mainwnd/ProfileConfig.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace qx {
+
+/// What readStore found. The content is taken as it is in every case.
+enum class StoreReadResult {
+    Complete,  ///< exactly 26640 bytes
+    Missing,   ///< no file, or it cannot be opened: the store is all zero
+    Short,     ///< fewer bytes: they were read, the rest is zero
+    Oversized, ///< more bytes: the first 26640 were read, the rest is ignored (and dropped by the next write)
+};
+
+class ProfileStore {
+public:
+    static constexpr int kRecordCount = 10;
+    static constexpr std::size_t kFileSize = kRecordCount * sizeof(ProfileConfig);
+    static constexpr int kFirstProfile = 1;
+    static constexpr int kLastProfile = 3;
+    static constexpr const char* kFileName = "QXKeyboard_Config.dll";
+
+    /// A zeroed store kept in `file`; profile 1 is current. Nothing is read yet.
+    explicit ProfileStore(std::filesystem::path file);
+
+    /// `folder`/QXKeyboard_Config.dll; the program passes qx::dataFolder().
+    static std::filesystem::path fileIn(const std::filesystem::path& folder);
+
+    const std::filesystem::path& file() const { return file_; }
+
+    /// Zeroes the store, then reads up to 26640 bytes of the file into it.
+    StoreReadResult readStore();
+    /// Replaces the file with the 26640 bytes of the store (atomically). False when that failed; the
+    /// old file is then untouched and the store in memory keeps its changes.
+    bool writeStore() const;
+
+    int currentProfile() const { return current_; }
+    ProfileConfig& current() { return records_[static_cast<std::size_t>(current_)]; }
+    const ProfileConfig& current() const { return records_[static_cast<std::size_t>(current_)]; }
+    /// Record 0..9 (not checked beyond an assertion).
+    ProfileConfig& record(int index);
+    const ProfileConfig& record(int index) const;
+
+    /// Makes profile 1..3 current and puts its light mode's speed, brightness and colour number into
+    /// it (in memory only). A stored lampMode outside 0..18 is taken as row 0. False, and nothing
+    /// changes, for a profile number outside 1..3.
+    bool selectProfile(int profile);
+
+    /// Copies mode, speed, brightness and colour number of a light-mode row into the current record
+    /// and gives the row back (the caller shows or hides its controls by it); nullptr and no change
+    /// for a row outside 0..18.
+    const LightModeRow* applyLightMode(int row);
+
+    /// Keys, macro slots, light settings and game colours zeroed, then speed 2 and brightness 2;
+    /// the reserved bytes stay.
+    void resetProfile();
+
+    /// Sets the key's assignment to 0 and frees its macro slot when no other key still plays it.
+    void releaseKey(int key);
+
+    /// The slot code (129..133) bound to `path`, binding the lowest free slot when none is; 128
+    /// (kMacroNotBound) and no change when all slots are taken or the path needs 260 bytes or more.
+    std::uint8_t bindMacro(std::string_view path);
+
+    /// Stores the result of the key-function dialog as the key's assignment, sets the key's mark in
+    /// `picture` (the keyboard picture's table), clears keys and slots when nothing is marked any
+    /// more, and writes the store. Returns the result of the write.
+    bool assignKey(int key, const KeyFunctionResult& result, KeyTable& picture);
+
+    /// Game preset row 0..3: gamePreset = row, every game colour 0, then the preset's colours.
+    /// False and no change for another row.
+    bool applyGamePreset(int row);
+
+private:
+    std::filesystem::path file_;
+    std::array<ProfileConfig, kRecordCount> records_{};
+    int current_ = kFirstProfile;
+};
+
+static_assert(ProfileStore::kFileSize == 26640);
+
+} // namespace qx

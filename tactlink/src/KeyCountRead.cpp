@@ -1,0 +1,15 @@
+#include "KeyCountRead.h"
+
+#include "LibraryState.h"
+
+bool KeyCountRead::transfer(HidTransport& hid, HidCollection& device) {
+    auto& in = libraryState().inReport;
+    in.fill(0);
+    in[0] = kReportId;
+    if (hid.readFeature(device, in.data()) <= 0) {
+        return false;
+    }
+    *m_keyCount = in[1];
+    m_read = true;
+    return true;
+}
