@@ -1,8 +1,16 @@
 #include "Commands.h"
 
+#include "ProfileReport.h"
+#include "ProgressBar.h"
 #include "device/CTactlinkLoader.h"
+#include "device/ConfigUpload.h"
 #include "device/DeviceCommands.h"
 #include "logger/CLogger.h"
+#include "mainwnd/ProfileStore.h"
+
+#include <chrono>
+#include <future>
+#include <unistd.h>
 
 namespace qxkb {
 
@@ -72,6 +80,75 @@ int runKeyCount(Session& session) {
     return status;
 }
 
+/// Reads the configuration file into `store`; false (with the message given) when there is none.
+bool readStore(Session& session, qx::ProfileStore& store) {
+    const std::string file = store.file().string();
+    switch (store.readStore()) {
+    case qx::StoreReadResult::Complete:
+        return true;
+    case qx::StoreReadResult::Missing:
+        std::fprintf(session.err,
+                     "qxkb: cannot read %s: there is no configuration yet (QXKeyboardDriver writes it at the "
+                     "first change)\n",
+                     file.c_str());
+        return false;
+    case qx::StoreReadResult::Short:
+    case qx::StoreReadResult::Oversized:
+        std::fprintf(session.err, "qxkb: warning: %s is not %zu bytes long; it was read as far as it goes\n",
+                     file.c_str(), qx::ProfileStore::kFileSize);
+        return true;
+    }
+    return false;
+}
+
+int runApply(Session& session, int profile) {
+    qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
+    if (!readStore(session, store)) {
+        return kExitFile;
+    }
+    session.loader.load(session.folders.program, nullptr);
+    std::atomic<int32_t> progress{0};
+    const qx::ProfileConfig& record = store.record(profile);
+    std::future<int32_t> upload =
+        std::async(std::launch::async, [&] { return qx::uploadConfig(session.loader, record, progress); });
+    ProgressBar bar(session.err, isatty(fileno(session.err)) != 0);
+    while (upload.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        bar.show(progress);
+    }
+    const int32_t result = upload.get();
+    if (result == qx::kDeviceDone) {
+        bar.show(progress);
+    }
+    bar.finish();
+    const int status = reportDeviceResult(session, result);
+    if (status == kExitOk) {
+        std::fprintf(session.out, "apply: profile %d written to the keyboard\n", profile);
+    }
+    return status;
+}
+
+int runShow(Session& session, int profile) {
+    qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
+    if (!readStore(session, store)) {
+        return kExitFile;
+    }
+    std::fprintf(session.out, "Profile %d of %s\n", profile, store.file().c_str());
+    printProfile(session.out, store.record(profile));
+    return kExitOk;
+}
+
+int runMacro(Session& session, const std::string& file) {
+    qx::Macro macro;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec) || !qx::readMacroFile(file, macro)) {
+        std::fprintf(session.err, "qxkb: cannot read the macro file %s\n", file.c_str());
+        return kExitFile;
+    }
+    std::fprintf(session.out, "Macro %s\n", file.c_str());
+    printMacro(session.out, macro);
+    return kExitOk;
+}
+
 } // namespace
 
 int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, std::FILE* err) {
@@ -87,10 +164,16 @@ int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, 
         return runReset(session);
     case Command::KeyCount:
         return runKeyCount(session);
-    default:
-        std::fprintf(err, "qxkb: this command is not built yet\n");
-        return kExitUsage;
+    case Command::Apply:
+        return runApply(session, line.profile);
+    case Command::Show:
+        return runShow(session, line.profile);
+    case Command::Macro:
+        return runMacro(session, line.file);
+    case Command::Help:
+        break;
     }
+    return kExitUsage;
 }
 
 } // namespace qxkb
