@@ -4,6 +4,9 @@
 
 // d.ini holds ASCII numbers: the narrow parser without a Unicode converter is enough.
 #define SI_NO_CONVERSION
+// Debian ships the parser's template bodies behind SI_IMPLEMENTATION; instantiate them here so
+// the library needs no libsimpleini (and its ICU dependencies) at run time.
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <algorithm>
 #include <limits>

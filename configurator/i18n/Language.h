@@ -1,0 +1,40 @@
+#pragma once
+
+// Interface texts by language key, read from Language/<file> (section "Language", UTF-8) at every
+// lookup, with "?" for anything missing and values cut to 259 characters.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+inline constexpr int kLanguageCount = 2;
+inline constexpr const char* kLanguageSection = "Language";
+inline constexpr const char* kMissingText = "?";
+inline constexpr std::size_t kMaxTextLength = 259;
+
+struct LanguageInfo {
+    const char* name; ///< shown in the language menu
+    const char* file; ///< file in the language folder
+};
+
+/// 0 "简体中文" zh-CHS.ini, 1 "english" english.ini.
+const std::array<LanguageInfo, kLanguageCount>& languageList();
+
+/// The folder of the language files; executableFolder()/Language until set otherwise.
+std::filesystem::path languageFolder();
+void setLanguageFolder(const std::filesystem::path& folder);
+
+/// Language n becomes current when n is 0 or 1; any other number changes nothing.
+void setLanguage(int language);
+int currentLanguage();
+
+/// Text of `key` in the current language; "?" when the file, section or key is missing.
+std::string lookupText(std::string_view key);
+
+/// Text of `key` in one language file: "?" when missing, otherwise at most 259 characters.
+std::string lookupTextIn(const std::filesystem::path& languageFile, std::string_view key);
+
+} // namespace qx

@@ -1,0 +1,29 @@
+#pragma once
+
+// The program's settings file config.ini, section "config": "Language", "check", "Type", each an
+// integer written as decimal text. The folder comes in as an argument; the program passes
+// qx::dataFolder().
+
+#include <filesystem>
+#include <string_view>
+
+namespace qx {
+
+inline constexpr const char* kSettingsFileName = "config.ini";
+inline constexpr const char* kSettingsSection = "config";
+
+/// `folder`/config.ini.
+std::filesystem::path settingsFile(const std::filesystem::path& folder);
+
+/// The integer stored under `key`: its leading decimal digits (after an optional sign); text that
+/// does not start with a number reads 0. `defaultValue` when the file, section or key is missing or
+/// the value is empty.
+int readSetting(const std::filesystem::path& folder, std::string_view key, int defaultValue);
+
+/// Stores `value` as decimal text under `key`, creating the file and section when missing.
+bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value);
+
+/// The profile-file integer reading of a stored text (what readSetting does with a present value).
+int profileInt(std::string_view text);
+
+} // namespace qx

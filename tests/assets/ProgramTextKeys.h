@@ -1,0 +1,55 @@
+#pragma once
+
+// The language keys the program looks up, grouped by where the texts are shown. The lists
+// that the program fills row by row keep their row order.
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+inline std::vector<std::string> numberedKeys(const std::string& prefix, int first, int last) {
+    std::vector<std::string> keys;
+    for (int i = first; i <= last; ++i)
+        keys.push_back(prefix + (i < 10 ? "0" : "") + std::to_string(i));
+    return keys;
+}
+
+inline const std::vector<std::string> kLightModeKeys = numberedKeys("qx_emLamp_", 1, 19);
+inline const std::vector<std::string> kGamePresetKeys = numberedKeys("qx_gamemode_", 1, 4);
+
+// The multimedia list of the key-function dialog.
+inline const std::vector<std::string> kMultimediaKeys = {
+    "qx_kbmedia_msel", "qx_PL",          "qx_next_media",      "qx_pre_media",
+    "qx_stop",         "qx_mute",        "qx_vol_up",          "qx_vol_dw",
+    "qx_kbmedia_mail", "qx_kbmedia_cal", "qx_kbmedia_explore", "qx_kbmedia_main"};
+
+// The macro editor's insert-step list.
+inline const std::vector<std::string> kInsertStepKeys = {"qx_macro_msg14", "qx_macro_msg15", "qx_macro_msg23",
+                                                         "qx_macro_msg16"};
+
+inline const std::vector<std::string> kSingleKeys = {
+    // Main window.
+    "qx_protitle", "qx_page2", "qx_adv_str17", "qx_adv_str20", "qx_adv_str7", "qx_adv_str19", "qx_adv_str21",
+    "qx_adv_str22", "qx_adv_str23", "qx_restore", "qx_ok", "qx_cancel", "qx_apply", "qx_adv_str24",
+    "qx_adv_str31", "qx_msg23",
+    // Main window messages, progress dialog, drop-down lists with nothing selected.
+    "qx_msg5", "qx_msg15", "qx_adv_str37", "qx_adv_str36", "qx_adv_str35",
+    // Key-function dialog.
+    "qx_page3", "qx_combokey", "qx_combo_tips", "qx_macro_list", "qx_msg3", "qx_msg14", "qx_msg25",
+    "qx_msg34", "qx_msg37",
+    // Macro editor and recording.
+    "qx_macro_key_list", "qx_macro_start", "qx_macro_stop", "qx_macro_auto", "qx_macro_loop",
+    "qx_macro_loop1", "qx_macro_loop2", "qx_adv_str27", "qx_adv_str28", "qx_adv_str29", "qx_adv_str30",
+    "qx_adv_str34", "qx_msg7", "qx_macro_msg1", "qx_macro_msg2", "qx_macro_msg3", "qx_macro_msg4",
+    "qx_macro_msg5", "qx_macro_msg6", "qx_macro_msg7", "qx_macro_msg8", "qx_macro_msg9", "qx_macro_msg10",
+    "qx_macro_msg11", "qx_macro_msg12", "qx_macro_msg17", "qx_macro_msg18", "qx_macro_msg20"};
+
+// Every key, each once.
+inline std::vector<std::string> allProgramKeys() {
+    std::vector<std::string> all = kSingleKeys;
+    for (const auto* list : {&kLightModeKeys, &kGamePresetKeys, &kMultimediaKeys, &kInsertStepKeys})
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}
+
+} // namespace qxtest

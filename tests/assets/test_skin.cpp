@@ -1,0 +1,205 @@
+// The skin generator's GIF writer, checked by reading its files back with Qt's GIF reader, and
+// the committed skin pictures' properties that the program's drawing relies on.
+#include "GifEncoder.h"
+#include "SkinImageTable.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+
+using skin::GifEncoder;
+using namespace qxtest;
+
+namespace {
+
+struct Decoded {
+    std::vector<QImage> frames;
+    std::vector<int> delays;
+    int loopCount = 0;
+};
+
+Decoded decode(const QByteArray& gif) {
+    QBuffer buffer;
+    buffer.setData(gif);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
+    Decoded out;
+    out.loopCount = reader.loopCount();
+    QImage frame;
+    while (reader.read(&frame)) {
+        out.frames.push_back(frame.convertToFormat(QImage::Format_RGB32));
+        out.delays.push_back(reader.nextImageDelay());
+    }
+    return out;
+}
+
+QImage filled(int w, int h, QColor colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A picture of `colours` distinct colours in a random arrangement: LZW finds few repeats in it.
+QImage noise(int w, int h, int colours, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pick(0, colours - 1);
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = pick(random);
+            image.setPixel(x, y, qRgb(c, 255 - c, (c * 7) & 0xFF));
+        }
+    return image;
+}
+
+QByteArray singleFrame(const QImage& image) {
+    GifEncoder encoder(image.size());
+    encoder.addFrame(image, 10);
+    return encoder.encode();
+}
+
+QString skinFile(const std::string& name) {
+    return QString::fromLocal8Bit(std::getenv("QX_TEST_SOURCE_DIR")) + "/assets/skin/" +
+           QString::fromStdString(name);
+}
+
+} // namespace
+
+TEST(GifEncoder, FramesDelaysAndLoopingReadBack) {
+    GifEncoder encoder(QSize(8, 8));
+    encoder.addFrame(filled(8, 8, Qt::red), 3);
+    encoder.addFrame(filled(4, 4, Qt::green), 20, GifEncoder::Disposal::Keep, QPoint(2, 2));
+    encoder.addFrame(filled(2, 2, Qt::blue), 7, GifEncoder::Disposal::Keep, QPoint(6, 6));
+    const Decoded gif = decode(encoder.encode());
+
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_EQ(gif.delays, (std::vector<int>{30, 200, 70}));
+    EXPECT_EQ(gif.loopCount, -1) << "should loop forever";
+    EXPECT_EQ(gif.frames[0].pixel(3, 3), QColor(Qt::red).rgb());
+    EXPECT_EQ(gif.frames[1].pixel(3, 3), QColor(Qt::green).rgb());
+    EXPECT_EQ(gif.frames[1].pixel(7, 7), QColor(Qt::red).rgb()) << "a frame covers only its own rectangle";
+    EXPECT_EQ(gif.frames[2].pixel(3, 3), QColor(Qt::green).rgb()) << "kept frames stay";
+    EXPECT_EQ(gif.frames[2].pixel(7, 7), QColor(Qt::blue).rgb());
+}
+
+TEST(GifEncoder, DisposalToBackgroundClearsTheFrameArea) {
+    GifEncoder encoder(QSize(8, 8));
+    encoder.setLoopCount(3);
+    encoder.addFrame(filled(8, 8, Qt::red), 5);
+    encoder.addFrame(filled(4, 4, Qt::green), 5, GifEncoder::Disposal::Background, QPoint(2, 2));
+    encoder.addFrame(filled(1, 1, Qt::blue), 5, GifEncoder::Disposal::Keep, QPoint(0, 0));
+    const Decoded gif = decode(encoder.encode());
+
+    ASSERT_EQ(gif.frames.size(), 3u);
+    EXPECT_EQ(gif.loopCount, 3);
+    EXPECT_NE(gif.frames[2].pixel(3, 3), QColor(Qt::green).rgb()) << "the green frame was not disposed of";
+    EXPECT_EQ(gif.frames[2].pixel(7, 7), QColor(Qt::red).rgb());
+}
+
+TEST(GifEncoder, FrameOutsideTheScreenIsRefused) {
+    GifEncoder encoder(QSize(8, 8));
+    encoder.addFrame(filled(4, 4, Qt::red), 5, GifEncoder::Disposal::Keep, QPoint(6, 0));
+    EXPECT_TRUE(encoder.encode().isEmpty());
+}
+
+// Every length from one pixel up passes each point where the code width grows (and the end code
+// right after it), so an off-by-one in the width changes shows up as a broken picture.
+TEST(GifEncoder, EveryLengthDecodesExactly) {
+    for (int length = 1; length <= 1200; ++length) {
+        const QImage row = noise(length, 1, 200, static_cast<unsigned>(length));
+        const QImage back = QImage::fromData(singleFrame(row), "GIF").convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(back.size(), row.size()) << "length " << length;
+        ASSERT_EQ(back, row) << "length " << length;
+    }
+}
+
+TEST(GifEncoder, FullCodeTablesRestartCleanly) {
+    // 256 colours in noise fill the 4096-entry table many times over.
+    const QImage picture = noise(256, 160, 256, 7);
+    const QImage back = QImage::fromData(singleFrame(picture), "GIF").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(back, picture);
+}
+
+TEST(GifEncoder, ManyColoursAreApproximatedClosely) {
+    QImage gradient(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x * 255 / 95, y * 255 / 63, (x + y) * 255 / 158));
+    const QImage back = QImage::fromData(singleFrame(gradient), "GIF").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(back.size(), gradient.size());
+    int worst = 0;
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x) {
+            const QRgb a = gradient.pixel(x, y);
+            const QRgb b = back.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 24);
+}
+
+TEST(SkinPictures, BackgroundsAreOpaque) {
+    for (const SkinImageSpec& spec : kSkinImages) {
+        if (spec.kind != SkinKind::Background)
+            continue;
+        const QImage image(skinFile(spec.name));
+        ASSERT_FALSE(image.isNull()) << spec.name;
+        // A see-through pixel would let the dialog's fill colour show through the picture.
+        EXPECT_FALSE(image.hasAlphaChannel()) << spec.name;
+    }
+}
+
+TEST(SkinPictures, IconStripCellsAreOpaqueOnPureRed) {
+    const QRgb key = qRgb(255, 0, 0);
+    for (const SkinImageSpec& spec : kSkinImages) {
+        if (spec.kind != SkinKind::Strip)
+            continue;
+        SCOPED_TRACE(spec.name);
+        const QImage image = QImage(skinFile(spec.name));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_FALSE(image.hasAlphaChannel()) << "image lists take only pure red as transparent";
+        for (int cell = 0; cell * 16 < image.width(); ++cell) {
+            const int left = cell * 16;
+            for (QPoint corner : {QPoint(0, 0), QPoint(15, 0), QPoint(0, 15), QPoint(15, 15)})
+                EXPECT_EQ(image.pixel(left + corner.x(), corner.y()), key) << "cell " << cell;
+            int drawn = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    drawn += (image.pixel(left + x, y) & 0xFFFFFF) != (key & 0xFFFFFF);
+            EXPECT_GT(drawn, 40) << "cell " << cell << " is (nearly) empty";
+        }
+    }
+}
+
+// The main window shows 1.gif at (0, 66) and 2.gif at (400, 27) over its background: the
+// background is flat there and of the animations' own background colour, so no seam shows.
+TEST(SkinPictures, AnimationsBlendIntoTheTitleBand) {
+    const QImage background = QImage(skinFile("bg.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(background.isNull());
+    struct Placement {
+        const char* name;
+        QRect rect;
+    };
+    for (const Placement& place :
+         {Placement{"1.gif", QRect(0, 66, 400, 30)}, Placement{"2.gif", QRect(400, 27, 280, 19)}}) {
+        SCOPED_TRACE(place.name);
+        QImageReader reader(skinFile(place.name));
+        const QImage first = reader.read().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(first.size(), place.rect.size());
+        const QRgb band = first.pixel(0, 0);
+        for (int y = place.rect.top(); y <= place.rect.bottom(); ++y)
+            for (int x = place.rect.left(); x <= place.rect.right(); ++x)
+                ASSERT_EQ(background.pixel(x, y), band) << "at " << x << ", " << y;
+    }
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,107 @@
+#include "i18n/Language.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace qx {
+namespace {
+
+using test::TempFolder;
+
+/// Language folder with both files; restores the process-wide language state afterwards.
+class LanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedFolder_ = languageFolder();
+        savedLanguage_ = currentLanguage();
+        setLanguageFolder(folder.path());
+        setLanguage(0);
+        test::writeText(folder / "zh-CHS.ini", "[Language]\nqx_ok=确定\nqx_empty=\n");
+        test::writeText(folder / "english.ini", "[Language]\r\nqx_ok=OK\r\nqx_cancel = Cancel \r\n");
+    }
+    void TearDown() override {
+        setLanguageFolder(savedFolder_);
+        setLanguage(savedLanguage_);
+    }
+
+    TempFolder folder;
+
+private:
+    std::filesystem::path savedFolder_;
+    int savedLanguage_ = 0;
+};
+
+TEST_F(LanguageTest, LooksUpInTheCurrentLanguage) {
+    EXPECT_EQ(lookupText("qx_ok"), "确定");
+    setLanguage(1);
+    EXPECT_EQ(lookupText("qx_ok"), "OK");
+    EXPECT_EQ(lookupText("QX_CANCEL"), "Cancel");
+}
+
+TEST_F(LanguageTest, MissingKeySectionOrFileGivesQuestionMark) {
+    EXPECT_EQ(lookupText("qx_none"), "?");
+    EXPECT_EQ(lookupText("qx_empty"), "") << "a present empty value is empty";
+    test::writeText(folder / "english.ini", "[Other]\nqx_ok=OK\n");
+    setLanguage(1);
+    EXPECT_EQ(lookupText("qx_ok"), "?");
+    setLanguageFolder(folder / "no-such-folder");
+    EXPECT_EQ(lookupText("qx_ok"), "?");
+}
+
+TEST_F(LanguageTest, ReadsTheFileAtEveryLookup) {
+    setLanguage(1);
+    EXPECT_EQ(lookupText("qx_ok"), "OK");
+    test::writeText(folder / "english.ini", "[Language]\nqx_ok=Fine\n");
+    EXPECT_EQ(lookupText("qx_ok"), "Fine");
+}
+
+TEST_F(LanguageTest, OnlyKnownLanguagesBecomeCurrent) {
+    setLanguage(1);
+    for (int n : {2, 5, -1}) {
+        setLanguage(n);
+        EXPECT_EQ(currentLanguage(), 1) << n;
+    }
+    EXPECT_EQ(lookupText("qx_ok"), "OK");
+}
+
+struct CutCase {
+    const char* name;
+    std::string value;
+    std::string expected;
+};
+
+class TextCutTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(TextCutTest, KeepsAtMost259Characters) {
+    TempFolder folder;
+    test::writeText(folder / "t.ini", "[Language]\nkey=" + GetParam().value + "\n");
+    EXPECT_EQ(lookupTextIn(folder / "t.ini", "key"), GetParam().expected);
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += s;
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, TextCutTest,
+                         ::testing::Values(CutCase{"Ascii259", repeat("a", 259), repeat("a", 259)},
+                                           CutCase{"Ascii260", repeat("a", 259) + "b", repeat("a", 259)},
+                                           CutCase{"Chinese260", repeat("中", 260), repeat("中", 259)},
+                                           CutCase{"MixedKeepsWholeCharacters", "a" + repeat("字", 300),
+                                                   "a" + repeat("字", 258)}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(LanguageList, NamesAndFiles) {
+    EXPECT_STREQ(languageList()[0].name, "简体中文");
+    EXPECT_STREQ(languageList()[0].file, "zh-CHS.ini");
+    EXPECT_STREQ(languageList()[1].name, "english");
+    EXPECT_STREQ(languageList()[1].file, "english.ini");
+}
+
+} // namespace
+} // namespace qx

@@ -1,0 +1,365 @@
+#include "SimKeyboard.h"
+
+#include "SimReportDescriptor.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <linux/hidraw.h>
+#include <map>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <umockdev.h>
+
+namespace qxsim {
+
+namespace {
+
+constexpr int kHidrawMajor = 243;
+constexpr uint8_t kReadBackReportId = 0x40;
+constexpr uint16_t kVendorId = 0x1A86;
+constexpr uint16_t kProductId = 0x0009;
+constexpr const char* kDeviceName = "QX Simulated Keyboard";
+
+/// umockdev's record of keyboard index: usb device -> interface -> hid device -> hidraw node.
+std::string deviceRecord(int index, const std::vector<uint8_t>& descriptor) {
+    std::string hex;
+    char byte[3];
+    for (uint8_t b : descriptor) {
+        std::snprintf(byte, sizeof byte, "%02X", b);
+        hex += byte;
+    }
+    const std::string port = "1-" + std::to_string(index + 1);
+    const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/" + port;
+    const std::string intf = usb + "/" + port + ":1.1";
+    char hidName[32];
+    std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.%04X", kVendorId, kProductId, index + 1);
+    const std::string hid = intf + "/" + hidName;
+    const std::string node = "hidraw" + std::to_string(index);
+    const std::string minor = std::to_string(index);
+    return "P: " + hid + "/hidraw/" + node + "\n" +
+           "N: " + node + "\n"
+           "E: DEVNAME=/dev/" + node + "\n"
+           "E: MAJOR=" + std::to_string(kHidrawMajor) + "\n"
+           "E: MINOR=" + minor + "\n"
+           "E: SUBSYSTEM=hidraw\n"
+           "A: dev=" + std::to_string(kHidrawMajor) + ":" + minor + "\n"
+           "L: device=../../../" + hidName + "\n\n"
+           "P: " + hid + "\n"
+           "E: DRIVER=hid-generic\n"
+           "E: HID_ID=0003:00001A86:00000009\n"
+           "E: HID_NAME=" + kDeviceName + "\n"
+           "E: HID_PHYS=usb-0000:00:14.0-" + std::to_string(index + 1) + "/input1\n"
+           "E: HID_UNIQ=\n"
+           "E: MODALIAS=hid:b0003g0001v00001A86p00000009\n"
+           "E: SUBSYSTEM=hid\n"
+           "H: report_descriptor=" + hex + "\n\n"
+           "P: " + intf + "\n"
+           "E: DEVTYPE=usb_interface\n"
+           "E: SUBSYSTEM=usb\n"
+           "A: bInterfaceNumber=01\n"
+           "A: bInterfaceClass=03\n\n"
+           "P: " + usb + "\n"
+           "E: DEVTYPE=usb_device\n"
+           "E: SUBSYSTEM=usb\n"
+           "A: idVendor=1a86\n"
+           "A: idProduct=0009\n"
+           "A: bcdDevice=0130\n"
+           "A: manufacturer=QX\n"
+           "A: product=" + kDeviceName + "\n\n";
+}
+
+} // namespace
+
+struct SimKeyboard::Impl {
+    /// One keyboard's node and what its ioctl handler needs.
+    struct Node {
+        Impl* impl = nullptr;
+        int index = 0;
+        UMockdevIoctlBase* handler = nullptr;
+        std::map<const void*, int> clients; ///< open connection -> its open number
+        int opens = 0;
+        SimKeyboardState state;
+    };
+
+    SimKeyboardOptions options;
+    std::vector<uint8_t> descriptor;
+    UMockdevTestbed* testbed = nullptr;
+    std::vector<std::unique_ptr<Node>> nodes;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable sent;
+    std::vector<RecordedReport> reports;
+    size_t successfulSends = 0;
+    uint64_t sendCount = 0;
+    uint64_t readCount = 0;
+    std::map<uint64_t, int> sendFailures; ///< send number (1-based since start) -> errno
+    std::map<uint64_t, int> readFailures;
+
+    static void onConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
+        auto* node = static_cast<Node*>(data);
+        std::lock_guard lock(node->impl->mutex);
+        node->clients[client] = ++node->opens;
+    }
+    static void onVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
+        auto* node = static_cast<Node*>(data);
+        std::lock_guard lock(node->impl->mutex);
+        node->clients.erase(client);
+    }
+    static gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
+        auto* node = static_cast<Node*>(data);
+        node->impl->handleIoctl(*node, client);
+        return TRUE;
+    }
+
+    /// The caller's buffer that the ioctl argument points to; nullptr after failing the call.
+    static UMockdevIoctlData* argBuffer(UMockdevIoctlClient* client, size_t length) {
+        GError* error = nullptr;
+        UMockdevIoctlData* data =
+            umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, length, &error);
+        if (data == nullptr) {
+            g_clear_error(&error);
+            umockdev_ioctl_client_complete(client, -1, EFAULT);
+        }
+        return data;
+    }
+
+    /// Answers an ioctl that copies bytes out to the caller.
+    static void answer(UMockdevIoctlClient* client, size_t length, const void* bytes, size_t count) {
+        UMockdevIoctlData* data = argBuffer(client, length);
+        if (data == nullptr) {
+            return;
+        }
+        count = std::min(count, length);
+        // umockdev only reads the source; its C API is not const-correct.
+        umockdev_ioctl_data_update(data, 0, const_cast<guint8*>(static_cast<const guint8*>(bytes)),
+                                   static_cast<gint>(count));
+        umockdev_ioctl_client_complete(client, static_cast<glong>(count), 0);
+        umockdev_ioctl_data_unref(data);
+    }
+
+    void handleIoctl(Node& node, UMockdevIoctlClient* client) {
+        const gulong request = umockdev_ioctl_client_get_request(client);
+        const size_t size = _IOC_SIZE(request);
+        if (request == HIDIOCGRDESCSIZE) {
+            const int length = static_cast<int>(descriptor.size());
+            answer(client, sizeof length, &length, sizeof length);
+        } else if (request == HIDIOCGRDESC) {
+            hidraw_report_descriptor out{};
+            out.size = static_cast<__u32>(descriptor.size());
+            std::copy(descriptor.begin(), descriptor.end(), out.value);
+            answer(client, sizeof out, &out, sizeof out);
+        } else if (request == HIDIOCGRAWINFO) {
+            const hidraw_devinfo info{3, static_cast<__s16>(kVendorId), static_cast<__s16>(kProductId)};
+            answer(client, sizeof info, &info, sizeof info);
+        } else if (_IOC_TYPE(request) == 'H' && (_IOC_NR(request) == 0x04 || _IOC_NR(request) == 0x05)) {
+            answer(client, size, kDeviceName, std::strlen(kDeviceName) + 1); // HIDIOCGRAWNAME / PHYS
+        } else if (_IOC_TYPE(request) == 'H' && _IOC_NR(request) == 0x06) {
+            setFeature(node, client, size);
+        } else if (_IOC_TYPE(request) == 'H' && _IOC_NR(request) == 0x07) {
+            getFeature(node, client, size);
+        } else {
+            umockdev_ioctl_client_complete(client, -1, ENOTTY);
+        }
+    }
+
+    RecordedReport record(Node& node, UMockdevIoctlClient* client, RecordedReport::Kind kind, size_t length,
+                          const guint8* buffer) {
+        RecordedReport report;
+        report.kind = kind;
+        report.keyboard = node.index;
+        const auto found = node.clients.find(client);
+        report.openId = found != node.clients.end() ? found->second : 0;
+        report.requestedLength = length;
+        report.reportId = length > 0 ? buffer[0] : 0;
+        report.time = std::chrono::steady_clock::now();
+        return report;
+    }
+
+    void setFeature(Node& node, UMockdevIoctlClient* client, size_t length) {
+        UMockdevIoctlData* data = argBuffer(client, length);
+        if (data == nullptr) {
+            return;
+        }
+        std::unique_lock lock(mutex);
+        RecordedReport report = record(node, client, RecordedReport::Kind::SetFeature, length, data->data);
+        report.bytes.assign(data->data, data->data + length);
+        const auto failure = sendFailures.find(++sendCount);
+        if (failure != sendFailures.end()) {
+            report.error = failure->second;
+            sendFailures.erase(failure);
+        } else {
+            node.state.apply(report.bytes);
+            ++successfulSends;
+        }
+        const int error = report.error;
+        reports.push_back(std::move(report));
+        lock.unlock();
+        sent.notify_all();
+        umockdev_ioctl_client_complete(client, error != 0 ? -1 : static_cast<glong>(length), error);
+        umockdev_ioctl_data_unref(data);
+    }
+
+    void getFeature(Node& node, UMockdevIoctlClient* client, size_t length) {
+        UMockdevIoctlData* data = argBuffer(client, length);
+        if (data == nullptr) {
+            return;
+        }
+        std::unique_lock lock(mutex);
+        RecordedReport report = record(node, client, RecordedReport::Kind::GetFeature, length, data->data);
+        const auto failure = readFailures.find(++readCount);
+        if (failure != readFailures.end()) {
+            report.error = failure->second;
+            readFailures.erase(failure);
+        } else if (report.reportId != kReadBackReportId) {
+            report.error = EPIPE; // the kernel's answer for a report the device does not have
+        } else {
+            report.bytes.assign(options.readReply.begin(),
+                                options.readReply.begin() +
+                                    static_cast<std::ptrdiff_t>(std::min(length, options.readReply.size())));
+        }
+        const int error = report.error;
+        std::vector<uint8_t> answerBytes = report.bytes;
+        reports.push_back(std::move(report));
+        lock.unlock();
+        if (error != 0) {
+            umockdev_ioctl_client_complete(client, -1, error);
+        } else {
+            umockdev_ioctl_data_update(data, 0, answerBytes.data(), static_cast<gint>(answerBytes.size()));
+            umockdev_ioctl_client_complete(client, static_cast<glong>(answerBytes.size()), 0);
+        }
+        umockdev_ioctl_data_unref(data);
+    }
+
+    /// Plans failures for transfers first..first + count - 1 counted from the done-th one.
+    void planFailures(std::map<uint64_t, int>& plan, const uint64_t& done, int first, int count, int error) {
+        std::lock_guard lock(mutex);
+        for (int i = 0; i < count; ++i) {
+            plan[done + static_cast<uint64_t>(first + i)] = error;
+        }
+    }
+};
+
+SimKeyboard::SimKeyboard(SimKeyboardOptions options) : m_impl(std::make_unique<Impl>()) {
+    m_impl->options = std::move(options);
+    m_impl->descriptor = simReportDescriptor({m_impl->options.featureReportLength, m_impl->options.readBackFirst,
+                                              m_impl->options.extraUsage3});
+}
+
+SimKeyboard::~SimKeyboard() {
+    for (auto& node : m_impl->nodes) {
+        g_signal_handlers_disconnect_by_data(node->handler, node.get());
+    }
+    if (m_impl->testbed != nullptr) {
+        g_object_unref(m_impl->testbed);
+    }
+    for (auto& node : m_impl->nodes) {
+        g_object_unref(node->handler);
+    }
+}
+
+bool SimKeyboard::start(std::string* error) {
+    auto fail = [error](std::string text) {
+        if (error != nullptr) {
+            *error = std::move(text);
+        }
+        return false;
+    };
+    if (m_impl->testbed != nullptr) {
+        return fail("SimKeyboard::start called twice");
+    }
+    // umockdev_in_mock_environment() is only meaningful once a testbed exists.
+    m_impl->testbed = umockdev_testbed_new();
+    if (!umockdev_in_mock_environment()) {
+        return fail("not running under umockdev-wrapper (the simulated keyboard needs its preload library)");
+    }
+    for (int i = 0; i < m_impl->options.keyboards; ++i) {
+        GError* gerror = nullptr;
+        if (!umockdev_testbed_add_from_string(m_impl->testbed, deviceRecord(i, m_impl->descriptor).c_str(),
+                                              &gerror)) {
+            const std::string text = std::string("umockdev_testbed_add_from_string: ") + gerror->message;
+            g_clear_error(&gerror);
+            return fail(text);
+        }
+        auto node = std::make_unique<Impl::Node>();
+        node->impl = m_impl.get();
+        node->index = i;
+        node->handler = umockdev_ioctl_base_new();
+        g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(Impl::onIoctl), node.get());
+        g_signal_connect(node->handler, "client-connected", G_CALLBACK(Impl::onConnected), node.get());
+        g_signal_connect(node->handler, "client-vanished", G_CALLBACK(Impl::onVanished), node.get());
+        Impl::Node* raw = node.get();
+        m_impl->nodes.push_back(std::move(node));
+        if (!umockdev_testbed_attach_ioctl(m_impl->testbed, nodePath(i).c_str(), raw->handler, &gerror)) {
+            const std::string text = std::string("umockdev_testbed_attach_ioctl: ") + gerror->message;
+            g_clear_error(&gerror);
+            return fail(text);
+        }
+    }
+    return true;
+}
+
+const SimKeyboardOptions& SimKeyboard::options() const { return m_impl->options; }
+
+std::string SimKeyboard::nodePath(int keyboard) { return "/dev/hidraw" + std::to_string(keyboard); }
+
+void SimKeyboard::failSend(int nth, int error) { m_impl->planFailures(m_impl->sendFailures, m_impl->sendCount, nth, 1, error); }
+
+void SimKeyboard::failNextSends(int count, int error) {
+    m_impl->planFailures(m_impl->sendFailures, m_impl->sendCount, 1, count, error);
+}
+
+void SimKeyboard::failRead(int nth, int error) { m_impl->planFailures(m_impl->readFailures, m_impl->readCount, nth, 1, error); }
+
+void SimKeyboard::failNextReads(int count, int error) {
+    m_impl->planFailures(m_impl->readFailures, m_impl->readCount, 1, count, error);
+}
+
+void SimKeyboard::clearFailures() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->sendFailures.clear();
+    m_impl->readFailures.clear();
+}
+
+void SimKeyboard::setReadReply(std::vector<uint8_t> reply) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->options.readReply = std::move(reply);
+}
+
+std::vector<RecordedReport> SimKeyboard::reports() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->reports;
+}
+
+std::vector<RecordedReport> SimKeyboard::sentReports(int keyboard) const {
+    std::lock_guard lock(m_impl->mutex);
+    std::vector<RecordedReport> out;
+    std::copy_if(m_impl->reports.begin(), m_impl->reports.end(), std::back_inserter(out), [keyboard](const auto& r) {
+        return r.kind == RecordedReport::Kind::SetFeature && r.ok() && r.keyboard == keyboard;
+    });
+    return out;
+}
+
+void SimKeyboard::clearReports() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->reports.clear();
+    m_impl->successfulSends = 0;
+}
+
+bool SimKeyboard::waitForSentReports(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_impl->mutex);
+    return m_impl->sent.wait_for(lock, timeout, [this, count] { return m_impl->successfulSends >= count; });
+}
+
+int SimKeyboard::openCount(int keyboard) const {
+    std::lock_guard lock(m_impl->mutex);
+    return keyboard >= 0 && keyboard < static_cast<int>(m_impl->nodes.size()) ? m_impl->nodes[keyboard]->opens : 0;
+}
+
+SimKeyboardState SimKeyboard::state(int keyboard) const {
+    std::lock_guard lock(m_impl->mutex);
+    return keyboard >= 0 && keyboard < static_cast<int>(m_impl->nodes.size()) ? m_impl->nodes[keyboard]->state
+                                                                              : SimKeyboardState{};
+}
+
+} // namespace qxsim

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SkinImage.h"
+
+#include <QString>
+#include <QTextStream>
+#include <vector>
+
+namespace skin {
+
+// Collects every image of the skin from the painters and writes them into a folder.
+class SkinGenerator {
+public:
+    static std::vector<SkinImage> skinImages();
+
+    // Writes every skin image into `folder` (created when missing) and lists each written file
+    // on `report`. False when a file could not be written.
+    static bool writeSkin(const QString& folder, QTextStream& report);
+    // Writes the application icon (256 x 256 PNG) to `path`.
+    static bool writeIcon(const QString& path, QTextStream& report);
+
+    static constexpr int kIconSize = 256;
+
+private:
+    static bool write(const SkinImage& image, const QString& path);
+};
+
+} // namespace skin

@@ -1,0 +1,128 @@
+#include "SkinPainter.h"
+
+#include "SkinPalette.h"
+
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace skin {
+
+SkinPainter::SkinPainter(QImage& target) : painter_(&target) {
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::TextAntialiasing);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+QImage SkinPainter::canvas(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+namespace {
+
+// One box-blur pass along rows (or columns, on a transposed view) of premultiplied ARGB.
+void boxBlurLine(const QRgb* in, QRgb* out, int count, int step, int radius) {
+    int sum[4] = {0, 0, 0, 0};
+    auto add = [&](QRgb pixel, int sign) {
+        sum[0] += sign * qAlpha(pixel);
+        sum[1] += sign * qRed(pixel);
+        sum[2] += sign * qGreen(pixel);
+        sum[3] += sign * qBlue(pixel);
+    };
+    auto at = [&](int i) { return i < 0 || i >= count ? QRgb(0) : in[i * step]; };
+    for (int i = -radius; i <= radius; ++i)
+        add(at(i), 1);
+    const int width = 2 * radius + 1;
+    for (int i = 0; i < count; ++i) {
+        out[i * step] = qRgba(sum[1] / width, sum[2] / width, sum[3] / width, sum[0] / width);
+        add(at(i - radius), -1);
+        add(at(i + radius + 1), 1);
+    }
+}
+
+} // namespace
+
+QImage SkinPainter::blurred(const QImage& image, int radius) {
+    QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage b(a.size(), a.format());
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < a.height(); ++y)
+            boxBlurLine(reinterpret_cast<const QRgb*>(a.constScanLine(y)),
+                        reinterpret_cast<QRgb*>(b.scanLine(y)), a.width(), 1, radius);
+        const int stride = static_cast<int>(a.bytesPerLine() / 4);
+        for (int x = 0; x < a.width(); ++x)
+            boxBlurLine(reinterpret_cast<const QRgb*>(b.constBits()) + x,
+                        reinterpret_cast<QRgb*>(a.bits()) + x, a.height(), stride, radius);
+    }
+    return a;
+}
+
+void SkinPainter::roundPanel(const QRectF& rect, qreal radius, const QColor& top, const QColor& bottom,
+                             const QColor& border) {
+    QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
+    fill.setColorAt(0, top);
+    fill.setColorAt(1, bottom);
+    painter_.setBrush(fill);
+    if (border.isValid()) {
+        painter_.setPen(QPen(border, 1));
+        painter_.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        painter_.setPen(Qt::NoPen);
+        painter_.drawRoundedRect(rect, radius, radius);
+    }
+}
+
+void SkinPainter::topHighlight(const QRectF& rect, qreal radius, int alpha) {
+    QPainterPath outer;
+    outer.addRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    QPainterPath shifted;
+    shifted.addRoundedRect(rect.adjusted(1, 2, -1, -1), radius - 1, radius - 1);
+    QLinearGradient fade(rect.topLeft(), QPointF(rect.left(), rect.top() + radius + 2));
+    fade.setColorAt(0, QColor(255, 255, 255, alpha));
+    fade.setColorAt(1, QColor(255, 255, 255, 0));
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(fade);
+    painter_.drawPath(outer.subtracted(shifted));
+}
+
+void SkinPainter::glow(const QPointF& centre, qreal radiusX, qreal radiusY, const QColor& colour) {
+    painter_.save();
+    painter_.translate(centre);
+    painter_.scale(1.0, radiusY / radiusX);
+    QRadialGradient gradient(QPointF(0, 0), radiusX);
+    QColor clear = colour;
+    clear.setAlpha(0);
+    gradient.setColorAt(0, colour);
+    gradient.setColorAt(1, clear);
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(gradient);
+    painter_.drawEllipse(QPointF(0, 0), radiusX, radiusX);
+    painter_.restore();
+}
+
+void SkinPainter::fadingLine(qreal y, qreal x0, qreal x1, const QColor& colour) {
+    QLinearGradient gradient(QPointF(x0, y), QPointF(x1, y));
+    QColor clear = colour;
+    clear.setAlpha(0);
+    gradient.setColorAt(0, clear);
+    gradient.setColorAt(0.5, colour);
+    gradient.setColorAt(1, clear);
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(gradient);
+    painter_.drawRect(QRectF(x0, y, x1 - x0, 1));
+}
+
+void SkinPainter::well(const QRectF& rect, qreal radius) {
+    roundPanel(rect, radius, palette::well, palette::well, palette::wellBorder);
+    // Inner shadow along the top edge makes the area read as sunk into the panel.
+    QLinearGradient shadow(rect.topLeft(), QPointF(rect.left(), rect.top() + 6));
+    shadow.setColorAt(0, QColor(0, 0, 0, 140));
+    shadow.setColorAt(1, QColor(0, 0, 0, 0));
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(shadow);
+    painter_.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+}
+
+} // namespace skin
