@@ -78,7 +78,8 @@ int createTemporary(const fs::path& file, fs::path& temporary) {
 FileReadOutcome readFileBytes(const fs::path& file, void* buffer, std::size_t capacity) {
     FileReadOutcome outcome;
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
         return outcome;
     }
     outcome.opened = true;

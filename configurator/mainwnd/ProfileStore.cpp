@@ -136,7 +136,9 @@ std::uint8_t ProfileStore::bindMacro(std::string_view path) {
     MacroSlot* freeSlot = nullptr;
     for (MacroSlot& slot : slots) {
         if (slot.used() && slot.pathView() == path) {
-            return static_cast<std::uint8_t>(slot.code);
+            // The slot's own code, also when a foreign file stored another one there: the upload
+            // sends slot s under 129 + s, so only that value makes the key play it.
+            return static_cast<std::uint8_t>(kFirstMacroCode + (&slot - slots.data()));
         }
         if (!slot.used() && freeSlot == nullptr) {
             freeSlot = &slot;

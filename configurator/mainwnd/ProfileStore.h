@@ -72,7 +72,8 @@ public:
     /// Sets the key's assignment to 0 and frees its macro slot when no other key still plays it.
     void releaseKey(int key);
 
-    /// The slot code (129..133) bound to `path`, binding the lowest free slot when none is; 128
+    /// The code (129 + slot number) of the slot bound to `path`, binding the lowest free slot when
+    /// none is; 128
     /// (kMacroNotBound) and no change when all slots are taken or the path needs 260 bytes or more.
     std::uint8_t bindMacro(std::string_view path);
 

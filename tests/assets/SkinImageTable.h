@@ -58,6 +58,7 @@ inline const std::vector<SkinImageSpec> kSkinImages = {
     {"TM_N.png", 16, 16, SkinKind::Strip},
     {"1.gif", 400, 30, SkinKind::Animation},
     {"2.gif", 280, 19, SkinKind::Animation},
+    {"keyboard61.png", 640, 273, SkinKind::Picture},
 };
 
 } // namespace qxtest

@@ -2,6 +2,7 @@
 // the committed skin pictures' properties that the program's drawing relies on.
 #include "GifEncoder.h"
 #include "SkinImageTable.h"
+#include "keyboard/KeyTable.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -194,6 +195,42 @@ TEST(SkinPictures, AnimationsBlendIntoTheTitleBand) {
             for (int x = place.rect.left(); x <= place.rect.right(); ++x)
                 ASSERT_EQ(background.pixel(x, y), band) << "at " << x << ", " << y;
     }
+}
+
+// The keyboard picture control hit-tests and marks the key table's rectangles on the picture, so
+// each keycap's dark outline must run exactly along its rectangle's edges (right and bottom
+// exclusive), with the plate, not another cap, just outside.
+TEST(SkinPictures, KeycapsLieExactlyOnTheirKeyRectangles) {
+    const QImage picture = QImage(skinFile("keyboard61.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(qx::kDesignPictureWidth, qx::kDesignPictureHeight));
+    auto isOutline = [&](int x, int y) {
+        const QRgb p = picture.pixel(x, y);
+        return qAlpha(p) == 255 && qRed(p) < 15 && qGreen(p) < 15 && qBlue(p) < 15;
+    };
+    int keysOnPicture = 0;
+    for (const qx::KeyEntry& key : qx::keyTable()) {
+        if (key.rect.isEmpty())
+            continue;
+        ++keysOnPicture;
+        SCOPED_TRACE(std::string(key.nameView()) + " (key " + std::to_string(key.index) + ")");
+        const auto& r = key.rect;
+        const int cx = (r.left + r.right) / 2;
+        const int cy = (r.top + r.bottom) / 2;
+        struct Edge {
+            QPoint on;
+            QPoint outside;
+        };
+        for (const Edge& edge :
+             {Edge{{r.left, cy}, {r.left - 1, cy}}, Edge{{r.right - 1, cy}, {r.right, cy}},
+              Edge{{cx, r.top}, {cx, r.top - 1}}, Edge{{cx, r.bottom - 1}, {cx, r.bottom}}}) {
+            EXPECT_TRUE(isOutline(edge.on.x(), edge.on.y()))
+                << "no outline at " << edge.on.x() << ", " << edge.on.y();
+            EXPECT_FALSE(isOutline(edge.outside.x(), edge.outside.y()))
+                << "outline outside the rectangle at " << edge.outside.x() << ", " << edge.outside.y();
+        }
+        EXPECT_GT(qGray(picture.pixel(cx, cy)), 40) << "no keycap face in the middle";
+    }
+    EXPECT_EQ(keysOnPicture, qx::kKeyCount - 2);
 }
 
 int main(int argc, char** argv) {

@@ -131,6 +131,13 @@ TEST_F(ProfileStoreTest, FailedWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(store.current().keys[0], 0x0005) << "memory keeps the change";
 }
 
+TEST_F(ProfileStoreTest, FolderInPlaceOfTheFileReadsAsMissingAndIsNotReplaced) {
+    std::filesystem::create_directory(store.file());
+    EXPECT_EQ(store.readStore(), StoreReadResult::Missing);
+    EXPECT_FALSE(store.writeStore());
+    EXPECT_TRUE(std::filesystem::is_directory(store.file()));
+}
+
 TEST_F(ProfileStoreTest, WriteIntoMissingFolderFails) {
     ProfileStore elsewhere(folder / "no-such-folder" / ProfileStore::kFileName);
     EXPECT_FALSE(elsewhere.writeStore());
@@ -249,6 +256,13 @@ TEST_F(ProfileStoreTest, BindMacroTakesLowestFreeSlotAndRefusesASixth) {
     const ProfileConfig before = store.current();
     EXPECT_EQ(store.bindMacro("/m/sixth"), kMacroNotBound);
     EXPECT_EQ(std::memcmp(&before, &store.current(), sizeof before), 0);
+}
+
+TEST_F(ProfileStoreTest, BindMacroAnswersAForeignSlotCodeWithTheSlotsOwnCode) {
+    MacroSlot& slot = store.current().macroSlots[2];
+    slot.code = 7; // a file this program did not write; 7 would make the key type D
+    std::copy_n("/m/a.qx", 8, slot.path.begin());
+    EXPECT_EQ(store.bindMacro("/m/a.qx"), 131);
 }
 
 TEST_F(ProfileStoreTest, BindMacroRefusesPathsThatDoNotFitTheSlot) {

@@ -14,9 +14,10 @@ namespace qx::test {
 
 class TempFolder {
 public:
-    TempFolder() {
+    /// A new folder inside `base`, or inside the system's temporary folder when `base` is empty.
+    explicit TempFolder(const std::filesystem::path& base = {}) {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
+        path_ = (base.empty() ? std::filesystem::temp_directory_path() : base) /
                 ("qxcore-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }

@@ -10,23 +10,6 @@
 
 namespace skin {
 
-namespace {
-
-QLinearGradient rainbow(const QPointF& from, const QPointF& to, int alpha) {
-    QLinearGradient gradient(from, to);
-    const QColor stops[] = {{0xFF, 0x3B, 0x5C}, {0xFF, 0xB0, 0x2E}, {0x3D, 0xE0, 0x7A},
-                            {0x2E, 0xD3, 0xFF}, {0x3B, 0x6B, 0xFF}, {0xC2, 0x4B, 0xFF}};
-    const int count = static_cast<int>(std::size(stops));
-    for (int i = 0; i < count; ++i) {
-        QColor colour = stops[i];
-        colour.setAlpha(alpha);
-        gradient.setColorAt(static_cast<qreal>(i) / (count - 1), colour);
-    }
-    return gradient;
-}
-
-} // namespace
-
 void AppIconPainter::drawMark(QPainter& painter, const QRectF& rect) {
     const qreal w = rect.width();
     painter.save();
@@ -39,7 +22,7 @@ void AppIconPainter::drawMark(QPainter& painter, const QRectF& rect) {
         QPainter layer(&light);
         layer.setRenderHint(QPainter::Antialiasing);
         layer.setPen(Qt::NoPen);
-        layer.setBrush(rainbow(QPointF(w * 0.14, 0), QPointF(w * 0.86, 0), 255));
+        layer.setBrush(SkinPainter::rainbow(QPointF(w * 0.14, 0), QPointF(w * 0.86, 0), 255));
         layer.drawRoundedRect(QRectF(w * 0.14, w * 0.8, w * 0.72, w * 0.07), w * 0.035, w * 0.035);
     }
     light = SkinPainter::blurred(light, std::max(1, static_cast<int>(w * 0.045)));
@@ -57,7 +40,7 @@ void AppIconPainter::drawMark(QPainter& painter, const QRectF& rect) {
 
     // Rainbow edge along the bottom of the skirt.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(rainbow(skirt.bottomLeft(), skirt.bottomRight(), 255));
+    painter.setBrush(SkinPainter::rainbow(skirt.bottomLeft(), skirt.bottomRight(), 255));
     painter.drawRoundedRect(QRectF(skirt.left() + w * 0.1, skirt.bottom() - w * 0.05, skirt.width() - w * 0.2,
                                    std::max(1.5, w * 0.025)),
                             w * 0.01, w * 0.01);

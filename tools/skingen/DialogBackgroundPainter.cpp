@@ -99,12 +99,12 @@ QImage DialogBackgroundPainter::mainWindow() {
                      QStringLiteral("RGB CONFIGURATION CENTER"));
 
     // Left column: profiles, macro editor, lighting, game mode, factory reset, version.
-    raisedPanel(p, QRectF(15, 120, 275, 505));
+    raisedPanel(p, QRectF(15, 120, 275, 510));
     // Keyboard stage with a soft light behind the picture, and the strip for the dialog buttons.
     const QRectF stage(300, 120, 685, 425);
     raisedPanel(p, stage);
     p.glow(QPointF(635, 290), 340, 150, QColor(0x2E, 0x9B, 0xFF, 30));
-    raisedPanel(p, QRectF(300, 558, 685, 67));
+    raisedPanel(p, QRectF(300, 558, 685, 72));
     return image;
 }
 

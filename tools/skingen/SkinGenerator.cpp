@@ -7,16 +7,19 @@
 #include "DialogBackgroundPainter.h"
 #include "GlyphPainter.h"
 #include "IconStripPainter.h"
+#include "KeyboardPainter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace skin {
 
 std::vector<SkinImage> SkinGenerator::skinImages() {
     std::vector<SkinImage> all;
     for (auto&& group : {DialogBackgroundPainter::images(), ButtonPainter::images(), GlyphPainter::images(),
-                         ControlPainter::images(), IconStripPainter::images(), AnimationPainter::images()})
+                         ControlPainter::images(), IconStripPainter::images(), AnimationPainter::images(),
+                         KeyboardPainter::images()})
         all.insert(all.end(), group.begin(), group.end());
     return all;
 }
@@ -49,7 +52,7 @@ bool SkinGenerator::writeSkin(const QString& folder, QTextStream& report) {
 
 bool SkinGenerator::writeIcon(const QString& path, QTextStream& report) {
     const SkinImage icon =
-        SkinImage::png(QDir(path).dirName(), "application icon", AppIconPainter::icon(kIconSize));
+        SkinImage::png(QFileInfo(path).fileName(), "application icon", AppIconPainter::icon(kIconSize));
     const bool written = write(icon, path);
     report << (written ? "wrote " : "FAILED ") << path << "\n";
     return written;

@@ -44,6 +44,19 @@ void boxBlurLine(const QRgb* in, QRgb* out, int count, int step, int radius) {
 
 } // namespace
 
+QLinearGradient SkinPainter::rainbow(const QPointF& from, const QPointF& to, int alpha) {
+    QLinearGradient gradient(from, to);
+    const QColor stops[] = {{0xFF, 0x3B, 0x5C}, {0xFF, 0xB0, 0x2E}, {0x3D, 0xE0, 0x7A},
+                            {0x2E, 0xD3, 0xFF}, {0x3B, 0x6B, 0xFF}, {0xC2, 0x4B, 0xFF}};
+    const int count = static_cast<int>(std::size(stops));
+    for (int i = 0; i < count; ++i) {
+        QColor colour = stops[i];
+        colour.setAlpha(alpha);
+        gradient.setColorAt(static_cast<qreal>(i) / (count - 1), colour);
+    }
+    return gradient;
+}
+
 QImage SkinPainter::blurred(const QImage& image, int radius) {
     QImage a = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage b(a.size(), a.format());

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QRectF>
 
@@ -18,6 +19,9 @@ public:
     static QImage blurred(const QImage& image, int radius);
 
     QPainter& painter() { return painter_; }
+
+    // The RGB lighting's rainbow (red, orange, green, cyan, blue, violet) from `from` to `to`.
+    static QLinearGradient rainbow(const QPointF& from, const QPointF& to, int alpha = 255);
 
     // Rounded rectangle filled top to bottom from `top` to `bottom`, outlined with a 1-pixel
     // `border` (pass an invalid colour for none). The outline lies inside `rect`.

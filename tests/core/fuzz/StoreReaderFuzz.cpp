@@ -1,0 +1,55 @@
+// Any bytes as QXKeyboard_Config.dll: reading, selecting each profile and working on the records
+// must stay inside the store and keep the file at 26640 bytes.
+
+#include "FuzzFile.h"
+#include "keyboard/KeyTable.h"
+#include "mainwnd/ProfileStore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+using namespace qx;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const auto file = fuzz::scratchFile(ProfileStore::kFileName);
+    fuzz::writeInput(file, data, size);
+
+    ProfileStore store(file);
+    const StoreReadResult read = store.readStore();
+    fuzz::check((read == StoreReadResult::Complete) == (size == ProfileStore::kFileSize));
+
+    for (int profile = ProfileStore::kFirstProfile; profile <= ProfileStore::kLastProfile; ++profile) {
+        fuzz::check(store.selectProfile(profile));
+        const ProfileConfig& rec = store.current();
+        fuzz::check(lightModeRow(rec.light.lampMode) != nullptr);
+        for (const MacroSlot& slot : rec.macroSlots) {
+            fuzz::check(slot.pathView().size() <= slot.path.size());
+        }
+        // Release every key that plays a macro, bind the stored paths again, apply the stored preset.
+        for (int key = 0; key < kProfileKeyCount; ++key) {
+            const KeyAssignment value = rec.keys[static_cast<std::size_t>(key)];
+            if (value >= kFirstMacroCode && value < kFirstMacroCode + kMacroSlotCount) {
+                store.releaseKey(key);
+            }
+        }
+        for (int s = 0; s < kMacroSlotCount; ++s) {
+            const std::string path(store.record(profile).macroSlots[static_cast<std::size_t>(s)].pathView());
+            const std::uint8_t code = store.bindMacro(path);
+            fuzz::check(code == kMacroNotBound ||
+                        (code >= kFirstMacroCode && code < kFirstMacroCode + kMacroSlotCount));
+        }
+        store.applyGamePreset(rec.light.gamePreset);
+    }
+
+    KeyTable picture = keyTable();
+    KeyFunctionResult result;
+    result.mode = static_cast<KeyFunctionMode>(size % 5);
+    result.keyCount = static_cast<std::int32_t>(size % 4);
+    std::copy_n(data, std::min<std::size_t>(size, 3), result.keyData.begin());
+    std::copy_n(data, std::min<std::size_t>(size, 3), result.virtualKeys.begin());
+    result.macroPath.assign(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
+    fuzz::check(store.assignKey(static_cast<int>(size % kKeyCount), result, picture));
+    fuzz::check(std::filesystem::file_size(file) == ProfileStore::kFileSize);
+    return 0;
+}
