@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <hidapi.h>
 
-HidCollection::~HidCollection() { hid_close(m_handle); }
+HidCollection::~HidCollection() {
+    hid_close(m_handle);
+}
 
 void HidTransport::log(int level, const char* format, ...) const {
     char text[2048];
@@ -51,7 +53,8 @@ std::unique_ptr<HidCollection> HidTransport::open(uint16_t usage) {
         }
         const char* path = entry->path != nullptr ? entry->path : "";
         std::printf("driver: %s\n", hidrawDriverName(path).c_str());
-        log(kLevelInfo, "found hid path: %s usage_page:%04X usage:%04X", path, entry->usage_page, entry->usage);
+        log(kLevelInfo, "found hid path: %s usage_page:%04X usage:%04X", path, entry->usage_page,
+            entry->usage);
         if (entry->path != nullptr && entry->usage_page == kUsagePage && entry->usage == usage) {
             chosen = entry->path;
             break;

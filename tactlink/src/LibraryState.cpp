@@ -20,4 +20,6 @@ void logUsbError(const char* format, ...) {
     logMessage(libraryState().switches, "usbdll", kLevelError, "%s", text);
 }
 
-int32_t ensureInitialized() { return libraryState().initialized ? kOk : InitTactlink(); }
+int32_t ensureInitialized() {
+    return libraryState().initialized ? kOk : InitTactlink();
+}

@@ -26,7 +26,8 @@ struct MacroNodes {
             nodes[i] = {blocks[i].data(), 123, i + 1 < nodes.size() ? &nodes[i + 1] : nullptr};
         }
     }
-    std::vector<std::vector<uint8_t>> blocks = std::vector<std::vector<uint8_t>>(6, std::vector<uint8_t>(123, 0x33));
+    std::vector<std::vector<uint8_t>> blocks =
+        std::vector<std::vector<uint8_t>>(6, std::vector<uint8_t>(123, 0x33));
     std::vector<MacroLightNode> nodes = std::vector<MacroLightNode>(6);
 };
 const MacroNodes kMacros;
@@ -54,25 +55,32 @@ void measure(benchmark::State& state, const std::function<int32_t()>& call, int 
 /// Commands with the devices already open, as within one upload.
 void BM_ReadKBKeyNum(benchmark::State& state) {
     int32_t keys = 0;
-    measure(state, [&] { return ReadKBKeyNum(&keys); }, 0, 1);
+    measure(
+        state, [&] { return ReadKBKeyNum(&keys); }, 0, 1);
 }
 void BM_Reset(benchmark::State& state) {
-    measure(state, [] { return Reset(); }, 0, 1);
+    measure(
+        state, [] { return Reset(); }, 0, 1);
 }
 void BM_KeySet(benchmark::State& state) {
-    measure(state, [] { return KeySet(kTable.data(), 250); }, 1, 1);
+    measure(
+        state, [] { return KeySet(kTable.data(), 250); }, 1, 1);
 }
 void BM_KeyMacroAndLight(benchmark::State& state) {
-    measure(state, [] { return KeyMacroAndLight(kMacros.nodes.data()); }, 3, 3);
+    measure(
+        state, [] { return KeyMacroAndLight(kMacros.nodes.data()); }, 3, 3);
 }
 void BM_GameModeLight(benchmark::State& state) {
-    measure(state, [] { return GameModeLight(kColours.data(), 384); }, 2, 2);
+    measure(
+        state, [] { return GameModeLight(kColours.data(), 384); }, 2, 2);
 }
 void BM_SetBluetoothName(benchmark::State& state) {
-    measure(state, [] { return SetBluetoothName(kName.data(), 11); }, 1, 1);
+    measure(
+        state, [] { return SetBluetoothName(kName.data(), 11); }, 1, 1);
 }
 void BM_Reserve(benchmark::State& state) {
-    measure(state, [] { return Reserve(kName.data(), 4); }, 1, 1);
+    measure(
+        state, [] { return Reserve(kName.data(), 4); }, 1, 1);
 }
 
 /// A whole configurator upload: InitTactlink, key table, macros and light, game colours,
