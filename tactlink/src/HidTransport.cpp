@@ -16,12 +16,10 @@ HidCollection::~HidCollection() {
 }
 
 void HidTransport::log(int level, const char* format, ...) const {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    logMessageV(m_switches, "hid", level, format, args);
     va_end(args);
-    logMessage(m_switches, "hid", level, "%s", text);
 }
 
 int HidTransport::load() {
