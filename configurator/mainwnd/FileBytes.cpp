@@ -107,6 +107,10 @@ bool writeFileAtomically(const fs::path& target, const void* data, std::size_t s
     const fs::path file = resolveLink(target);
     struct stat existing {};
     const bool keepMode = ::stat(file.c_str(), &existing) == 0;
+    // The rename needs only the folder's permission: a file the user may not write stays as it is.
+    if (keepMode && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+        return false;
+    }
 
     fs::path temporary;
     FileDescriptor fd(createTemporary(file, temporary));

@@ -19,7 +19,8 @@ FileReadOutcome readFileBytes(const std::filesystem::path& file, void* buffer, s
 
 /// Replaces `file` with exactly `size` bytes: they go to a temporary file beside it, which is then
 /// renamed over it, so the old content stays whole when the write fails (full disk, no permission,
-/// crash). A symbolic link is followed and its target replaced; an existing file keeps its mode.
+/// crash). A symbolic link is followed and its target replaced; an existing file keeps its mode,
+/// and one this process may not write is not replaced (false).
 bool writeFileAtomically(const std::filesystem::path& file, const void* data, std::size_t size);
 
 } // namespace qx

@@ -73,8 +73,8 @@ public:
     void releaseKey(int key);
 
     /// The code (129 + slot number) of the slot bound to `path`, binding the lowest free slot when
-    /// none is; 128
-    /// (kMacroNotBound) and no change when all slots are taken or the path needs 260 bytes or more.
+    /// none is; 128 (kMacroNotBound) and no change when all slots are taken or the path needs 260
+    /// bytes or more.
     std::uint8_t bindMacro(std::string_view path);
 
     /// Stores the result of the key-function dialog as the key's assignment, sets the key's mark in

@@ -97,7 +97,9 @@ int openLog(const char* fileName, int threshold) {
     return object->openFile() ? 0 : -1;
 }
 
-void closeLog() { logObject().reset(); }
+void closeLog() {
+    logObject().reset();
+}
 
 void writeLogLine(const char* tag, int level, const char* text) {
     if (!logObject() && openLog("hd.log", kLevelTrace) != 0) {

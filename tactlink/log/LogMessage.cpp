@@ -7,6 +7,13 @@
 #include <cstring>
 
 void logMessage(const LogSwitches& switches, const char* tag, int level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logMessageV(switches, tag, level, format, args);
+    va_end(args);
+}
+
+void logMessageV(const LogSwitches& switches, const char* tag, int level, const char* format, va_list args) {
     if (tag == nullptr || format == nullptr) {
         static const char kMissing[] = "ops!!! pOutName || pstrForamt is null\n";
         std::fputs(kMissing, stderr);
@@ -17,10 +24,7 @@ void logMessage(const LogSwitches& switches, const char* tag, int level, const c
         return;
     }
     char text[2048];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(text, sizeof text - 1, format, args);
-    va_end(args);
     std::strcat(text, "\n");
 
     if (switches.console != 0) {

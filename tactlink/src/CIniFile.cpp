@@ -29,6 +29,6 @@ int32_t CIniFile::readInt(const char* section, const char* key, int32_t defaultV
         return defaultValue;
     }
     const long value = ini.GetLongValue(section, key, defaultValue);
-    return static_cast<int32_t>(std::clamp<long>(value, std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

@@ -11,15 +11,15 @@
 #include <cstdio>
 #include <hidapi.h>
 
-HidCollection::~HidCollection() { hid_close(m_handle); }
+HidCollection::~HidCollection() {
+    hid_close(m_handle);
+}
 
 void HidTransport::log(int level, const char* format, ...) const {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    logMessageV(m_switches, "hid", level, format, args);
     va_end(args);
-    logMessage(m_switches, "hid", level, "%s", text);
 }
 
 int HidTransport::load() {
@@ -51,7 +51,8 @@ std::unique_ptr<HidCollection> HidTransport::open(uint16_t usage) {
         }
         const char* path = entry->path != nullptr ? entry->path : "";
         std::printf("driver: %s\n", hidrawDriverName(path).c_str());
-        log(kLevelInfo, "found hid path: %s usage_page:%04X usage:%04X", path, entry->usage_page, entry->usage);
+        log(kLevelInfo, "found hid path: %s usage_page:%04X usage:%04X", path, entry->usage_page,
+            entry->usage);
         if (entry->path != nullptr && entry->usage_page == kUsagePage && entry->usage == usage) {
             chosen = entry->path;
             break;

@@ -13,7 +13,8 @@ struct hid_device_;
 /// One opened collection of the keyboard; closes its hidapi handle when destroyed.
 class HidCollection {
 public:
-    HidCollection(hid_device_* handle, size_t featureLength) : m_handle(handle), m_featureLength(featureLength) {}
+    HidCollection(hid_device_* handle, size_t featureLength)
+        : m_handle(handle), m_featureLength(featureLength) {}
     HidCollection(const HidCollection&) = delete;
     HidCollection& operator=(const HidCollection&) = delete;
     ~HidCollection();

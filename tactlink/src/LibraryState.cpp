@@ -4,7 +4,6 @@
 #include "tactlink/tactlink.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 LibraryState& libraryState() {
     static LibraryState state;
@@ -12,12 +11,12 @@ LibraryState& libraryState() {
 }
 
 void logUsbError(const char* format, ...) {
-    char text[2048];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    logMessageV(libraryState().switches, "usbdll", kLevelError, format, args);
     va_end(args);
-    logMessage(libraryState().switches, "usbdll", kLevelError, "%s", text);
 }
 
-int32_t ensureInitialized() { return libraryState().initialized ? kOk : InitTactlink(); }
+int32_t ensureInitialized() {
+    return libraryState().initialized ? kOk : InitTactlink();
+}

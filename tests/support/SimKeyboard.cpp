@@ -15,13 +15,55 @@ namespace qxsim {
 
 namespace {
 
-constexpr int kHidrawMajor = 243;
 constexpr uint8_t kReadBackReportId = 0x40;
 constexpr uint16_t kVendorId = 0x1A86;
 constexpr uint16_t kProductId = 0x0009;
 constexpr const char* kDeviceName = "QX Simulated Keyboard";
 
-/// umockdev's record of keyboard index: usb device -> interface -> hid device -> hidraw node.
+/// umockdev's record of one keyboard: usb device -> interface -> hid device -> hidraw node.
+/// @HID@, @NODE@, @MINOR@, @PORT@ and @RDESC@ are filled in per keyboard.
+constexpr const char* kDeviceRecord = R"(P: @HID@/hidraw/@NODE@
+N: @NODE@
+E: DEVNAME=/dev/@NODE@
+E: MAJOR=243
+E: MINOR=@MINOR@
+E: SUBSYSTEM=hidraw
+A: dev=243:@MINOR@
+L: device=../../../@HIDNAME@
+
+P: @HID@
+E: DRIVER=hid-generic
+E: HID_ID=0003:00001A86:00000009
+E: HID_NAME=QX Simulated Keyboard
+E: HID_PHYS=usb-0000:00:14.0-@PORT@/input1
+E: HID_UNIQ=
+E: MODALIAS=hid:b0003g0001v00001A86p00000009
+E: SUBSYSTEM=hid
+H: report_descriptor=@RDESC@
+
+P: @USB@/1-@PORT@:1.1
+E: DEVTYPE=usb_interface
+E: SUBSYSTEM=usb
+A: bInterfaceNumber=01
+A: bInterfaceClass=03
+
+P: @USB@
+E: DEVTYPE=usb_device
+E: SUBSYSTEM=usb
+A: idVendor=1a86
+A: idProduct=0009
+A: bcdDevice=0130
+A: manufacturer=QX
+A: product=QX Simulated Keyboard
+
+)";
+
+void replaceAll(std::string& text, const std::string& key, const std::string& value) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+        text.replace(at, key.size(), value);
+    }
+}
+
 std::string deviceRecord(int index, const std::vector<uint8_t>& descriptor) {
     std::string hex;
     char byte[3];
@@ -29,44 +71,19 @@ std::string deviceRecord(int index, const std::vector<uint8_t>& descriptor) {
         std::snprintf(byte, sizeof byte, "%02X", b);
         hex += byte;
     }
-    const std::string port = "1-" + std::to_string(index + 1);
-    const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/" + port;
-    const std::string intf = usb + "/" + port + ":1.1";
     char hidName[32];
     std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.%04X", kVendorId, kProductId, index + 1);
-    const std::string hid = intf + "/" + hidName;
-    const std::string node = "hidraw" + std::to_string(index);
-    const std::string minor = std::to_string(index);
-    return "P: " + hid + "/hidraw/" + node + "\n" +
-           "N: " + node + "\n"
-           "E: DEVNAME=/dev/" + node + "\n"
-           "E: MAJOR=" + std::to_string(kHidrawMajor) + "\n"
-           "E: MINOR=" + minor + "\n"
-           "E: SUBSYSTEM=hidraw\n"
-           "A: dev=" + std::to_string(kHidrawMajor) + ":" + minor + "\n"
-           "L: device=../../../" + hidName + "\n\n"
-           "P: " + hid + "\n"
-           "E: DRIVER=hid-generic\n"
-           "E: HID_ID=0003:00001A86:00000009\n"
-           "E: HID_NAME=" + kDeviceName + "\n"
-           "E: HID_PHYS=usb-0000:00:14.0-" + std::to_string(index + 1) + "/input1\n"
-           "E: HID_UNIQ=\n"
-           "E: MODALIAS=hid:b0003g0001v00001A86p00000009\n"
-           "E: SUBSYSTEM=hid\n"
-           "H: report_descriptor=" + hex + "\n\n"
-           "P: " + intf + "\n"
-           "E: DEVTYPE=usb_interface\n"
-           "E: SUBSYSTEM=usb\n"
-           "A: bInterfaceNumber=01\n"
-           "A: bInterfaceClass=03\n\n"
-           "P: " + usb + "\n"
-           "E: DEVTYPE=usb_device\n"
-           "E: SUBSYSTEM=usb\n"
-           "A: idVendor=1a86\n"
-           "A: idProduct=0009\n"
-           "A: bcdDevice=0130\n"
-           "A: manufacturer=QX\n"
-           "A: product=" + kDeviceName + "\n\n";
+    const std::string port = std::to_string(index + 1);
+    const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + port;
+    std::string record = kDeviceRecord;
+    replaceAll(record, "@HID@", usb + "/1-" + port + ":1.1/" + hidName);
+    replaceAll(record, "@HIDNAME@", hidName);
+    replaceAll(record, "@USB@", usb);
+    replaceAll(record, "@PORT@", port);
+    replaceAll(record, "@NODE@", "hidraw" + std::to_string(index));
+    replaceAll(record, "@MINOR@", std::to_string(index));
+    replaceAll(record, "@RDESC@", hex);
+    return record;
 }
 
 } // namespace
@@ -242,8 +259,8 @@ struct SimKeyboard::Impl {
 
 SimKeyboard::SimKeyboard(SimKeyboardOptions options) : m_impl(std::make_unique<Impl>()) {
     m_impl->options = std::move(options);
-    m_impl->descriptor = simReportDescriptor({m_impl->options.featureReportLength, m_impl->options.readBackFirst,
-                                              m_impl->options.extraUsage3});
+    m_impl->descriptor = simReportDescriptor(
+        {m_impl->options.featureReportLength, m_impl->options.readBackFirst, m_impl->options.extraUsage3});
 }
 
 SimKeyboard::~SimKeyboard() {
@@ -299,17 +316,25 @@ bool SimKeyboard::start(std::string* error) {
     return true;
 }
 
-const SimKeyboardOptions& SimKeyboard::options() const { return m_impl->options; }
+const SimKeyboardOptions& SimKeyboard::options() const {
+    return m_impl->options;
+}
 
-std::string SimKeyboard::nodePath(int keyboard) { return "/dev/hidraw" + std::to_string(keyboard); }
+std::string SimKeyboard::nodePath(int keyboard) {
+    return "/dev/hidraw" + std::to_string(keyboard);
+}
 
-void SimKeyboard::failSend(int nth, int error) { m_impl->planFailures(m_impl->sendFailures, m_impl->sendCount, nth, 1, error); }
+void SimKeyboard::failSend(int nth, int error) {
+    m_impl->planFailures(m_impl->sendFailures, m_impl->sendCount, nth, 1, error);
+}
 
 void SimKeyboard::failNextSends(int count, int error) {
     m_impl->planFailures(m_impl->sendFailures, m_impl->sendCount, 1, count, error);
 }
 
-void SimKeyboard::failRead(int nth, int error) { m_impl->planFailures(m_impl->readFailures, m_impl->readCount, nth, 1, error); }
+void SimKeyboard::failRead(int nth, int error) {
+    m_impl->planFailures(m_impl->readFailures, m_impl->readCount, nth, 1, error);
+}
 
 void SimKeyboard::failNextReads(int count, int error) {
     m_impl->planFailures(m_impl->readFailures, m_impl->readCount, 1, count, error);
@@ -334,9 +359,10 @@ std::vector<RecordedReport> SimKeyboard::reports() const {
 std::vector<RecordedReport> SimKeyboard::sentReports(int keyboard) const {
     std::lock_guard lock(m_impl->mutex);
     std::vector<RecordedReport> out;
-    std::copy_if(m_impl->reports.begin(), m_impl->reports.end(), std::back_inserter(out), [keyboard](const auto& r) {
-        return r.kind == RecordedReport::Kind::SetFeature && r.ok() && r.keyboard == keyboard;
-    });
+    std::copy_if(m_impl->reports.begin(), m_impl->reports.end(), std::back_inserter(out),
+                 [keyboard](const auto& r) {
+                     return r.kind == RecordedReport::Kind::SetFeature && r.ok() && r.keyboard == keyboard;
+                 });
     return out;
 }
 
@@ -353,7 +379,8 @@ bool SimKeyboard::waitForSentReports(size_t count, std::chrono::milliseconds tim
 
 int SimKeyboard::openCount(int keyboard) const {
     std::lock_guard lock(m_impl->mutex);
-    return keyboard >= 0 && keyboard < static_cast<int>(m_impl->nodes.size()) ? m_impl->nodes[keyboard]->opens : 0;
+    return keyboard >= 0 && keyboard < static_cast<int>(m_impl->nodes.size()) ? m_impl->nodes[keyboard]->opens
+                                                                              : 0;
 }
 
 SimKeyboardState SimKeyboard::state(int keyboard) const {

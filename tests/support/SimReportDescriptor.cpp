@@ -9,6 +9,7 @@ namespace {
 /// One application collection with a single feature report of reportLength bytes (ID included).
 void appendCollection(std::vector<uint8_t>& out, uint8_t usage, uint8_t reportId, int reportLength) {
     const int count = reportLength - 1;
+    // clang-format off
     const std::vector<uint8_t> head = {
         0x06, 0x00, 0xFF,       // Usage Page (Vendor 0xFF00)
         0x09, usage,            // Usage
@@ -19,6 +20,7 @@ void appendCollection(std::vector<uint8_t>& out, uint8_t usage, uint8_t reportId
         0x26, 0xFF, 0x00,       //   Logical Maximum (255)
         0x75, 0x08,             //   Report Size (8)
     };
+    // clang-format on
     out.insert(out.end(), head.begin(), head.end());
     if (count <= 0xFF) {
         out.insert(out.end(), {0x95, static_cast<uint8_t>(count)}); // Report Count

@@ -7,9 +7,9 @@
 
 #include <gmock/gmock.h>
 
+using qxsim::RecordedReport;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using qxsim::RecordedReport;
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST_P(KeySetReport, SendsCommand2WithLengthPlusThree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, KeySetReport,
-                         ::testing::Values(KeySetCase{1, 0x04}, KeySetCase{250, 0xFD}, KeySetCase{253, 0x00}));
+                         ::testing::Values(KeySetCase{1, 0x04}, KeySetCase{250, 0xFD},
+                                           KeySetCase{253, 0x00}));
 
 TEST_F(CommandReports, KeySetRefusesNullOrOutOfRangeWithoutTouchingTheDevice) {
     const struct {
@@ -98,13 +99,13 @@ TEST_P(NamedPayload, RefusesWhatCannotFitTheReport) {
     EXPECT_EQ(logLinesWith(GetParam().paramMessage).size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exports, NamedPayload,
-    ::testing::Values(NamedPayloadCase{"SetBluetoothName", SetBluetoothName, 0x05, "setbluetoothname param is null",
-                                       &qxsim::SimKeyboardState::bluetoothName},
-                      NamedPayloadCase{"Reserve", Reserve, 0x06, "reserve param is null",
-                                       &qxsim::SimKeyboardState::reservePayload}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Exports, NamedPayload,
+                         ::testing::Values(NamedPayloadCase{"SetBluetoothName", SetBluetoothName, 0x05,
+                                                            "setbluetoothname param is null",
+                                                            &qxsim::SimKeyboardState::bluetoothName},
+                                           NamedPayloadCase{"Reserve", Reserve, 0x06, "reserve param is null",
+                                                            &qxsim::SimKeyboardState::reservePayload}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- ReadKBKeyNum ----------------------------------------------------------------------------
 
@@ -145,7 +146,8 @@ TEST_F(CommandReports, SixMacroNodesGoOutAsThreeReportsTwoBlocksEach) {
 
     const qxsim::SimKeyboardState state = keyboard().state();
     for (size_t slot = 0; slot < 5; ++slot) {
-        EXPECT_TRUE(std::equal(list.block(slot).begin(), list.block(slot).end(), state.macroSlots[slot].begin()))
+        EXPECT_TRUE(
+            std::equal(list.block(slot).begin(), list.block(slot).end(), state.macroSlots[slot].begin()))
             << "slot " << slot;
     }
     EXPECT_TRUE(std::equal(state.lightBlock.begin(), state.lightBlock.end(), list.block(5).begin()));
@@ -172,7 +174,8 @@ TEST_P(MacroNodeCount, PairsNodesAndLeavesAnUnpairedLastNodeOut) {
     ASSERT_EQ(sent.size(), GetParam().codes.size());
     for (size_t r = 0; r < sent.size(); ++r) {
         std::vector<uint8_t> expected(256, 0);
-        putBlock(expected, 0, {0x41, GetParam().codes[r].first, static_cast<uint8_t>(list.block(2 * r).size() + 3)},
+        putBlock(expected, 0,
+                 {0x41, GetParam().codes[r].first, static_cast<uint8_t>(list.block(2 * r).size() + 3)},
                  list.block(2 * r));
         putBlock(expected, 128,
                  {0x41, GetParam().codes[r].second, static_cast<uint8_t>(list.block(2 * r + 1).size() + 3)},
@@ -181,13 +184,14 @@ TEST_P(MacroNodeCount, PairsNodesAndLeavesAnUnpairedLastNodeOut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, MacroNodeCount,
-    ::testing::Values(
-        // Seven nodes: the seventh has no partner and is not sent.
-        MacroCountCase{{123, 123, 123, 123, 123, 123, 123}, {{0x81, 0x82}, {0x83, 0x84}, {0x85, 0x01}}},
-        // Eight short nodes: a fourth report with 0x87 and 0x01.
-        MacroCountCase{{10, 20, 30, 40, 50, 4, 1, 123}, {{0x81, 0x82}, {0x83, 0x84}, {0x85, 0x01}, {0x87, 0x01}}}));
+INSTANTIATE_TEST_SUITE_P(Lists, MacroNodeCount,
+                         ::testing::Values(
+                             // Seven nodes: the seventh has no partner and is not sent.
+                             MacroCountCase{{123, 123, 123, 123, 123, 123, 123},
+                                            {{0x81, 0x82}, {0x83, 0x84}, {0x85, 0x01}}},
+                             // Eight short nodes: a fourth report with 0x87 and 0x01.
+                             MacroCountCase{{10, 20, 30, 40, 50, 4, 1, 123},
+                                            {{0x81, 0x82}, {0x83, 0x84}, {0x85, 0x01}, {0x87, 0x01}}}));
 
 struct MacroRejectCase {
     const char* name;
@@ -211,18 +215,18 @@ TEST_P(MacroReject, RefusesBeforeSendingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, MacroReject,
-    ::testing::Values(MacroRejectCase{"NoList", {}, -1, kBadParam, "keymacro param is null"},
-                      MacroRejectCase{"FirstWithoutData", {123, 123, 123, 123, 123, 123}, 0, kBadParam,
-                                      "keymacro param is null"},
-                      MacroRejectCase{"FirstTooLong", {124, 123, 123, 123, 123, 123}, -1, kBadMacroList,
-                                      "keymacro param invalid1"},
-                      MacroRejectCase{"OneNode", {123}, -1, kBadMacroList, "keymacro param invalid2"},
-                      MacroRejectCase{"FiveNodes", {123, 123, 123, 123, 123}, -1, kBadMacroList,
-                                      "keymacro param invalid2"},
-                      MacroRejectCase{"ThirdWithoutData", {123, 123, 123, 123, 123, 123}, 2, kBadMacroList,
-                                      "keymacro param invalid2"},
-                      MacroRejectCase{"FourthTooLong", {123, 123, 123, 124, 123, 123}, -1, kBadMacroList,
-                                      "keymacro param invalid2"}),
+    ::testing::Values(
+        MacroRejectCase{"NoList", {}, -1, kBadParam, "keymacro param is null"},
+        MacroRejectCase{
+            "FirstWithoutData", {123, 123, 123, 123, 123, 123}, 0, kBadParam, "keymacro param is null"},
+        MacroRejectCase{
+            "FirstTooLong", {124, 123, 123, 123, 123, 123}, -1, kBadMacroList, "keymacro param invalid1"},
+        MacroRejectCase{"OneNode", {123}, -1, kBadMacroList, "keymacro param invalid2"},
+        MacroRejectCase{"FiveNodes", {123, 123, 123, 123, 123}, -1, kBadMacroList, "keymacro param invalid2"},
+        MacroRejectCase{
+            "ThirdWithoutData", {123, 123, 123, 123, 123, 123}, 2, kBadMacroList, "keymacro param invalid2"},
+        MacroRejectCase{
+            "FourthTooLong", {123, 123, 123, 124, 123, 123}, -1, kBadMacroList, "keymacro param invalid2"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CommandReports, AListEndsAtItsFirstUnacceptableNodeAfterSixGoodOnes) {
@@ -253,9 +257,10 @@ TEST_P(GameModeReport, CutsTheColoursIntoPartsOf253Bytes) {
     for (size_t i = 0; i < GetParam().flags.size(); ++i) {
         const size_t from = i * 253;
         const size_t to = std::min(colours.size(), from + 253);
-        expected.push_back(report256({0x41, 0x04, GetParam().flags[i]},
-                                     std::vector<uint8_t>(colours.begin() + static_cast<std::ptrdiff_t>(from),
-                                                          colours.begin() + static_cast<std::ptrdiff_t>(to))));
+        expected.push_back(
+            report256({0x41, 0x04, GetParam().flags[i]},
+                      std::vector<uint8_t>(colours.begin() + static_cast<std::ptrdiff_t>(from),
+                                           colours.begin() + static_cast<std::ptrdiff_t>(to))));
     }
     EXPECT_EQ(sentBytes(), expected);
 

@@ -8,12 +8,12 @@
 #include <gmock/gmock.h>
 #include <regex>
 
+using qxsim::SimKeyboardOptions;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using qxsim::SimKeyboardOptions;
 
 namespace fs = std::filesystem;
 
@@ -131,15 +131,16 @@ TEST_P(Settings, SwitchOnExactlyTheirOutputs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Settings,
-    ::testing::Values(SettingsCase{"Missing", nullptr, false, false, false},
-                      SettingsCase{"AllZero", "[sys]\nlog=0\nPrintf=0\nConsole=0\n", false, false, false},
-                      SettingsCase{"LogAlone", "[sys]\nlog=1\n", true, false, false},
-                      SettingsCase{"PrintfAlone", "[sys]\nPrintf=1\n", false, true, false},
-                      SettingsCase{"ConsoleAlone", "[sys]\nConsole=1\n", false, false, true},
-                      SettingsCase{"AllOnAnyCase", "[SYS]\nLOG=2\nprintf=-1\nconsole=0x10\n", true, true, true},
-                      SettingsCase{"NotNumbers", "[sys]\nlog=abc\nPrintf=\nConsole=1x\n", false, false, false},
-                      SettingsCase{"OtherSection", "[other]\nlog=1\nPrintf=1\n", false, false, false},
-                      SettingsCase{"Garbage", "\x01\xff\xfe[sys\nlog\n=1\n\x7f", false, false, false}),
+    ::testing::Values(
+        SettingsCase{"Missing", nullptr, false, false, false},
+        SettingsCase{"AllZero", "[sys]\nlog=0\nPrintf=0\nConsole=0\n", false, false, false},
+        SettingsCase{"LogAlone", "[sys]\nlog=1\n", true, false, false},
+        SettingsCase{"PrintfAlone", "[sys]\nPrintf=1\n", false, true, false},
+        SettingsCase{"ConsoleAlone", "[sys]\nConsole=1\n", false, false, true},
+        SettingsCase{"AllOnAnyCase", "[SYS]\nLOG=2\nprintf=-1\nconsole=0x10\n", true, true, true},
+        SettingsCase{"NotNumbers", "[sys]\nlog=abc\nPrintf=\nConsole=1x\n", false, false, false},
+        SettingsCase{"OtherSection", "[other]\nlog=1\nPrintf=1\n", false, false, false},
+        SettingsCase{"Garbage", "\x01\xff\xfe[sys\nlog\n=1\n\x7f", false, false, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // --- The log file ---------------------------------------------------------------------------------
@@ -150,8 +151,8 @@ TEST_F(Lifecycle, AnErrorLineHasTimeLevelTagThreadAndMessage) {
     ASSERT_EQ(InitTactlink(), kOk);
     EXPECT_TRUE(fs::exists(logFolder() / "tactlink.log")) << "InitTactlink creates the file";
     EXPECT_EQ(failingCommand(), kDeviceNotFound);
-    const std::regex format(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d    ERROR usbdll   )" + threadField() + kNotFound +
-                            "\n");
+    const std::regex format(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d    ERROR usbdll   )" + threadField() +
+                            kNotFound + "\n");
     const auto lines = logLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(lines[0], format)) << lines[0];
@@ -214,7 +215,8 @@ TEST_F(Lifecycle, ALogFolderThatCannotBeMadeLosesLinesSilently) {
     EXPECT_EQ(InitTactlink(), kOk);
     EXPECT_EQ(failingCommand(), kDeviceNotFound);
     EXPECT_EQ(FreeTactlink(), kOk);
-    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr(kNotFound)) << "standard output still works";
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr(kNotFound))
+        << "standard output still works";
     EXPECT_TRUE(fs::is_regular_file(logFolder()));
 }
 

@@ -6,7 +6,8 @@
 
 /// A 256-byte command report as the keyboard should receive it: header at byte 0, then the
 /// payload from byte 3 (or from offset), the rest zero.
-std::vector<uint8_t> report256(std::initializer_list<uint8_t> header, const std::vector<uint8_t>& payload = {});
+std::vector<uint8_t> report256(std::initializer_list<uint8_t> header,
+                               const std::vector<uint8_t>& payload = {});
 
 /// Writes a block at offset into a report (for the half-reports of the macro command).
 void putBlock(std::vector<uint8_t>& report, size_t offset, std::initializer_list<uint8_t> header,

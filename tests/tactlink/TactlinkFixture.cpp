@@ -7,7 +7,9 @@
 
 namespace fs = std::filesystem;
 
-void TactlinkFixture::SetUp() { removeFiles(); }
+void TactlinkFixture::SetUp() {
+    removeFiles();
+}
 
 void TactlinkFixture::TearDown() {
     // Release what the test left open, then let InitTactlink read the switches back to 0 (d.ini is
@@ -27,7 +29,9 @@ qxsim::SimKeyboard& TactlinkFixture::startKeyboard(qxsim::SimKeyboardOptions opt
     return *m_keyboard;
 }
 
-fs::path TactlinkFixture::programFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+fs::path TactlinkFixture::programFolder() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
 
 void TactlinkFixture::writeSettings(int log, int printf, int console) {
     std::ostringstream text;
@@ -73,7 +77,8 @@ void TactlinkFixture::removeFiles() {
 }
 
 long long millisSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 long long millisBetween(const qxsim::RecordedReport& earlier, const qxsim::RecordedReport& later) {

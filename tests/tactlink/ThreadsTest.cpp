@@ -63,8 +63,13 @@ TEST_F(Threads, ConcurrentCallsRunOneAfterAnother) {
         ASSERT_LT(fill, 0xA0 + kSenders);
         EXPECT_EQ(sent[i].bytes, report256({0x41, 0x02, 0xFD}, tables[fill - 0xA0u])) << "report " << i;
         ++perSender[fill];
-        if (i > 0) {
-            EXPECT_GE(millisBetween(sent[i - 1], sent[i]), 200) << "the wait is inside the lock";
+    }
+    // The 200 ms wait before a send is inside the lock: no other transfer (the reads included)
+    // happens during it.
+    const std::vector<qxsim::RecordedReport> all = keyboard().reports();
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (size_t j = 0; j < i && all[i].kind == qxsim::RecordedReport::Kind::SetFeature; ++j) {
+            EXPECT_GE(millisBetween(all[j], all[i]), 200) << "transfer " << j << " during the wait of " << i;
         }
     }
     for (const auto& [fill, count] : perSender) {

@@ -8,11 +8,11 @@
 #include <functional>
 #include <gmock/gmock.h>
 
+using qxsim::RecordedReport;
+using qxsim::SimKeyboardOptions;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::IsEmpty;
-using qxsim::RecordedReport;
-using qxsim::SimKeyboardOptions;
 
 namespace {
 
@@ -162,7 +162,8 @@ TEST_F(Transport, TheFirstOfTwoKeyboardsWinsAndTheSecondIsNotExamined) {
     EXPECT_EQ(keyboard().sentReports(0).size(), 1u);
     EXPECT_EQ(keyboard().openCount(1), 0);
     for (const std::string& line : logLinesWith("found hid path: ")) {
-        EXPECT_THAT(line, ::testing::HasSubstr("/dev/hidraw0 ")) << "entries after the chosen one are not logged";
+        EXPECT_THAT(line, ::testing::HasSubstr("/dev/hidraw0 "))
+            << "entries after the chosen one are not logged";
     }
 }
 
@@ -233,8 +234,9 @@ TEST_F(Transport, AFailedSendIsRetriedOnAFreshlyOpenedDevice) {
     EXPECT_EQ(attempts[0].bytes, attempts[1].bytes);
     EXPECT_NE(attempts[0].openId, attempts[1].openId);
     EXPECT_GE(millisBetween(attempts[0], attempts[1]), 200) << "the retry waits again";
-    EXPECT_THAT(logLinesWith("keyset send feature report error"),
-                ElementsAre(EndsWith("keyset send feature report error ioctl (SFEATURE): Input/output error\n")));
+    EXPECT_THAT(
+        logLinesWith("keyset send feature report error"),
+        ElementsAre(EndsWith("keyset send feature report error ioctl (SFEATURE): Input/output error\n")));
 }
 
 class SecondFailure : public Transport, public ::testing::WithParamInterface<ExportCall> {};

@@ -43,7 +43,8 @@ typedef struct MacroLightNode {
     struct MacroLightNode* next;
 } MacroLightNode;
 
-/** Reads d.ini and initialises the HID support. A second call without FreeTactlink changes nothing. */
+/** Reads d.ini (in the program's data folder) and initialises the HID support. A second call
+ *  without FreeTactlink changes nothing. */
 TACTLINK_API int32_t InitTactlink(void);
 /** Closes the log and both device handles and releases the HID support. Always kOk. */
 TACTLINK_API int32_t FreeTactlink(void);
@@ -51,15 +52,17 @@ TACTLINK_API int32_t FreeTactlink(void);
 TACTLINK_API int32_t ReadKBKeyNum(int32_t* keyCount);
 /** Sends the key assignment table: 1..253 bytes. */
 TACTLINK_API int32_t KeySet(const uint8_t* data, int32_t len);
-/** Sends at least six acceptable nodes, two per report (macro slots 1..5, then the light block). */
+/** Sends the list's leading run of acceptable nodes (at least six), two per report: macro slots
+ *  1..5, then the light block. An unpaired last node is not sent. */
 TACTLINK_API int32_t KeyMacroAndLight(const MacroLightNode* first);
 /** Sends the game-mode key colours, at least 1 byte, in parts of 253 bytes. */
 TACTLINK_API int32_t GameModeLight(const uint8_t* data, int32_t len);
 /** Restores the keyboard's factory settings. Initialises the library itself. */
 TACTLINK_API int32_t Reset(void);
-/** Sends the Bluetooth name (0..253 bytes, not checked). Initialises the library itself. */
+/** Sends the Bluetooth name: 0..253 bytes (data may be null only for 0); anything else gives
+ *  kBadParam. Initialises the library itself. */
 TACTLINK_API int32_t SetBluetoothName(const uint8_t* data, int32_t len);
-/** Spare command with a payload (0..253 bytes, not checked). Initialises the library itself. */
+/** Spare command with a payload, checked as SetBluetoothName's. Initialises the library itself. */
 TACTLINK_API int32_t Reserve(const uint8_t* data, int32_t len);
 
 /* Function pointer types, for callers that bind the exports at run time with dlsym. */

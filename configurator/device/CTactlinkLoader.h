@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace LOGGER {
+class CLogger;
+}
+
+namespace qx {
+
+/// The program's side of libtactlink.so: finds the library in the program folder, examines
+/// its export table, loads it once and binds its exports by name. The library is never
+/// linked; every operation binds each export anew just before calling it.
+class CTactlinkLoader {
+public:
+    /// File name of the device library in the program folder.
+    static constexpr const char* kLibraryFileName = "libtactlink.so";
+
+    explicit CTactlinkLoader(LOGGER::CLogger& log);
+    virtual ~CTactlinkLoader();
+
+    CTactlinkLoader(const CTactlinkLoader&) = delete;
+    CTactlinkLoader& operator=(const CTactlinkLoader&) = delete;
+
+    /// Examines `programFolder`/libtactlink.so, printing its export names as "%d \t%s\n" to
+    /// `exportList` (nothing when null), and decides libraryMissing() by binding "Reset".
+    void load(const std::filesystem::path& programFolder, std::FILE* exportList);
+
+    /// The export's entry point, loading the library on first use; null when the library
+    /// cannot be loaded or does not export `name`.
+    void* bind(const char* name);
+
+    /// Binds `name` and calls it with `args`. An export that cannot be bound is logged and
+    /// gives kNotBound, which no export returns and every caller treats as a failure.
+    template <typename Fn, typename... Args> int32_t call(const char* name, Args... args) {
+        void* entry = bind(name);
+        if (entry == nullptr) {
+            logNotBound(name);
+            return kNotBound;
+        }
+        return reinterpret_cast<Fn>(entry)(args...);
+    }
+
+    /// True when the library was unusable at load (also before load ran); decided once.
+    bool libraryMissing() const { return libraryMissing_; }
+    /// The examined library's path; empty when the examination failed.
+    const std::string& libraryPath() const { return libraryPath_; }
+    LOGGER::CLogger& log() const { return log_; }
+
+    static constexpr int32_t kNotBound = 0;
+
+private:
+    void logNotBound(const char* name);
+    void release();
+
+    LOGGER::CLogger& log_;
+    std::string libraryPath_;
+    void* handle_ = nullptr;
+    bool libraryMissing_ = true;
+};
+
+} // namespace qx

@@ -1,0 +1,113 @@
+#include "ConfigUpload.h"
+
+#include "CTactlinkLoader.h"
+#include "DeviceCommands.h"
+#include "UploadPacking.h"
+#include "logger/CLogger.h"
+
+#include <algorithm>
+#include <string>
+#include <tactlink/tactlink.h>
+
+namespace qx {
+
+namespace {
+
+constexpr int kNodeCount = kMacroSlotCount + 1;
+
+/// Five slot blocks, then the light node; linked in that order for KeyMacroAndLight.
+struct MacroLightList {
+    std::array<SlotBlock, kNodeCount> blocks{};
+    std::array<MacroLightNode, kNodeCount> nodes{};
+
+    const MacroLightNode* link() {
+        for (int i = 0; i < kNodeCount; ++i) {
+            nodes[i].data = blocks[i].data();
+            nodes[i].len = static_cast<uint16_t>(kSlotBlockSize);
+            nodes[i].next = i + 1 < kNodeCount ? &nodes[i + 1] : nullptr;
+        }
+        return &nodes[0];
+    }
+};
+
+/// Reads the macro a slot names and packs it into `block`; an empty slot stays zero.
+void packSlot(LOGGER::CLogger& log, const MacroSlot& slot, int index, SlotBlock& block,
+              std::atomic<int32_t>& progress) {
+    const std::string_view path = slot.pathView();
+    if (path.empty()) {
+        return;
+    }
+    Macro macro;
+    readMacroFile(std::filesystem::path(std::string(path)), macro);
+    progress += packSlotSteps(macro, block);
+
+    log.debug(" : **************************************%d**************************************\n\r\n",
+              index);
+    log.debug(" : index:%d\n\r\n", index + 1);
+    log.debug(" : number:%x\n\r\n", static_cast<unsigned>(slot.code));
+    log.debug(" : mode:%d\n\r\n", static_cast<int>(macro.loopMode));
+    log.debug(" : cont:%d\n\r\n", static_cast<int>(macro.loopCount));
+    log.debug(" : number_of_events:%d\n\r\n", kMacroMaxKeyEvents);
+    log.hexDump("events:", block.data() + 3, kSlotStepBytes);
+    packSlotHeader(macro, block);
+}
+
+} // namespace
+
+int32_t uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile, std::atomic<int32_t>& progress) {
+    LOGGER::CLogger& log = loader.log();
+    progress = 0;
+    log.debug(" : qx_keyboard_config_updata start \n\r\n");
+    const int32_t opened = openTactlink(loader);
+    if (opened != kDeviceDone) {
+        return opened;
+    }
+    progress += 5;
+
+    const KeyBlock keys = packKeyBlock(profile);
+    log.hexDump("KeySet:", keys.data(), keys.size());
+    int32_t result = loader.call<KeySetFn>("KeySet", keys.data(), static_cast<int32_t>(keys.size()));
+    if (result != kOk) {
+        return failCommand(loader, " : KeyMacro fail! iret:%d\n\r\n", result, kDeviceKeySetFailed);
+    }
+    progress += 20;
+
+    MacroLightList list;
+    const LightBlock light = packLightBlock(profile.light);
+    log.debug(" : lampMode:%d\n\r\n", profile.light.lampMode);
+    log.debug(" : brightness:%d\n\r\n", profile.light.brightness);
+    log.debug(" : speed:%d\n\r\n", profile.light.speed);
+    for (int slot = 0; slot < kMacroSlotCount; ++slot) {
+        packSlot(log, profile.macroSlots[slot], slot, list.blocks[slot], progress);
+    }
+    std::copy(light.begin(), light.end(), list.blocks[kMacroSlotCount].begin());
+
+    log.debug(" : KeyMacroAndLight->data \r\n");
+    for (int node = 0; node < kNodeCount; ++node) {
+        progress += 2;
+        log.debug(" : index:%d len:%d\r\n", node, static_cast<int>(kSlotBlockSize));
+        log.hexDump("newTmp->data:", list.blocks[node].data(), kSlotBlockSize);
+    }
+    result = loader.call<KeyMacroAndLightFn>("KeyMacroAndLight", list.link());
+    if (result != kOk) {
+        return failCommand(loader, " : KeyMacro fail! iret:%d \n\r\n", result, kDeviceMacroLightFailed);
+    }
+    progress = 90;
+
+    if (profile.light.gameMode != 0) {
+        const GameColourBlock colours = packGameColours(profile);
+        log.hexDump("gameRGB:", colours.data(), colours.size());
+        result = loader.call<GameModeLightFn>("GameModeLight", colours.data(),
+                                              static_cast<int32_t>(colours.size()));
+        if (result != kOk) {
+            return failCommand(loader, " : GameModeLight fail! iret:%d \n\r\n", result,
+                               kDeviceMacroLightFailed);
+        }
+    }
+    progress = 100;
+    closeTactlink(loader);
+    log.debug(" : qx_keyboard_config_updata success \n\r\n");
+    return kDeviceDone;
+}
+
+} // namespace qx

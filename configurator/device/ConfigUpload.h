@@ -1,0 +1,25 @@
+#pragma once
+
+#include "mainwnd/ProfileConfig.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace qx {
+
+class CTactlinkLoader;
+
+/// Writes one profile to the keyboard: KeySet with the key table, KeyMacroAndLight with the
+/// five macro slots (read from the files the slots name) and the light block, then, in game
+/// mode, GameModeLight with the key colours; bracketed by InitTactlink and FreeTactlink. Every
+/// step and every byte handed over goes to the loader's log.
+///
+/// `progress` is set to 0, 5, 25, then grows by one per packed key step and two per node, then
+/// 90 and 100; the caller may read it from another thread at any time.
+///
+/// Result: kDeviceDone, kDeviceLibraryMissing, kDeviceInitFailed, kDeviceKeySetFailed or
+/// kDeviceMacroLightFailed (DeviceCommands.h). A failure after KeySet leaves the keyboard with
+/// the new key table; the next upload sends everything again.
+int32_t uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile, std::atomic<int32_t>& progress);
+
+} // namespace qx

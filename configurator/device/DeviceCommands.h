@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace qx {
+
+class CTactlinkLoader;
+
+/// Results of the device operations; the library's own codes reach only the log.
+enum DeviceResult : int32_t {
+    kDeviceDone = 0,
+    kDeviceInitFailed = -1,       ///< InitTactlink did not return 1
+    kDeviceCommandFailed = -2,    ///< Reset (or ReadKBKeyNum) did not return 1
+    kDeviceMacroLightFailed = -4, ///< KeyMacroAndLight or GameModeLight did not return 1
+    kDeviceKeySetFailed = -10,    ///< KeySet did not return 1
+    kDeviceLibraryMissing = -15,  ///< the library was unusable at load; nothing was called
+};
+
+/// First steps of every operation: refuses when the library is missing, then InitTactlink.
+/// kDeviceDone means the library is open and the caller must end with closeTactlink().
+int32_t openTactlink(CTactlinkLoader& loader);
+/// FreeTactlink.
+void closeTactlink(CTactlinkLoader& loader);
+/// A command of an open library failed: logs `format` with the library's result, closes the
+/// library and gives `result`.
+int32_t failCommand(CTactlinkLoader& loader, const char* format, int32_t libraryResult, int32_t result);
+
+/// Start-up check: proves the library initialises (it does not look for the keyboard).
+/// kDeviceDone, kDeviceLibraryMissing or kDeviceInitFailed.
+int32_t checkKeyboard(CTactlinkLoader& loader);
+
+/// Factory reset of the keyboard. kDeviceDone, kDeviceLibraryMissing, kDeviceInitFailed or
+/// kDeviceCommandFailed.
+int32_t resetKeyboard(CTactlinkLoader& loader);
+
+/// Reads the keyboard's key count into `keyCount` (unchanged on failure). Results as resetKeyboard.
+int32_t readKeyCount(CTactlinkLoader& loader, int32_t& keyCount);
+
+} // namespace qx

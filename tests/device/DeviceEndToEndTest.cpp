@@ -1,0 +1,201 @@
+// The real loader, the real libtactlink.so of the program folder and the simulated keyboard:
+// what an upload leaves in the keyboard, what the log says, and what a failing keyboard gives.
+#include "CapturedOutput.h"
+#include "ExpectedUploadLog.h"
+#include "PinnedLog.h"
+#include "SimKeyboard.h"
+#include "UploadInputs.h"
+#include "device/CTactlinkLoader.h"
+#include "device/ConfigUpload.h"
+#include "device/DeviceCommands.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qxtest::block;
+using qxtest::Bytes;
+using qxtest::countMacro;
+using qxtest::keyDown;
+using qxtest::keyUp;
+using qxtest::pause;
+using qxtest::PinnedLog;
+
+fs::path programFolder() {
+    const char* folder = std::getenv("QX_TEST_PROGRAM_DIR");
+    return folder != nullptr ? fs::path(folder) : fs::path();
+}
+
+bool underUmockdev() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::string(preload).find("umockdev") != std::string::npos;
+}
+
+class DeviceEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(underUmockdev()) << "the simulated keyboard needs umockdev-wrapper (ctest runs it so)";
+        loader.load(programFolder(), nullptr);
+        ASSERT_FALSE(loader.libraryMissing()) << "no libtactlink.so in " << programFolder();
+    }
+
+    void startKeyboard(qxsim::SimKeyboardOptions options = {}) {
+        keyboard = std::make_unique<qxsim::SimKeyboard>(options);
+        std::string error;
+        ASSERT_TRUE(keyboard->start(&error)) << error;
+    }
+
+    void bindSlot(int slot, const qx::Macro& macro) {
+        const fs::path file = macros.path() / ("m" + std::to_string(slot) + ".qx");
+        ASSERT_TRUE(qx::writeMacroFile(macro, file));
+        qxtest::bindSlotPath(profile, slot, file.string());
+    }
+
+    int32_t upload() { return qx::uploadConfig(loader, profile, progress); }
+
+    PinnedLog pinned;
+    qx::CTactlinkLoader loader{pinned.log()};
+    qxtest::TempFolder macros{"macros"};
+    std::unique_ptr<qxsim::SimKeyboard> keyboard;
+    qx::ProfileConfig profile{};
+    std::atomic<int32_t> progress{-1};
+};
+
+TEST_F(DeviceEndToEndTest, TheLibraryExportsExactlyTheNineFunctions) {
+    qxtest::CapturedOutput printed;
+    loader.load(programFolder(), printed.file());
+    std::istringstream lines(printed.text());
+    std::vector<std::string> names;
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::string prefix = std::to_string(names.size()) + " \t";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        names.push_back(line.substr(prefix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"FreeTactlink", "GameModeLight", "InitTactlink", "KeyMacroAndLight",
+                                        "KeySet", "ReadKBKeyNum", "Reserve", "Reset", "SetBluetoothName"}));
+}
+
+TEST_F(DeviceEndToEndTest, AnUploadLeavesInTheKeyboardExactlyWhatThePackingGives) {
+    startKeyboard();
+    profile.keys[0] = 0x0029;  // Esc sends Escape
+    profile.keys[30] = 0x0081; // a key plays slot 1
+    profile.keys[97] = 0x4CD3; // Ctrl+Alt+Delete
+    bindSlot(0, countMacro(3, {keyDown(4), pause(300), keyUp(4)}));
+    bindSlot(3, countMacro(1, {pause(30000), pause(10000), keyDown(5), keyUp(5), pause(9)}));
+    profile.light.lampMode = 7;
+    profile.light.brightness = 4;
+    profile.light.speed = 2;
+    profile.light.colorIndex = 1;
+    profile.light.gameMode = 1;
+    Bytes colours;
+    for (uint32_t key = 0; key < 128; ++key) {
+        const uint32_t red = key, green = 255 - key, blue = key ^ 0x5A;
+        profile.keyColors[key] = red | green << 8 | blue << 16;
+        colours.insert(colours.end(),
+                       {static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)});
+    }
+    ASSERT_EQ(upload(), qx::kDeviceDone);
+
+    const qxsim::SimKeyboardState state = keyboard->state();
+    Bytes keys(250, 0);
+    keys[0] = 0x29;
+    keys[60] = 0x81;
+    keys[194] = 0xD3;
+    keys[195] = 0x4C;
+    EXPECT_EQ(state.keyTable, keys);
+    const Bytes slot1 = block({0x01, 0x00, 0x03, 0x04, 0x80, 0x00, 0x04, 0x01, 0x2C});
+    const Bytes slot4 = block({0x01, 0x00, 0x01, 0x05, 0x9C, 0x40, 0x05, 0x00, 0x00});
+    const std::vector<Bytes> slots = {slot1, block({}), block({}), slot4, block({})};
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        EXPECT_EQ(Bytes(state.macroSlots[s].begin(), state.macroSlots[s].end()), slots[s])
+            << "slot " << s + 1;
+    }
+    EXPECT_EQ(state.lightBlock, (std::array<uint8_t, 4>{0x13, 0xFF, 0xFF, 0xFF}));
+    ASSERT_GE(state.gameColours.size(), colours.size());
+    EXPECT_EQ(Bytes(state.gameColours.begin(), state.gameColours.begin() + 384), colours);
+    EXPECT_EQ(state.gameColourFlags, (Bytes{1, 2}));
+    EXPECT_EQ(keyboard->sentReports().size(), 6u)
+        << "one key report, three macro reports, two colour reports";
+    EXPECT_EQ(progress, 100);
+
+    qxtest::ExpectedUploadLog expectedLog(keys, 7, 4, 2);
+    expectedLog.slot(0, 1, 3, slot1);
+    expectedLog.slot(3, 1, 1, slot4);
+    EXPECT_EQ(pinned.text(),
+              expectedLog.finish(
+                  {slot1, block({}), block({}), slot4, block({}), block({0x13, 0xFF, 0xFF, 0xFF})}, colours));
+}
+
+TEST_F(DeviceEndToEndTest, NormalLightingReachesTheKeyboardWithTheSpeedCode) {
+    startKeyboard();
+    profile.light.lampMode = 2;
+    profile.light.brightness = 3;
+    profile.light.speed = 1;
+    profile.light.colorIndex = 6;
+    ASSERT_EQ(upload(), qx::kDeviceDone);
+    EXPECT_EQ(keyboard->state().lightBlock, (std::array<uint8_t, 4>{2, 3, 4, 6}));
+    EXPECT_TRUE(keyboard->state().gameColourFlags.empty()) << "no colours outside game mode";
+    EXPECT_EQ(keyboard->sentReports().size(), 4u);
+}
+
+TEST_F(DeviceEndToEndTest, AKeyboardThatFailsTwiceInOneCallFailsThatStep) {
+    struct Case {
+        std::vector<int> failingSends; ///< counted from the upload's first send
+        int32_t expected;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {{1}, qx::kDeviceDone, " : qx_keyboard_config_updata success \n\r\n"},
+        {{1, 2}, qx::kDeviceKeySetFailed, " : KeyMacro fail! iret:-4087\n\r\n"},
+        {{3, 4}, qx::kDeviceMacroLightFailed, " : KeyMacro fail! iret:-4087 \n\r\n"},
+        {{5, 6}, qx::kDeviceMacroLightFailed, " : GameModeLight fail! iret:-4087 \n\r\n"},
+    };
+    startKeyboard();
+    profile.light.gameMode = 1;
+    for (const Case& c : cases) {
+        pinned.clear();
+        keyboard->clearFailures();
+        for (int nth : c.failingSends) {
+            keyboard->failSend(nth);
+        }
+        EXPECT_EQ(upload(), c.expected) << c.failingSends.front();
+        const std::string text = pinned.text();
+        const std::string last = PinnedLog::debug(c.lastLine);
+        ASSERT_GE(text.size(), last.size());
+        EXPECT_EQ(text.substr(text.size() - last.size()), last) << c.failingSends.front();
+    }
+}
+
+TEST_F(DeviceEndToEndTest, WithoutAKeyboardEveryDeviceStepFailsWithItsResult) {
+    qxsim::SimKeyboardOptions none;
+    none.keyboards = 0;
+    startKeyboard(none);
+    int32_t count = -1;
+    EXPECT_EQ(qx::checkKeyboard(loader), qx::kDeviceDone) << "the check does not look for the keyboard";
+    EXPECT_EQ(qx::resetKeyboard(loader), qx::kDeviceCommandFailed);
+    EXPECT_EQ(qx::readKeyCount(loader, count), qx::kDeviceCommandFailed);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(upload(), qx::kDeviceKeySetFailed);
+    const std::string text = pinned.text();
+    EXPECT_NE(text.find(PinnedLog::debug(" : Reset fail! nRet:-4095\n\r\n")), std::string::npos);
+    EXPECT_NE(text.find(PinnedLog::debug(" : KeyMacro fail! iret:-4095\n\r\n")), std::string::npos);
+}
+
+TEST_F(DeviceEndToEndTest, ResetAndKeyCountReachTheKeyboard) {
+    startKeyboard();
+    keyboard->setReadReply({0x40, 0x3D, 0, 0, 0, 0, 0, 0});
+    int32_t count = 0;
+    EXPECT_EQ(qx::readKeyCount(loader, count), qx::kDeviceDone);
+    EXPECT_EQ(count, 61);
+    EXPECT_EQ(qx::resetKeyboard(loader), qx::kDeviceDone);
+    EXPECT_EQ(keyboard->state().resetCount, 1);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TempFolder.h"
+#include "logger/CLogger.h"
+
+#include <ctime>
+#include <string>
+
+namespace qxtest {
+
+/// A program log in a temporary folder whose clock stands still at 2024-03-05 14:07:09 local
+/// time, so tests can compare whole log files byte for byte.
+class PinnedLog {
+public:
+    PinnedLog() : log_(temp_.path() / "log", "pinned.log", &pinnedClock) {}
+
+    LOGGER::CLogger& log() { return log_; }
+    std::string text() const { return readWholeFile(log_.path()); }
+    void clear() { std::filesystem::remove(log_.path()); }
+
+    static std::string debug(const std::string& message) {
+        return "[ DEBUG ]" + std::string(kStamp) + message;
+    }
+    static std::string info(const std::string& message) {
+        return "[  INFO ]" + std::string(kStamp) + message;
+    }
+    static std::string hexLine(const std::string& label, const uint8_t* bytes, std::size_t count) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string text = label;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += kDigits[bytes[i] >> 4];
+            text += kDigits[bytes[i] & 0x0F];
+            text += ' ';
+        }
+        return info(text + " \r\n");
+    }
+
+private:
+    static constexpr const char* kStamp = "2024-03-05 14:07:09 ";
+
+    static std::time_t pinnedClock() {
+        std::tm parts{};
+        parts.tm_year = 2024 - 1900;
+        parts.tm_mon = 2;
+        parts.tm_mday = 5;
+        parts.tm_hour = 14;
+        parts.tm_min = 7;
+        parts.tm_sec = 9;
+        parts.tm_isdst = -1;
+        return std::mktime(&parts);
+    }
+
+    TempFolder temp_{"log"};
+    LOGGER::CLogger log_;
+};
+
+} // namespace qxtest

@@ -1,0 +1,280 @@
+#include "CapturedOutput.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "FakeLibrary.h"
+#include "ProfileReport.h"
+#include "ProgressBar.h"
+#include "TempFolder.h"
+#include "UploadInputs.h"
+#include "macro/KeyNamer.h"
+#include "mainwnd/ProfileStore.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <tactlink/tactlink.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qxkb::Command;
+using qxtest::CapturedOutput;
+using qxtest::FakeLibrary;
+using qxtest::TempFolder;
+
+TEST(QxkbCommandLine, ParsesEveryCommandAndRefusesWhatItDoesNotKnow) {
+    struct Case {
+        std::vector<const char*> args;
+        bool accepted;
+        Command command;
+        int profile;
+        const char* fileOrError;
+    };
+    const Case cases[] = {
+        {{"qxkb"}, false, Command::Help, 1, "no command given"},
+        {{"qxkb", "--help"}, true, Command::Help, 1, ""},
+        {{"qxkb", "reset", "-h"}, true, Command::Help, 1, ""},
+        {{"qxkb", "check"}, true, Command::Check, 1, ""},
+        {{"qxkb", "reset"}, true, Command::Reset, 1, ""},
+        {{"qxkb", "keycount"}, true, Command::KeyCount, 1, ""},
+        {{"qxkb", "apply"}, true, Command::Apply, 1, ""},
+        {{"qxkb", "apply", "--profile", "3"}, true, Command::Apply, 3, ""},
+        {{"qxkb", "show", "--profile=2"}, true, Command::Show, 2, ""},
+        {{"qxkb", "show", "-p", "2"}, true, Command::Show, 2, ""},
+        {{"qxkb", "macro", "a b.qx"}, true, Command::Macro, 1, "a b.qx"},
+        {{"qxkb", "apply", "--profile", "0"}, false, Command::Help, 1, "bad profile number '0'"},
+        {{"qxkb", "apply", "--profile", "4"}, false, Command::Help, 1, "bad profile number '4'"},
+        {{"qxkb", "show", "--profile=1x"}, false, Command::Help, 1, "bad profile number '1x'"},
+        {{"qxkb", "show", "--profile="}, false, Command::Help, 1, "bad profile number ''"},
+        {{"qxkb", "apply", "--profile"}, false, Command::Help, 1, "--profile needs a number"},
+        {{"qxkb", "check", "--profile", "1"}, false, Command::Help, 1, "unexpected argument '--profile'"},
+        {{"qxkb", "macro"}, false, Command::Help, 1, "'macro' needs a FILE"},
+        {{"qxkb", "macro", "a.qx", "b.qx"}, false, Command::Help, 1, "unexpected argument 'b.qx'"},
+        {{"qxkb", "frobnicate"}, false, Command::Help, 1, "unknown command 'frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        qxkb::CommandLine line;
+        std::string error;
+        const bool accepted =
+            qxkb::parseCommandLine(static_cast<int>(c.args.size()), c.args.data(), line, error);
+        const std::string what = c.args.size() > 1 ? c.args[1] + std::string(" ") + c.fileOrError : "none";
+        ASSERT_EQ(accepted, c.accepted) << what << ": " << error;
+        if (accepted) {
+            EXPECT_EQ(line.command, c.command) << what;
+            EXPECT_EQ(line.profile, c.profile) << what;
+            EXPECT_EQ(line.file, c.fileOrError) << what;
+        } else {
+            EXPECT_EQ(error.rfind(c.fileOrError, 0), 0u) << what << ": " << error;
+        }
+    }
+}
+
+/// Runs qxkb commands with the fake library as the program folder and a fresh data folder.
+class QxkbRunTest : public ::testing::Test {
+protected:
+    int run(Command command, const fs::path& programFolder = QX_FAKE_TACTLINK_DIR) {
+        qxkb::CommandLine line;
+        line.command = command;
+        return qxkb::runCommand(line, {programFolder, data.path()}, out.file(), err.file());
+    }
+    /// Writes a configuration file whose profile 2 has an assignment, a macro slot and colours.
+    void writeStore() {
+        qx::ProfileStore store(qx::ProfileStore::fileIn(data.path()));
+        qx::ProfileConfig& profile = store.record(2);
+        profile.keys[0] = 0x0029;
+        profile.keys[30] = 0x0081;
+        qxtest::bindSlotPath(profile, 0, "/macros/copy.qx");
+        profile.light.gameMode = 1;
+        profile.keyColors[0] = 0x000000FF;
+        ASSERT_TRUE(store.writeStore());
+    }
+    std::string logText() {
+        for (const auto& entry : fs::directory_iterator(data.path() / "log")) {
+            return qxtest::readWholeFile(entry.path());
+        }
+        return "";
+    }
+
+    FakeLibrary fake{QX_FAKE_TACTLINK_DIR};
+    TempFolder data{"qxkb"};
+    CapturedOutput out;
+    CapturedOutput err;
+};
+
+TEST_F(QxkbRunTest, HelpNeedsNoLibrary) {
+    EXPECT_EQ(run(Command::Help, data.path()), qxkb::kExitOk);
+    EXPECT_NE(out.text().find("Usage: qxkb COMMAND"), std::string::npos);
+}
+
+TEST_F(QxkbRunTest, AMissingLibraryIsNamedInTheMessage) {
+    TempFolder empty("nolib");
+    for (Command command : {Command::Check, Command::Reset, Command::KeyCount}) {
+        EXPECT_EQ(run(command, empty.path()), qxkb::kExitLibrary);
+    }
+    EXPECT_EQ(out.text(), "");
+    EXPECT_NE(err.text().find((empty.path() / "libtactlink.so").string() + " is missing"), std::string::npos);
+    EXPECT_TRUE(fake.state().calls.empty());
+}
+
+TEST_F(QxkbRunTest, CheckListsTheExportsAndReportsTheLibrary) {
+    EXPECT_EQ(run(Command::Check), qxkb::kExitOk);
+    const std::string printed = out.text();
+    EXPECT_EQ(printed.rfind("0 \t", 0), 0u) << printed;
+    EXPECT_NE(printed.find("\tInitTactlink\n"), std::string::npos);
+    EXPECT_NE(printed.find("check: " + (fs::path(QX_FAKE_TACTLINK_DIR) / "libtactlink.so").string()),
+              std::string::npos);
+    EXPECT_EQ(err.text(), "");
+
+    fake.state().results["InitTactlink"] = kHidUnavailable;
+    EXPECT_EQ(run(Command::Check), qxkb::kExitLibrary);
+    EXPECT_NE(err.text().find("could not be initialised"), std::string::npos);
+}
+
+TEST_F(QxkbRunTest, AKeyboardThatRefusesGivesExitOneAndPointsAtTheLog) {
+    fake.state().results["Reset"] = kDeviceNotFound;
+    EXPECT_EQ(run(Command::Reset), qxkb::kExitDevice);
+    EXPECT_NE(err.text().find("did not take the command"), std::string::npos);
+    EXPECT_NE(err.text().find((data.path() / "log").string()), std::string::npos);
+    EXPECT_NE(logText().find(" : Reset fail! nRet:-4095\n\r\n"), std::string::npos);
+}
+
+TEST_F(QxkbRunTest, KeyCountPrintsTheNumberAlone) {
+    fake.state().keyCount = 104;
+    EXPECT_EQ(run(Command::KeyCount), qxkb::kExitOk);
+    EXPECT_EQ(out.text(), "104\n");
+}
+
+TEST_F(QxkbRunTest, ApplyAndShowRefuseWithoutAConfigurationFile) {
+    for (Command command : {Command::Apply, Command::Show}) {
+        EXPECT_EQ(run(command), qxkb::kExitFile);
+    }
+    EXPECT_NE(err.text().find("cannot read " + (data.path() / "QXKeyboard_Config.dll").string()),
+              std::string::npos);
+    EXPECT_TRUE(fake.state().calls.empty());
+}
+
+TEST_F(QxkbRunTest, ApplyUploadsTheChosenProfile) {
+    writeStore();
+    qxkb::CommandLine line;
+    line.command = Command::Apply;
+    line.profile = 2;
+    EXPECT_EQ(qxkb::runCommand(line, {QX_FAKE_TACTLINK_DIR, data.path()}, out.file(), err.file()),
+              qxkb::kExitOk);
+    EXPECT_EQ(out.text(), "apply: profile 2 written to the keyboard\n");
+    EXPECT_EQ(err.text(), "") << "no progress bar off a terminal";
+    ASSERT_EQ(fake.state().keySets.size(), 1u);
+    EXPECT_EQ(fake.state().keySets[0][0], 0x29);
+    EXPECT_EQ(fake.state().keySets[0][60], 0x81);
+    EXPECT_EQ(fake.state().gameColours.size(), 1u);
+
+    fake.state().clear();
+    fake.state().results["KeySet"] = kDeviceNotFound;
+    EXPECT_EQ(qxkb::runCommand(line, {QX_FAKE_TACTLINK_DIR, data.path()}, out.file(), err.file()),
+              qxkb::kExitDevice);
+}
+
+TEST_F(QxkbRunTest, ShowPrintsAssignmentsSlotsAndColours) {
+    writeStore();
+    qxkb::CommandLine line;
+    line.command = Command::Show;
+    line.profile = 2;
+    EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), err.file()), qxkb::kExitOk);
+    const std::string shown = out.text();
+    for (const std::string& expected :
+         {std::string("Profile 2 of "), "-> " + qx::keyNameFromUsage(0x29) + " (0x0029)",
+          std::string("-> macro slot 1 (0x0081)"), std::string("  1  /macros/copy.qx\n  2  free\n"),
+          std::string("Game mode: on"), std::string("#FF0000")}) {
+        EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
+    }
+}
+
+TEST_F(QxkbRunTest, MacroListsEventsOrSaysTheFileCannotBeRead) {
+    qxkb::CommandLine line;
+    line.command = Command::Macro;
+    line.file = (data.path() / "missing.qx").string();
+    EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), err.file()), qxkb::kExitFile);
+    line.file = data.path().string();
+    EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), err.file()), qxkb::kExitFile);
+    EXPECT_NE(err.text().find("cannot read the macro file"), std::string::npos);
+
+    line.file = (data.path() / "m.qx").string();
+    ASSERT_TRUE(
+        qx::writeMacroFile(qxtest::countMacro(3, {qxtest::keyDown(4), qxtest::pause(300)}), line.file));
+    EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), err.file()), qxkb::kExitOk);
+    EXPECT_NE(out.text().find("Repeat: 3 times\nEvents:\n  " + qx::keyNameFromUsage(4) + " down\n  300 ms\n"),
+              std::string::npos)
+        << out.text();
+}
+
+TEST(QxkbReport, NamesWhatAnAssignmentDoes) {
+    const std::string a = qx::keyNameFromUsage(0x04);
+    const std::string del = qx::keyNameFromUsage(0x4C);
+    struct Case {
+        qx::KeyAssignment value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0x0000, ""},
+        {0x0004, a},
+        {0x04E0, qx::keyNameFromUsage(0xE0) + " + " + a},
+        {0x4CD3, "Ctrl+Alt + " + del},
+        {0x4CD8, "Shift+Alt + " + del},
+        {0x0081, "macro slot 1"},
+        {0x0085, "macro slot 5"},
+        {0x0080, "macro without a slot"},
+        {0x00F6, "volume up"},
+        {0x00F3, "my computer"},
+        {0x00FF, "usage 0xFF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qxkb::assignmentText(c.value), c.expected) << std::hex << c.value;
+    }
+    EXPECT_EQ(qxkb::colourText(0x00332211), "#112233");
+}
+
+TEST(QxkbReport, ListsMacroEventsAsTheEditorDoes) {
+    std::vector<qx::MacroEvent> events = {{0x04, 0x81, 0x2C}, qxtest::pause(20)};
+    for (int i = 0; i < 41; ++i) {
+        events.push_back(qxtest::keyUp(0x05));
+    }
+    qx::Macro macro = qxtest::countMacro(1, events);
+    macro.loopMode = qx::MacroLoopMode::UntilReleased;
+    CapturedOutput out;
+    qxkb::printMacro(out.file(), macro);
+    const std::string text = out.text();
+    const std::string a = qx::keyNameFromUsage(0x04);
+    EXPECT_EQ(text.rfind("Repeat: while the key is held\nEvents:\n  300 ms\n  " + a + " down\n  20 ms\n", 0),
+              0u)
+        << text;
+    std::size_t upLines = 0;
+    for (std::size_t at = text.find(" up\n"); at != std::string::npos; at = text.find(" up\n", at + 1)) {
+        ++upLines;
+    }
+    EXPECT_EQ(upLines, 39u) << "40 keys at most, the first being A";
+}
+
+TEST(QxkbProgressBar, DrawsOneLineOnATerminalAndNothingElsewhere) {
+    EXPECT_EQ(qxkb::ProgressBar::render(-1, 10), "[----------] 0%");
+    EXPECT_EQ(qxkb::ProgressBar::render(45, 10), "[####------] 45%");
+    EXPECT_EQ(qxkb::ProgressBar::render(137, 10), "[##########] 100%");
+
+    CapturedOutput terminal;
+    qxkb::ProgressBar bar(terminal.file(), true);
+    for (int32_t value : {0, 5, 5, 25, 190, 90, 100}) {
+        bar.show(value);
+    }
+    bar.finish();
+    const std::string drawn = terminal.text();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\r'), 6) << "an unchanged value is not redrawn";
+    const std::string end = "\r" + qxkb::ProgressBar::render(100, 40) + "\n";
+    ASSERT_GE(drawn.size(), end.size());
+    EXPECT_EQ(drawn.substr(drawn.size() - end.size()), end);
+
+    CapturedOutput pipe;
+    qxkb::ProgressBar quiet(pipe.file(), false);
+    quiet.show(50);
+    quiet.finish();
+    EXPECT_EQ(pipe.text(), "");
+}
+
+} // namespace

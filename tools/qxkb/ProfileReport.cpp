@@ -1,0 +1,179 @@
+#include "ProfileReport.h"
+
+#include "keyboard/KeyTable.h"
+#include "macro/KeyNamer.h"
+
+namespace qxkb {
+
+namespace {
+
+struct CodeName {
+    std::uint8_t code;
+    const char* name;
+};
+
+// Multimedia functions a key can be given.
+constexpr CodeName kMultimedia[] = {
+    {0xFC, "media select"}, {0xF8, "play/pause"}, {0xFB, "next track"}, {0xFA, "previous track"},
+    {0xF9, "stop"},         {0xF5, "mute"},       {0xF6, "volume up"},  {0xF7, "volume down"},
+    {0xF4, "mail"},         {0xFE, "calculator"}, {0xFD, "browser"},    {0xF3, "my computer"},
+};
+
+// Two modifiers held together, as one code in the low byte.
+constexpr CodeName kModifierPairs[] = {
+    {211, "Ctrl+Alt"},  {212, "Ctrl+Shift"}, {213, "Ctrl+Win"},
+    {214, "Win+Shift"}, {215, "Win+Alt"},    {216, "Shift+Alt"},
+};
+
+template <std::size_t N> const char* lookUp(const CodeName (&table)[N], std::uint8_t code) {
+    for (const CodeName& entry : table) {
+        if (entry.code == code) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
+std::string usageText(std::uint8_t usage) {
+    std::string name = qx::keyNameFromUsage(usage);
+    if (name.empty()) {
+        char text[16];
+        std::snprintf(text, sizeof text, "usage 0x%02X", usage);
+        name = text;
+    }
+    return name;
+}
+
+std::string keyText(std::size_t key) {
+    if (key < qx::keyTable().size()) {
+        return std::string(qx::keyTable()[key].nameView());
+    }
+    return "key " + std::to_string(key);
+}
+
+void printAssignments(std::FILE* out, const qx::ProfileConfig& profile) {
+    std::fprintf(out, "Key assignments:\n");
+    bool any = false;
+    for (std::size_t key = 0; key < profile.keys.size(); ++key) {
+        const std::string text = assignmentText(profile.keys[key]);
+        if (!text.empty()) {
+            std::fprintf(out, "  %-4zu %-12s -> %s (0x%04X)\n", key, keyText(key).c_str(), text.c_str(),
+                         profile.keys[key]);
+            any = true;
+        }
+    }
+    if (!any) {
+        std::fprintf(out, "  every key keeps its own function\n");
+    }
+}
+
+void printSlots(std::FILE* out, const qx::ProfileConfig& profile) {
+    std::fprintf(out, "Macro slots:\n");
+    for (std::size_t slot = 0; slot < profile.macroSlots.size(); ++slot) {
+        const qx::MacroSlot& entry = profile.macroSlots[slot];
+        const std::string path(entry.pathView());
+        std::fprintf(out, "  %zu  %s\n", slot + 1, entry.used() ? path.c_str() : "free");
+    }
+}
+
+void printLighting(std::FILE* out, const qx::LightSettings& light) {
+    std::fprintf(out, "Lighting:\n");
+    std::fprintf(out, "  mode %d, speed %d, brightness %d, colour number %d, light colour %s\n",
+                 light.lampMode, light.speed, light.brightness, light.colorIndex,
+                 colourText(light.lightColor).c_str());
+    std::fprintf(out, "Game mode: %s (preset %d, key colour %s, background colour %s)\n",
+                 light.gameMode != 0 ? "on" : "off", light.gamePreset, colourText(light.gameKeyColor).c_str(),
+                 colourText(light.gameBackColor).c_str());
+}
+
+void printGameColours(std::FILE* out, const qx::ProfileConfig& profile) {
+    std::fprintf(out, "Game colours:\n");
+    bool any = false;
+    for (std::size_t key = 0; key < profile.keyColors.size(); ++key) {
+        if (profile.keyColors[key] != 0) {
+            std::fprintf(out, "  %-4zu %-12s %s\n", key, keyText(key).c_str(),
+                         colourText(profile.keyColors[key]).c_str());
+            any = true;
+        }
+    }
+    if (!any) {
+        std::fprintf(out, "  none\n");
+    }
+}
+
+} // namespace
+
+std::string assignmentText(qx::KeyAssignment assignment) {
+    const auto low = static_cast<std::uint8_t>(assignment & 0xFF);
+    const auto high = static_cast<std::uint8_t>(assignment >> 8);
+    if (assignment == 0) {
+        return "";
+    }
+    if (high == 0 && assignment >= qx::kFirstMacroCode &&
+        assignment < qx::kFirstMacroCode + qx::kMacroSlotCount) {
+        return "macro slot " + std::to_string(assignment - qx::kFirstMacroCode + 1);
+    }
+    if (high == 0 && assignment == qx::kMacroNotBound) {
+        return "macro without a slot";
+    }
+    if (const char* media = lookUp(kMultimedia, low); media != nullptr && high == 0) {
+        return media;
+    }
+    std::string text;
+    if (const char* pair = lookUp(kModifierPairs, low); pair != nullptr) {
+        text = pair;
+    } else {
+        text = usageText(low);
+    }
+    if (high != 0) {
+        text += " + " + usageText(high);
+    }
+    return text;
+}
+
+std::string colourText(std::uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
+                  (colour >> 16) & 0xFF);
+    return text;
+}
+
+void printProfile(std::FILE* out, const qx::ProfileConfig& profile) {
+    printAssignments(out, profile);
+    printSlots(out, profile);
+    printLighting(out, profile.light);
+    printGameColours(out, profile);
+}
+
+void printMacro(std::FILE* out, const qx::Macro& macro) {
+    switch (macro.loopMode) {
+    case qx::MacroLoopMode::UntilReleased:
+        std::fprintf(out, "Repeat: while the key is held\n");
+        break;
+    case qx::MacroLoopMode::Count:
+        std::fprintf(out, "Repeat: %u time%s\n", macro.loopCount, macro.loopCount == 1 ? "" : "s");
+        break;
+    default:
+        std::fprintf(out, "Repeat: unknown mode %u\n", static_cast<unsigned>(macro.loopMode));
+        break;
+    }
+    std::fprintf(out, "Events:\n");
+    int keys = 0;
+    for (const qx::MacroEvent& event : macro.events) {
+        if (keys == qx::kMacroMaxKeyEvents) {
+            break;
+        }
+        if (event.delay() != 0) {
+            std::fprintf(out, "  %d ms\n", event.delay());
+        }
+        if (!event.isDelay()) {
+            std::fprintf(out, "  %s %s\n", usageText(event.usage).c_str(), event.pressed() ? "down" : "up");
+            ++keys;
+        }
+    }
+    if (macro.events.empty()) {
+        std::fprintf(out, "  none\n");
+    }
+}
+
+} // namespace qxkb
