@@ -4,7 +4,6 @@
 #include "FontMap.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <SimpleIni.h>
 #include <cstdlib>
 #include <filesystem>
@@ -110,11 +109,3 @@ INSTANTIATE_TEST_SUITE_P(Language, TextFit, ::testing::Values("english.ini", "zh
                          });
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
