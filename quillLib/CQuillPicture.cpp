@@ -73,6 +73,13 @@ bool CQuillPicture::loadFromMemory(const QByteArray& bytes) {
         if (frames.empty()) {
             return false;
         }
+        if (frames.size() == 1) {
+            // The only image that decoded is shown as a still picture, at its place on the screen.
+            m_still = QImage(m_pictureSize, QImage::Format_ARGB32_Premultiplied);
+            m_still.fill(Qt::transparent);
+            QPainter(&m_still).drawImage(frames.front().rect, frames.front().image);
+            frames.clear();
+        }
     } else {
         m_still = decode(bytes);
         if (m_still.isNull()) {

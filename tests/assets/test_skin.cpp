@@ -5,7 +5,6 @@
 #include "keyboard/KeyTable.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -231,12 +230,4 @@ TEST(SkinPictures, KeycapsLieExactlyOnTheirKeyRectangles) {
         EXPECT_GT(qGray(picture.pixel(cx, cy)), 40) << "no keycap face in the middle";
     }
     EXPECT_EQ(keysOnPicture, qx::kKeyCount - 2);
-}
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

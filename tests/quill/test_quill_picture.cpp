@@ -236,6 +236,29 @@ private slots:
         picture.draw(); // harmless when not initialised
     }
 
+    void framesThatDoNotDecodeAreSkipped() {
+        // Three images; the middle one has an LZW code size the decoder refuses.
+        QByteArray gif = makeGif(QSize(8, 8), kPalette,
+                                 {GifImage{QRect(0, 0, 8, 8), 0, 3, 1}, GifImage{QRect(0, 0, 8, 8), 1, 3, 1},
+                                  GifImage{QRect(0, 0, 8, 8), 2, 3, 1}});
+        const GifLayout layout = CGifSplitter::walk(bytes(gif));
+        QCOMPARE(layout.frames.size(), std::size_t{3});
+        gif[qsizetype(layout.frames[1].imageOffset + 10)] = char(13);
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(gif));
+        QCOMPARE(picture.frames().size(), std::size_t{2});
+
+        // Only one image left: it is shown as a still picture.
+        QByteArray lone = twoFrames(3);
+        const GifLayout loneLayout = CGifSplitter::walk(bytes(lone));
+        lone[qsizetype(loneLayout.frames[1].imageOffset + 10)] = char(13);
+        QVERIFY(picture.loadFromMemory(lone));
+        QVERIFY(picture.frames().empty());
+        picture.draw();
+        QVERIFY(!picture.isPlaying());
+        QCOMPARE(pixel(picture.snapshot(), 4, 4), QColor(255, 0, 0));
+    }
+
     void blackBackground() {
         CQuillPicture picture;
         QVERIFY(picture.loadFromMemory(twoFrames(3)));

@@ -204,6 +204,8 @@ void texts(GalleryWriter& out) {
              {{"normal", [](E& e) { e.clearFocus(); }},
               {"hover",
                [](E& e) {
+                   // The only edit of an active window has the focus, which hover does not change.
+                   e.clearFocus();
                    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
                    QApplication::sendEvent(&e, &enter);
                }},

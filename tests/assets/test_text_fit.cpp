@@ -1,0 +1,111 @@
+// Texts of the language files against the controls that show them: in the fonts the windows use,
+// each text must fit the room its control leaves for it at the window's design size (the
+// smallest size the window takes), or it is cut off on screen.
+#include "FontMap.h"
+
+#include <QFontMetrics>
+#include <SimpleIni.h>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Face { Dialog, DialogButton, MultimediaList, Menu };
+
+QFont fontOf(Face face) {
+    switch (face) {
+    case Face::Dialog:
+        return quillLib::pixelFont(QStringLiteral("宋体"), 16);
+    case Face::DialogButton:
+        return quillLib::pointFont(QStringLiteral("微软雅黑"), 10);
+    case Face::MultimediaList:
+        return quillLib::pointFont(QStringLiteral("微软雅黑"), 8.5);
+    case Face::Menu:
+        return quillLib::pointFont(QStringLiteral("华文细黑"), 10);
+    }
+    return {};
+}
+
+struct Room {
+    const char* key;
+    int width; ///< pixels the control leaves for the text
+    Face face;
+    const char* suffix = ""; ///< what the program appends to the text
+};
+
+// Check boxes and radio buttons lose a square of their height and a 3 or 2 pixel gap.
+const std::vector<Room> kRooms = {
+    // Main window, 1000 × 640.
+    {"qx_protitle", 248, Face::Dialog, "  3"},
+    {"qx_page2", 248, Face::Dialog},
+    {"qx_adv_str17", 170, Face::Dialog},
+    {"qx_adv_str20", 127, Face::Dialog}, // up to the light colour swatch
+    {"qx_adv_str7", 170, Face::Dialog},
+    {"qx_adv_str19", 226, Face::Dialog},
+    {"qx_adv_str21", 100 - 18 - 3, Face::Dialog},
+    {"qx_adv_str22", 71, Face::Dialog},
+    {"qx_adv_str23", 53, Face::Dialog},
+    {"qx_restore", 245, Face::Dialog},
+    {"qx_apply", 70, Face::Dialog},
+    // Message and input box buttons, the narrowest OK and Cancel.
+    {"qx_ok", 57, Face::Dialog},
+    {"qx_cancel", 57, Face::Dialog},
+    // Macro editor, 724 × 446.
+    {"qx_macro_start", 158, Face::Dialog},
+    {"qx_macro_stop", 158, Face::Dialog},
+    {"qx_macro_auto", 266 - 16 - 3, Face::Dialog},
+    {"qx_macro_loop2", 276 - 16 - 2, Face::Dialog},
+    {"qx_macro_loop1", 201 - 16 - 2, Face::Dialog},
+    {"qx_macro_msg5", 103, Face::Dialog},
+    {"qx_adv_str27", 103, Face::Dialog},
+    {"qx_macro_msg6", 103, Face::Dialog},
+    {"qx_adv_str28", 103, Face::Dialog},
+    {"qx_macro_msg3", 103, Face::Dialog},
+    {"qx_macro_msg4", 103, Face::Dialog},
+    {"qx_macro_msg14", 220, Face::Dialog},
+    {"qx_macro_msg15", 220, Face::Dialog},
+    {"qx_macro_msg23", 220, Face::Dialog},
+    {"qx_macro_msg16", 220, Face::Dialog},
+    // Key-function dialog.
+    {"qx_combokey", 200, Face::DialogButton},
+    {"qx_msg25", 200, Face::DialogButton},
+    {"qx_page3", 200, Face::DialogButton},
+    {"qx_combo_tips", 220, Face::Dialog},
+    {"qx_msg37", 400, Face::Dialog},
+    {"qx_kbmedia_msel", 310, Face::MultimediaList},
+    {"qx_kbmedia_explore", 310, Face::MultimediaList},
+    // Popup menus of the macro editor, items 120 pixels wide.
+    {"qx_macro_msg5", 120, Face::Menu},
+    {"qx_macro_msg6", 120, Face::Menu},
+    {"qx_macro_msg20", 120, Face::Menu},
+    {"qx_adv_str27", 120, Face::Menu},
+    {"qx_adv_str28", 120, Face::Menu},
+    {"qx_macro_msg7", 120, Face::Menu},
+    {"qx_macro_msg10", 120, Face::Menu},
+};
+
+class TextFit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TextFit, EveryTextFitsItsControl) {
+    const auto path =
+        std::filesystem::path(std::getenv("QX_TEST_SOURCE_DIR")) / "assets" / "Language" / GetParam();
+    CSimpleIniA ini(true);
+    ASSERT_EQ(ini.LoadFile(path.c_str()), SI_OK);
+    for (const Room& room : kRooms) {
+        const QString text =
+            QString::fromUtf8(ini.GetValue("Language", room.key, "")) + QString::fromLatin1(room.suffix);
+        const int width = QFontMetrics(fontOf(room.face)).horizontalAdvance(text);
+        EXPECT_LE(width, room.width) << room.key << " \"" << text.toStdString() << "\" is " << width
+                                     << " pixels wide";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Language, TextFit, ::testing::Values("english.ini", "zh-CHS.ini"),
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.param).substr(0, 2);
+                         });
+
+} // namespace
