@@ -6,13 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-void logMessage(const LogSwitches& switches, const char* tag, int level, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    logMessageV(switches, tag, level, format, args);
-    va_end(args);
-}
-
 void logMessageV(const LogSwitches& switches, const char* tag, int level, const char* format, va_list args) {
     if (tag == nullptr || format == nullptr) {
         static const char kMissing[] = "ops!!! pOutName || pstrForamt is null\n";

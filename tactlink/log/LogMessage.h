@@ -8,8 +8,5 @@
 /// characters), appends a line break and passes it to each output whose switch is on: the
 /// debugger channel (standard error on this platform), standard output and the log file. Levels
 /// outside 1..5 are written as INFO.
-void logMessage(const LogSwitches& switches, const char* tag, int level, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-/// logMessage with the arguments as a va_list.
 void logMessageV(const LogSwitches& switches, const char* tag, int level, const char* format, va_list args)
     __attribute__((format(printf, 4, 0)));

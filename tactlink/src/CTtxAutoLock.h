@@ -2,8 +2,7 @@
 
 #include "CTtxMutex.h"
 
-/// Scoped holder of a CTtxMutex: takes it when constructed, releases it when destroyed, unless
-/// release() already gave it back.
+/// Scoped holder of a CTtxMutex: takes it when constructed, releases it when destroyed.
 class CTtxAutoLock {
 public:
     explicit CTtxAutoLock(CTtxMutex* mutex) : m_mutex(mutex) {
@@ -13,10 +12,7 @@ public:
     }
     CTtxAutoLock(const CTtxAutoLock&) = delete;
     CTtxAutoLock& operator=(const CTtxAutoLock&) = delete;
-    virtual ~CTtxAutoLock() { release(); }
-
-    /// Gives the mutex back early; the destructor then does nothing.
-    void release() {
+    virtual ~CTtxAutoLock() {
         if (m_mutex != nullptr) {
             m_mutex->unlock();
             m_mutex = nullptr;

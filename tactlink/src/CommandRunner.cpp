@@ -20,7 +20,8 @@ int32_t runCommand(const CommandPlan& plan, ReportSequence& sequence) {
     int sendAttempts = 1;
     for (;;) {
         if (!slot) {
-            slot = state.hid.open(plan.readDevice ? kReadBackUsage : kCommandUsage);
+            slot = plan.readDevice ? state.hid.open(kReadBackUsage, HidTransport::kReadBackReportId)
+                                   : state.hid.open(kCommandUsage, HidTransport::kCommandReportId);
             if (!slot) {
                 logUsbError("can't not found keyboard");
                 return kDeviceNotFound;

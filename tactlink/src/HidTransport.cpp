@@ -39,7 +39,7 @@ void HidTransport::unload() {
     m_loaded = false;
 }
 
-std::unique_ptr<HidCollection> HidTransport::open(uint16_t usage) {
+std::unique_ptr<HidCollection> HidTransport::open(uint16_t usage, uint8_t reportId) {
     if (load() != 0) {
         return nullptr;
     }
@@ -69,7 +69,7 @@ std::unique_ptr<HidCollection> HidTransport::open(uint16_t usage) {
     if (handle == nullptr) {
         return nullptr;
     }
-    const size_t featureLength = featureReportLength(hidrawReportDescriptor(chosen), kCommandReportId);
+    const size_t featureLength = featureReportLength(hidrawReportDescriptor(chosen), reportId);
     log(kLevelInfo, "FeatureReport: %d", static_cast<int>(featureLength));
     return std::make_unique<HidCollection>(handle, featureLength);
 }

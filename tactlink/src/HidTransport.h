@@ -20,7 +20,7 @@ public:
     ~HidCollection();
 
     hid_device_* handle() const { return m_handle; }
-    /// Feature report length the device declares for report 0x41 (0 when unknown).
+    /// Feature report length the collection declares (0 when unknown).
     size_t featureLength() const { return m_featureLength; }
     /// Buffer for reports padded to a declared length above 256 bytes; made on first use.
     std::vector<uint8_t>& paddedBuffer() { return m_padded; }
@@ -38,9 +38,10 @@ public:
     static constexpr uint16_t kVendorId = 0x1A86;
     static constexpr uint16_t kProductId = 0x0009;
     static constexpr uint16_t kUsagePage = 0xFF00;
-    static constexpr uint8_t kCommandReportId = 0x41;
-    static constexpr size_t kReportLength = 256; ///< every command report, report ID included
-    static constexpr size_t kReadLength = 8;     ///< the read-back report 0x40, report ID included
+    static constexpr uint8_t kCommandReportId = 0x41;  ///< feature report of the usage-1 collection
+    static constexpr uint8_t kReadBackReportId = 0x40; ///< feature report of the usage-2 collection
+    static constexpr size_t kReportLength = 256;       ///< every command report, report ID included
+    static constexpr size_t kReadLength = 8;           ///< the read-back report 0x40, report ID included
 
     void setSwitches(const LogSwitches& switches) { m_switches = switches; }
     bool loaded() const { return m_loaded; }
@@ -50,8 +51,10 @@ public:
     void unload();
 
     /// The first collection of the keyboard, in enumeration order, with usage page 0xFF00 and the
-    /// wanted usage, opened; nullptr when there is none or it cannot be opened.
-    std::unique_ptr<HidCollection> open(uint16_t usage);
+    /// wanted usage, opened; nullptr when there is none or it cannot be opened. Its feature report
+    /// length is the one the descriptor declares for reportId, the collection's feature report
+    /// (the hidraw node carries the descriptor of all collections of the device).
+    std::unique_ptr<HidCollection> open(uint16_t usage, uint8_t reportId);
     /// Sends a kReportLength-byte report, padded with zeros to the device's declared feature
     /// report length when that is longer. kReportLength on success, -1 on failure.
     int sendFeature(HidCollection& device, const uint8_t* report);

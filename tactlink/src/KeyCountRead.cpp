@@ -5,7 +5,7 @@
 bool KeyCountRead::transfer(HidTransport& hid, HidCollection& device) {
     auto& in = libraryState().inReport;
     in.fill(0);
-    in[0] = kReportId;
+    in[0] = HidTransport::kReadBackReportId;
     if (hid.readFeature(device, in.data()) <= 0) {
         return false;
     }

@@ -6,8 +6,6 @@
 /// keyboard's key count, through the caller's pointer once the read succeeds.
 class KeyCountRead : public ReportSequence {
 public:
-    static constexpr uint8_t kReportId = 0x40;
-
     explicit KeyCountRead(int32_t* keyCount) : m_keyCount(keyCount) {}
 
     bool finished() const override { return m_read; }

@@ -206,14 +206,18 @@ TEST_P(DeclaredLength, ReportIsSentWith256BytesOrPaddedToALongerDeclaration) {
     startWith(options);
     const std::vector<uint8_t> table = ramp(250);
     ASSERT_EQ(KeySet(table.data(), 250), kOk);
+    int32_t keys = 0;
+    ASSERT_EQ(ReadKBKeyNum(&keys), kOk);
 
     const auto sent = sentBytes();
     ASSERT_EQ(sent.size(), 1u);
     std::vector<uint8_t> expected = report256({0x41, 0x02, 0xFD}, table);
     expected.resize(GetParam().sent, 0);
     EXPECT_EQ(sent[0], expected);
+    // Each collection logs its own declaration: the read-back one declares report 0x40 of 8 bytes.
     EXPECT_THAT(logLinesWith("FeatureReport: "),
-                ElementsAre(EndsWith("FeatureReport: " + std::to_string(GetParam().declared) + "\n")));
+                ElementsAre(EndsWith("FeatureReport: " + std::to_string(GetParam().declared) + "\n"),
+                            EndsWith("FeatureReport: 8\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, DeclaredLength,
