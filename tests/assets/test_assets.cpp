@@ -240,27 +240,27 @@ std::optional<PictureInfo> gifInfo(const std::string& b) {
 class SkinImages : public ::testing::TestWithParam<SkinImageSpec> {};
 
 TEST_P(SkinImages, ExistWithTheExpectedSize) {
-    const SkinImageSpec& spec = GetParam();
-    const std::string bytes = readBytes(sourceAssets() / "skin" / spec.name);
-    ASSERT_FALSE(bytes.empty()) << spec.name << " is missing";
-    const auto info = spec.kind == SkinKind::Animation ? gifInfo(bytes) : pngInfo(bytes);
-    ASSERT_TRUE(info.has_value()) << spec.name << " is not a readable "
-                                  << (spec.kind == SkinKind::Animation ? "GIF" : "PNG");
-    EXPECT_EQ(info->width, spec.width);
-    EXPECT_EQ(info->height, spec.height);
-    if (spec.kind == SkinKind::Strip) {
+    const SkinImageSpec& expected = GetParam();
+    const std::string bytes = readBytes(sourceAssets() / "skin" / expected.name);
+    ASSERT_FALSE(bytes.empty()) << expected.name << " is missing";
+    const auto info = expected.kind == SkinKind::Animation ? gifInfo(bytes) : pngInfo(bytes);
+    ASSERT_TRUE(info.has_value()) << expected.name << " is not a readable "
+                                  << (expected.kind == SkinKind::Animation ? "GIF" : "PNG");
+    EXPECT_EQ(info->width, expected.width);
+    EXPECT_EQ(info->height, expected.height);
+    if (expected.kind == SkinKind::Strip) {
         EXPECT_EQ(info->width % 16, 0) << "image lists cut strips into 16-pixel cells";
     }
-    if (spec.kind == SkinKind::Animation) {
+    if (expected.kind == SkinKind::Animation) {
         EXPECT_GT(info->frames, 1) << "not animated";
         EXPECT_TRUE(info->loops) << "plays only once";
     }
 }
 
 TEST_P(SkinImages, AreCopiedIntoTheProgramFolder) {
-    const SkinImageSpec& spec = GetParam();
-    EXPECT_EQ(readBytes(programFolder() / "skin" / spec.name),
-              readBytes(sourceAssets() / "skin" / spec.name));
+    const SkinImageSpec& expected = GetParam();
+    EXPECT_EQ(readBytes(programFolder() / "skin" / expected.name),
+              readBytes(sourceAssets() / "skin" / expected.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Skin, SkinImages, ::testing::ValuesIn(kSkinImages),

@@ -142,23 +142,23 @@ TEST(GifEncoder, ManyColoursAreApproximatedClosely) {
 }
 
 TEST(SkinPictures, BackgroundsAreOpaque) {
-    for (const SkinImageSpec& spec : kSkinImages) {
-        if (spec.kind != SkinKind::Background)
+    for (const SkinImageSpec& entry : kSkinImages) {
+        if (entry.kind != SkinKind::Background)
             continue;
-        const QImage image(skinFile(spec.name));
-        ASSERT_FALSE(image.isNull()) << spec.name;
+        const QImage image(skinFile(entry.name));
+        ASSERT_FALSE(image.isNull()) << entry.name;
         // A see-through pixel would let the dialog's fill colour show through the picture.
-        EXPECT_FALSE(image.hasAlphaChannel()) << spec.name;
+        EXPECT_FALSE(image.hasAlphaChannel()) << entry.name;
     }
 }
 
 TEST(SkinPictures, IconStripCellsAreOpaqueOnPureRed) {
     const QRgb key = qRgb(255, 0, 0);
-    for (const SkinImageSpec& spec : kSkinImages) {
-        if (spec.kind != SkinKind::Strip)
+    for (const SkinImageSpec& entry : kSkinImages) {
+        if (entry.kind != SkinKind::Strip)
             continue;
-        SCOPED_TRACE(spec.name);
-        const QImage image = QImage(skinFile(spec.name));
+        SCOPED_TRACE(entry.name);
+        const QImage image = QImage(skinFile(entry.name));
         ASSERT_FALSE(image.isNull());
         EXPECT_FALSE(image.hasAlphaChannel()) << "image lists take only pure red as transparent";
         for (int cell = 0; cell * 16 < image.width(); ++cell) {
