@@ -44,6 +44,8 @@ fs::path dataFolderFor(const fs::path& programFolder) {
     return folder;
 }
 
-fs::path dataFolder() { return dataFolderFor(executableFolder()); }
+fs::path dataFolder() {
+    return dataFolderFor(executableFolder());
+}
 
 } // namespace qx
