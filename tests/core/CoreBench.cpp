@@ -27,7 +27,7 @@ void BM_StoreReadWrite(benchmark::State& state, const char* base) {
     if (!haveBase(state, base)) {
         return;
     }
-    const test::TempFolder folder(base);
+    const test::TempFolder folder("bench", base);
     ProfileStore store(ProfileStore::fileIn(folder.path()));
     store.selectProfile(1);
     store.bindMacro("/some/macro.qx");
@@ -47,7 +47,7 @@ void BM_MacroReadWrite(benchmark::State& state, const char* base) {
     if (!haveBase(state, base)) {
         return;
     }
-    const test::TempFolder folder(base);
+    const test::TempFolder folder("bench", base);
     const auto file = folder / "m.qx";
     Macro macro{MacroLoopMode::Count, 3, 0, {}};
     for (int i = 0; i < kMacroMaxReadEvents / 2; ++i) {

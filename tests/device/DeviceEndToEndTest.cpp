@@ -59,7 +59,7 @@ protected:
 
     PinnedLog pinned;
     qx::CTactlinkLoader loader{pinned.log()};
-    qxtest::TempFolder macros{"macros"};
+    qx::test::TempFolder macros{"macros"};
     std::unique_ptr<qxsim::SimKeyboard> keyboard;
     qx::ProfileConfig profile{};
     std::atomic<int32_t> progress{-1};

@@ -18,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using qx::CTactlinkLoader;
+using qx::test::TempFolder;
 using qxtest::FakeLibrary;
 using qxtest::PinnedLog;
-using qxtest::TempFolder;
 using Calls = std::vector<std::string>;
 
 /// Everything the loader prints while examining the library.
@@ -55,7 +55,7 @@ TEST_F(LoaderTest, WithoutALibraryPrintsNothingAndEveryOperationRefuses) {
 }
 
 TEST_F(LoaderTest, AFileWithoutAReadableExportTableCountsAsMissing) {
-    const std::string fake = qxtest::readWholeFile(fs::path(QX_FAKE_TACTLINK_DIR) / "libtactlink.so");
+    const std::string fake = qx::test::readText(fs::path(QX_FAKE_TACTLINK_DIR) / "libtactlink.so");
     ASSERT_GT(fake.size(), 4096u);
     struct Case {
         const char* what;

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using LOGGER::CLogger;
-using qxtest::readWholeFile;
-using qxtest::TempFolder;
+using qx::test::readText;
+using qx::test::TempFolder;
 
 std::time_t pinnedNow = 0;
 std::time_t pinnedClock() {
@@ -50,8 +50,8 @@ TEST_F(LoggerTest, NamesTheFileAfterTheStartDateAndKeepsItPastMidnight) {
     pinnedNow = localMoment(2024, 3, 6, 0, 0, 1);
     log.debug(" : after\n\r\n");
 
-    EXPECT_EQ(readWholeFile(folder / "20240305.log"), "[ DEBUG ]2024-03-05 14:07:09  : before\n\r\n"
-                                                      "[ DEBUG ]2024-03-06 00:00:01  : after\n\r\n");
+    EXPECT_EQ(readText(folder / "20240305.log"), "[ DEBUG ]2024-03-05 14:07:09  : before\n\r\n"
+                                                 "[ DEBUG ]2024-03-06 00:00:01  : after\n\r\n");
     EXPECT_FALSE(fs::exists(folder / "20240306.log"));
 }
 
@@ -78,7 +78,7 @@ TEST_F(LoggerTest, WritesTagTimeAndMessageWithoutAnythingAdded) {
         } else {
             log.debug(c.format, c.value);
         }
-        EXPECT_EQ(readWholeFile(folder / name), c.expected) << c.format;
+        EXPECT_EQ(readText(folder / name), c.expected) << c.format;
         fs::remove(folder / name);
     }
 }
@@ -97,7 +97,7 @@ TEST_F(LoggerTest, HexDumpsEveryByteInUpperCaseAfterTheLabel) {
     for (const Case& c : cases) {
         CLogger log(folder, "dump.log", &pinnedClock);
         log.hexDump(c.label, c.bytes.data(), c.bytes.size());
-        EXPECT_EQ(readWholeFile(folder / "dump.log"), c.expected) << c.label << " " << c.bytes.size();
+        EXPECT_EQ(readText(folder / "dump.log"), c.expected) << c.label << " " << c.bytes.size();
         fs::remove(folder / "dump.log");
     }
 }
@@ -114,8 +114,7 @@ TEST_F(LoggerTest, RecreatesADeletedFolderOnTheNextLine) {
     log.debug("one\n");
     fs::remove_all(temp.path() / "deep");
     log.debug("two\n");
-    EXPECT_EQ(readWholeFile(temp.path() / "deep" / "er" / "log" / "x.log"),
-              "[ DEBUG ]2024-03-05 14:07:09 two\n");
+    EXPECT_EQ(readText(temp.path() / "deep" / "er" / "log" / "x.log"), "[ DEBUG ]2024-03-05 14:07:09 two\n");
 }
 
 TEST_F(LoggerTest, LinesFromSeveralThreadsNeverInterleave) {
@@ -134,7 +133,7 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsNeverInterleave) {
     for (std::thread& thread : threads) {
         thread.join();
     }
-    std::istringstream lines(readWholeFile(folder / "threads.log"));
+    std::istringstream lines(readText(folder / "threads.log"));
     std::set<std::string> seen;
     std::string line;
     const std::string prefix = "[ DEBUG ]2024-03-05 14:07:09 ";

@@ -15,7 +15,7 @@ public:
     PinnedLog() : log_(temp_.path() / "log", "pinned.log", &pinnedClock) {}
 
     LOGGER::CLogger& log() { return log_; }
-    std::string text() const { return readWholeFile(log_.path()); }
+    std::string text() const { return qx::test::readText(log_.path()); }
     void clear() { std::filesystem::remove(log_.path()); }
 
     static std::string debug(const std::string& message) {
@@ -50,7 +50,7 @@ private:
         return std::mktime(&parts);
     }
 
-    TempFolder temp_{"log"};
+    qx::test::TempFolder temp_{"log"};
     LOGGER::CLogger log_;
 };
 

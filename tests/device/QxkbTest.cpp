@@ -17,10 +17,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qx::test::TempFolder;
 using qxkb::Command;
 using qxtest::CapturedOutput;
 using qxtest::FakeLibrary;
-using qxtest::TempFolder;
 
 TEST(QxkbCommandLine, ParsesEveryCommandAndRefusesWhatItDoesNotKnow) {
     struct Case {
@@ -90,7 +90,7 @@ protected:
     }
     std::string logText() {
         for (const auto& entry : fs::directory_iterator(data.path() / "log")) {
-            return qxtest::readWholeFile(entry.path());
+            return qx::test::readText(entry.path());
         }
         return "";
     }

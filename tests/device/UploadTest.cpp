@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using qx::Macro;
 using qx::MacroEvent;
+using qx::test::TempFolder;
 using qxtest::block;
 using qxtest::Bytes;
 using qxtest::countMacro;
@@ -28,7 +29,6 @@ using qxtest::keyDown;
 using qxtest::keyUp;
 using qxtest::pause;
 using qxtest::PinnedLog;
-using qxtest::TempFolder;
 using Calls = std::vector<std::string>;
 
 TEST(UploadPacking, FoldsDelaysIntoTheFollowingKeyStep) {

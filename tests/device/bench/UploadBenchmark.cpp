@@ -27,7 +27,7 @@ bool underUmockdev() {
 
 /// A profile with the most the upload can pack: five macros of 40 keys with pauses between
 /// them, every key assigned and coloured.
-qx::ProfileConfig fullProfile(const qxtest::TempFolder& folder, bool gameMode) {
+qx::ProfileConfig fullProfile(const qx::test::TempFolder& folder, bool gameMode) {
     qx::ProfileConfig profile{};
     for (std::size_t key = 0; key < 98; ++key) {
         profile.keys[key] = static_cast<qx::KeyAssignment>(4 + key % 40);
@@ -65,7 +65,7 @@ void BM_Upload(benchmark::State& state) {
         state.SkipWithError(("simulated keyboard: " + error).c_str());
         return;
     }
-    qxtest::TempFolder folder("bench");
+    qx::test::TempFolder folder("bench");
     LOGGER::CLogger log(folder.path() / "log", "");
     qx::CTactlinkLoader loader(log);
     loader.load(QX_BENCH_PROGRAM_DIR, nullptr);
@@ -91,7 +91,7 @@ void BM_Upload(benchmark::State& state) {
 
 /// The bridge's own share: the same upload against the fake library, which returns at once.
 void BM_UploadWithoutDevice(benchmark::State& state) {
-    qxtest::TempFolder folder("bench_fake");
+    qx::test::TempFolder folder("bench_fake");
     LOGGER::CLogger log(folder.path() / "log", "");
     qx::CTactlinkLoader loader(log);
     loader.load(QX_BENCH_FAKE_TACTLINK_DIR, nullptr);

@@ -1,24 +1,29 @@
 #pragma once
 
-// A fresh folder for one test, removed with everything in it when the test ends.
+// A fresh folder for one test, removed with everything in it when the test ends, and the small
+// whole-file helpers the tests use around it.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace qx::test {
 
 class TempFolder {
 public:
-    /// A new folder inside `base`, or inside the system's temporary folder when `base` is empty.
-    explicit TempFolder(const std::filesystem::path& base = {}) {
-        std::random_device random;
+    /// A new folder named after `tag` inside `base`, or inside the system's temporary folder when
+    /// `base` is empty. The name carries the process id and a counter, so parallel test processes
+    /// and several folders of one test never meet.
+    explicit TempFolder(const std::string& tag = "qxtest", const std::filesystem::path& base = {}) {
+        static int counter = 0;
         path_ = (base.empty() ? std::filesystem::temp_directory_path() : base) /
-                ("qxcore-" + std::to_string(random()) + std::to_string(random()));
+                (tag + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
         std::filesystem::create_directories(path_);
     }
     TempFolder(const TempFolder&) = delete;
@@ -36,6 +41,11 @@ private:
 };
 
 inline std::vector<std::uint8_t> readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
