@@ -8,16 +8,16 @@
 
 namespace qx {
 
-CTactlinkLoader::CTactlinkLoader(LOGGER::CLogger& log) : log_(log) {}
+CTactlinkLoader::CTactlinkLoader(LOGGER::CLogger& log) : m_log(log) {}
 
 CTactlinkLoader::~CTactlinkLoader() {
     release();
 }
 
 void CTactlinkLoader::release() {
-    if (handle_ != nullptr) {
-        dlclose(handle_);
-        handle_ = nullptr;
+    if (m_handle != nullptr) {
+        dlclose(m_handle);
+        m_handle = nullptr;
     }
 }
 
@@ -32,29 +32,29 @@ void CTactlinkLoader::load(const std::filesystem::path& programFolder, std::FILE
         std::fflush(exportList);
     }
     release();
-    libraryPath_ = complete ? file.string() : std::string();
+    m_libraryPath = complete ? file.string() : std::string();
 
-    libraryMissing_ = true;
+    m_libraryMissing = true;
     if (bind("Reset") != nullptr) {
-        libraryMissing_ = false;
+        m_libraryMissing = false;
     }
 }
 
 void* CTactlinkLoader::bind(const char* name) {
-    if (handle_ == nullptr) {
-        if (libraryPath_.empty()) {
+    if (m_handle == nullptr) {
+        if (m_libraryPath.empty()) {
             return nullptr;
         }
-        handle_ = dlopen(libraryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) {
+        m_handle = dlopen(m_libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m_handle == nullptr) {
             return nullptr;
         }
     }
-    return dlsym(handle_, name);
+    return dlsym(m_handle, name);
 }
 
 void CTactlinkLoader::logNotBound(const char* name) {
-    log_.debug(" : %s not found in library!\n\r\n", name);
+    m_log.debug(" : %s not found in library!\n\r\n", name);
 }
 
 } // namespace qx

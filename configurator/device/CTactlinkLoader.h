@@ -45,10 +45,10 @@ public:
     }
 
     /// True when the library was unusable at load (also before load ran); decided once.
-    bool libraryMissing() const { return libraryMissing_; }
+    bool libraryMissing() const { return m_libraryMissing; }
     /// The examined library's path; empty when the examination failed.
-    const std::string& libraryPath() const { return libraryPath_; }
-    LOGGER::CLogger& log() const { return log_; }
+    const std::string& libraryPath() const { return m_libraryPath; }
+    LOGGER::CLogger& log() const { return m_log; }
 
     static constexpr int32_t kNotBound = 0;
 
@@ -56,10 +56,10 @@ private:
     void logNotBound(const char* name);
     void release();
 
-    LOGGER::CLogger& log_;
-    std::string libraryPath_;
-    void* handle_ = nullptr;
-    bool libraryMissing_ = true;
+    LOGGER::CLogger& m_log;
+    std::string m_libraryPath;
+    void* m_handle = nullptr;
+    bool m_libraryMissing = true;
 };
 
 } // namespace qx

@@ -54,11 +54,11 @@ void packSlot(LOGGER::CLogger& log, const MacroSlot& slot, int index, SlotBlock&
 
 } // namespace
 
-int32_t uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile, std::atomic<int32_t>& progress) {
+DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile, std::atomic<int32_t>& progress) {
     LOGGER::CLogger& log = loader.log();
     progress = 0;
     log.debug(" : qx_keyboard_config_updata start \n\r\n");
-    const int32_t opened = openTactlink(loader);
+    const DeviceResult opened = openTactlink(loader);
     if (opened != kDeviceDone) {
         return opened;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/DeviceCommands.h"
 #include "mainwnd/ProfileConfig.h"
 
 #include <atomic>
@@ -20,6 +21,6 @@ class CTactlinkLoader;
 /// Result: kDeviceDone, kDeviceLibraryMissing, kDeviceInitFailed, kDeviceKeySetFailed or
 /// kDeviceMacroLightFailed (DeviceCommands.h). A failure after KeySet leaves the keyboard with
 /// the new key table; the next upload sends everything again.
-int32_t uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile, std::atomic<int32_t>& progress);
+DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile, std::atomic<int32_t>& progress);
 
 } // namespace qx

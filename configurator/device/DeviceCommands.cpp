@@ -7,7 +7,7 @@
 
 namespace qx {
 
-int32_t openTactlink(CTactlinkLoader& loader) {
+DeviceResult openTactlink(CTactlinkLoader& loader) {
     if (loader.libraryMissing()) {
         loader.log().debug(" : load dll empty!\n\r\n");
         return kDeviceLibraryMissing;
@@ -24,14 +24,14 @@ void closeTactlink(CTactlinkLoader& loader) {
     loader.call<FreeTactlinkFn>("FreeTactlink");
 }
 
-int32_t failCommand(CTactlinkLoader& loader, const char* format, int32_t libraryResult, int32_t result) {
+DeviceResult failCommand(CTactlinkLoader& loader, const char* format, int32_t libraryResult, DeviceResult result) {
     loader.log().debug(format, libraryResult);
     closeTactlink(loader);
     return result;
 }
 
-int32_t checkKeyboard(CTactlinkLoader& loader) {
-    const int32_t opened = openTactlink(loader);
+DeviceResult checkLibraryInit(CTactlinkLoader& loader) {
+    const DeviceResult opened = openTactlink(loader);
     if (opened != kDeviceDone) {
         return opened;
     }
@@ -40,9 +40,9 @@ int32_t checkKeyboard(CTactlinkLoader& loader) {
     return kDeviceDone;
 }
 
-int32_t resetKeyboard(CTactlinkLoader& loader) {
+DeviceResult resetKeyboard(CTactlinkLoader& loader) {
     loader.log().debug(" : qx_keyboard_reset start \n\r\n");
-    const int32_t opened = openTactlink(loader);
+    const DeviceResult opened = openTactlink(loader);
     if (opened != kDeviceDone) {
         return opened;
     }
@@ -55,9 +55,9 @@ int32_t resetKeyboard(CTactlinkLoader& loader) {
     return kDeviceDone;
 }
 
-int32_t readKeyCount(CTactlinkLoader& loader, int32_t& keyCount) {
+DeviceResult readKeyCount(CTactlinkLoader& loader, int32_t& keyCount) {
     loader.log().debug(" : qx_keyboard_keycount start \n\r\n");
-    const int32_t opened = openTactlink(loader);
+    const DeviceResult opened = openTactlink(loader);
     if (opened != kDeviceDone) {
         return opened;
     }

@@ -18,22 +18,22 @@ enum DeviceResult : int32_t {
 
 /// First steps of every operation: refuses when the library is missing, then InitTactlink.
 /// kDeviceDone means the library is open and the caller must end with closeTactlink().
-int32_t openTactlink(CTactlinkLoader& loader);
+DeviceResult openTactlink(CTactlinkLoader& loader);
 /// FreeTactlink.
 void closeTactlink(CTactlinkLoader& loader);
 /// A command of an open library failed: logs `format` with the library's result, closes the
 /// library and gives `result`.
-int32_t failCommand(CTactlinkLoader& loader, const char* format, int32_t libraryResult, int32_t result);
+DeviceResult failCommand(CTactlinkLoader& loader, const char* format, int32_t libraryResult, DeviceResult result);
 
 /// Start-up check: proves the library initialises (it does not look for the keyboard).
 /// kDeviceDone, kDeviceLibraryMissing or kDeviceInitFailed.
-int32_t checkKeyboard(CTactlinkLoader& loader);
+DeviceResult checkLibraryInit(CTactlinkLoader& loader);
 
 /// Factory reset of the keyboard. kDeviceDone, kDeviceLibraryMissing, kDeviceInitFailed or
 /// kDeviceCommandFailed.
-int32_t resetKeyboard(CTactlinkLoader& loader);
+DeviceResult resetKeyboard(CTactlinkLoader& loader);
 
 /// Reads the keyboard's key count into `keyCount` (unchanged on failure). Results as resetKeyboard.
-int32_t readKeyCount(CTactlinkLoader& loader, int32_t& keyCount);
+DeviceResult readKeyCount(CTactlinkLoader& loader, int32_t& keyCount);
 
 } // namespace qx

@@ -33,16 +33,16 @@ std::time_t CLogger::currentTime() {
 }
 
 CLogger::CLogger(const fs::path& folder, const std::string& fileName, Clock clock)
-    : folder_(folder.empty() ? qx::dataFolder() : folder), fileName_(fileName), clock_(clock) {
-    createFolder(folder_);
-    if (fileName_.empty()) {
-        const std::tm today = localTime(clock_());
+    : m_folder(folder.empty() ? qx::dataFolder() : folder), m_fileName(fileName), m_clock(clock) {
+    createFolder(m_folder);
+    if (m_fileName.empty()) {
+        const std::tm today = localTime(m_clock());
         char name[32];
         std::snprintf(name, sizeof name, "%04d%02d%02d.log", today.tm_year + 1900, today.tm_mon + 1,
                       today.tm_mday);
-        fileName_ = name;
+        m_fileName = name;
     }
-    path_ = folder_ / fileName_;
+    m_path = m_folder / m_fileName;
 }
 
 CLogger::~CLogger() = default;
@@ -80,7 +80,7 @@ void CLogger::hexDump(const char* label, const void* bytes, std::size_t count) {
 }
 
 std::string CLogger::timeStamp() const {
-    const std::tm now = localTime(clock_());
+    const std::tm now = localTime(m_clock());
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", now.tm_year + 1900, now.tm_mon + 1,
                   now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
@@ -88,7 +88,7 @@ std::string CLogger::timeStamp() const {
 }
 
 void CLogger::write(int threshold, const char* tag, const char* format, va_list args) {
-    if (level_ < threshold || format == nullptr) {
+    if (m_level < threshold || format == nullptr) {
         return;
     }
     va_list measure;
@@ -104,9 +104,9 @@ void CLogger::write(int threshold, const char* tag, const char* format, va_list 
     std::vsnprintf(line.data() + messageStart, static_cast<std::size_t>(length) + 1, format, args);
     line.pop_back(); // the terminating NUL
 
-    createFolder(folder_);
-    std::lock_guard<std::mutex> guard(lock_);
-    std::FILE* file = std::fopen(path_.c_str(), "ab");
+    createFolder(m_folder);
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::FILE* file = std::fopen(m_path.c_str(), "ab");
     if (file == nullptr) {
         return;
     }

@@ -37,8 +37,8 @@ public:
     /// INFO line "<label>XX XX ... \r\n": every byte as two upper-case hex digits and a blank.
     void hexDump(const char* label, const void* bytes, std::size_t count);
 
-    const std::filesystem::path& folder() const { return folder_; }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& folder() const { return m_folder; }
+    const std::filesystem::path& path() const { return m_path; }
 
     static std::time_t currentTime();
 
@@ -49,12 +49,12 @@ private:
     static constexpr int kDebugThreshold = 1;
     static constexpr int kInfoThreshold = 4;
 
-    const int level_ = 4;
-    std::filesystem::path folder_;
-    std::string fileName_;
-    std::filesystem::path path_;
-    Clock clock_;
-    std::mutex lock_;
+    const int m_level = 4;
+    std::filesystem::path m_folder;
+    std::string m_fileName;
+    std::filesystem::path m_path;
+    Clock m_clock;
+    std::mutex m_lock;
 };
 
 } // namespace LOGGER

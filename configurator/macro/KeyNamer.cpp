@@ -127,7 +127,7 @@ std::string settingOf(std::string_view line, std::string_view key) {
 
 KeyNamer::KeyNamer(const KeyboardLayout& layout) {
     fillFixedNames();
-    hasKeymap_ = fillFromLayout(layout) || fillFromLayout({"us", ""});
+    m_hasKeymap = fillFromLayout(layout) || fillFromLayout({"us", ""});
 }
 
 KeyNamer KeyNamer::withoutKeymap() {
@@ -159,7 +159,7 @@ KeyboardLayout KeyNamer::systemLayout() {
 
 void KeyNamer::fillFixedNames() {
     for (const KnownKey& key : kKnownKeys) {
-        names_[slotOf(key.scan, key.extended)] = key.englishName;
+        m_names[slotOf(key.scan, key.extended)] = key.englishName;
     }
 }
 
@@ -192,14 +192,14 @@ bool KeyNamer::fillFromLayout(const KeyboardLayout& layout) {
             name = keysymName(sym);
         }
         if (!name.empty()) {
-            names_[slotOf(key.scan, key.extended)] = std::move(name);
+            m_names[slotOf(key.scan, key.extended)] = std::move(name);
         }
     }
     return true;
 }
 
 const std::string& KeyNamer::nameFromKeyWord(std::uint32_t keyWord) const {
-    return names_[slotOf(scanCodeOf(keyWord), isExtendedKey(keyWord))];
+    return m_names[slotOf(scanCodeOf(keyWord), isExtendedKey(keyWord))];
 }
 
 std::string keyNameFromKeyWord(std::uint32_t keyWord) {

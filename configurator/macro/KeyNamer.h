@@ -36,15 +36,15 @@ public:
     const std::string& nameFromKeyWord(std::uint32_t keyWord) const;
 
     /// True when the names come from a compiled keymap.
-    bool hasKeymap() const { return hasKeymap_; }
+    bool hasKeymap() const { return m_hasKeymap; }
 
 private:
     KeyNamer() = default;
     void fillFixedNames();
     bool fillFromLayout(const KeyboardLayout& layout);
 
-    std::array<std::string, 512> names_{}; ///< by scan code + 256 x extended flag
-    bool hasKeymap_ = false;
+    std::array<std::string, 512> m_names{}; ///< by scan code + 256 x extended flag
+    bool m_hasKeymap = false;
 };
 
 /// Name of a key word in the user's layout (one KeyNamer for the whole process).

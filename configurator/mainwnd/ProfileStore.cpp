@@ -48,7 +48,7 @@ std::optional<KeyAssignment> capturedAssignment(const KeyFunctionResult& result)
 
 } // namespace
 
-ProfileStore::ProfileStore(std::filesystem::path file) : file_(std::move(file)) {}
+ProfileStore::ProfileStore(std::filesystem::path file) : m_file(std::move(file)) {}
 
 std::filesystem::path ProfileStore::fileIn(const std::filesystem::path& folder) {
     return folder / kFileName;
@@ -56,17 +56,17 @@ std::filesystem::path ProfileStore::fileIn(const std::filesystem::path& folder) 
 
 ProfileConfig& ProfileStore::record(int index) {
     assert(index >= 0 && index < kRecordCount);
-    return records_[static_cast<std::size_t>(index)];
+    return m_records[static_cast<std::size_t>(index)];
 }
 
 const ProfileConfig& ProfileStore::record(int index) const {
     assert(index >= 0 && index < kRecordCount);
-    return records_[static_cast<std::size_t>(index)];
+    return m_records[static_cast<std::size_t>(index)];
 }
 
 StoreReadResult ProfileStore::readStore() {
-    records_ = {};
-    const FileReadOutcome outcome = readFileBytes(file_, records_.data(), kFileSize);
+    m_records = {};
+    const FileReadOutcome outcome = readFileBytes(m_file, m_records.data(), kFileSize);
     if (!outcome.opened) {
         return StoreReadResult::Missing;
     }
@@ -77,14 +77,14 @@ StoreReadResult ProfileStore::readStore() {
 }
 
 bool ProfileStore::writeStore() const {
-    return writeFileAtomically(file_, records_.data(), kFileSize);
+    return writeFileAtomically(m_file, m_records.data(), kFileSize);
 }
 
 bool ProfileStore::selectProfile(int profile) {
     if (profile < kFirstProfile || profile > kLastProfile) {
         return false;
     }
-    current_ = profile;
+    m_current = profile;
     const int lampMode = current().light.lampMode;
     applyLightMode(lightModeRow(lampMode) != nullptr ? lampMode : 0);
     return true;

@@ -40,7 +40,7 @@ public:
     /// `folder`/QXKeyboard_Config.dll; the program passes qx::dataFolder().
     static std::filesystem::path fileIn(const std::filesystem::path& folder);
 
-    const std::filesystem::path& file() const { return file_; }
+    const std::filesystem::path& file() const { return m_file; }
 
     /// Zeroes the store, then reads up to 26640 bytes of the file into it.
     StoreReadResult readStore();
@@ -48,9 +48,9 @@ public:
     /// old file is then untouched and the store in memory keeps its changes.
     bool writeStore() const;
 
-    int currentProfile() const { return current_; }
-    ProfileConfig& current() { return records_[static_cast<std::size_t>(current_)]; }
-    const ProfileConfig& current() const { return records_[static_cast<std::size_t>(current_)]; }
+    int currentProfile() const { return m_current; }
+    ProfileConfig& current() { return m_records[static_cast<std::size_t>(m_current)]; }
+    const ProfileConfig& current() const { return m_records[static_cast<std::size_t>(m_current)]; }
     /// Record 0..9 (not checked beyond an assertion).
     ProfileConfig& record(int index);
     const ProfileConfig& record(int index) const;
@@ -87,9 +87,9 @@ public:
     bool applyGamePreset(int row);
 
 private:
-    std::filesystem::path file_;
-    std::array<ProfileConfig, kRecordCount> records_{};
-    int current_ = kFirstProfile;
+    std::filesystem::path m_file;
+    std::array<ProfileConfig, kRecordCount> m_records{};
+    int m_current = kFirstProfile;
 };
 
 static_assert(ProfileStore::kFileSize == 26640);

@@ -11,14 +11,14 @@ namespace qxtest {
 
 enum class SkinKind { Background, Button, Strip, Animation, Picture };
 
-struct SkinImageSpec {
+struct SkinImageRow {
     std::string name;
     int width;
     int height;
     SkinKind kind;
 };
 
-inline const std::vector<SkinImageSpec> kSkinImages = {
+inline const std::vector<SkinImageRow> kSkinImages = {
     {"bg.png", 1000, 640, SkinKind::Background},
     {"msg_nr.png", 530, 200, SkinKind::Background},
     {"macro_nr.png", 724, 446, SkinKind::Background},

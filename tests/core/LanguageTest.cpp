@@ -14,23 +14,23 @@ using test::TempFolder;
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFolder_ = languageFolder();
-        savedLanguage_ = currentLanguage();
+        m_savedFolder = languageFolder();
+        m_savedLanguage = currentLanguage();
         setLanguageFolder(folder.path());
         setLanguage(0);
         test::writeText(folder / "zh-CHS.ini", "[Language]\nqx_ok=确定\nqx_empty=\n");
         test::writeText(folder / "english.ini", "[Language]\r\nqx_ok=OK\r\nqx_cancel = Cancel \r\n");
     }
     void TearDown() override {
-        setLanguageFolder(savedFolder_);
-        setLanguage(savedLanguage_);
+        setLanguageFolder(m_savedFolder);
+        setLanguage(m_savedLanguage);
     }
 
     TempFolder folder;
 
 private:
-    std::filesystem::path savedFolder_;
-    int savedLanguage_ = 0;
+    std::filesystem::path m_savedFolder;
+    int m_savedLanguage = 0;
 };
 
 TEST_F(LanguageTest, LooksUpInTheCurrentLanguage) {

@@ -178,7 +178,7 @@ TEST_F(DeviceEndToEndTest, WithoutAKeyboardEveryDeviceStepFailsWithItsResult) {
     none.keyboards = 0;
     startKeyboard(none);
     int32_t count = -1;
-    EXPECT_EQ(qx::checkKeyboard(loader), qx::kDeviceDone) << "the check does not look for the keyboard";
+    EXPECT_EQ(qx::checkLibraryInit(loader), qx::kDeviceDone) << "the check does not look for the keyboard";
     EXPECT_EQ(qx::resetKeyboard(loader), qx::kDeviceCommandFailed);
     EXPECT_EQ(qx::readKeyCount(loader, count), qx::kDeviceCommandFailed);
     EXPECT_EQ(count, -1);

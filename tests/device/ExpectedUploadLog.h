@@ -15,7 +15,7 @@ public:
     using Bytes = std::vector<uint8_t>;
 
     ExpectedUploadLog(const Bytes& keyBlock, int lampMode, int brightness, int speed) {
-        text_ = PinnedLog::debug(" : qx_keyboard_config_updata start \n\r\n") +
+        m_text = PinnedLog::debug(" : qx_keyboard_config_updata start \n\r\n") +
                 PinnedLog::hexLine("KeySet:", keyBlock.data(), keyBlock.size()) +
                 PinnedLog::debug(" : lampMode:" + std::to_string(lampMode) + "\n\r\n") +
                 PinnedLog::debug(" : brightness:" + std::to_string(brightness) + "\n\r\n") +
@@ -25,7 +25,7 @@ public:
     /// A slot with a macro file: `slotBlock` is its whole 123-byte block.
     void slot(int index, int loopMode, int loopCount, const Bytes& slotBlock) {
         const std::string stars = "**************************************";
-        text_ += PinnedLog::debug(" : " + stars + std::to_string(index) + stars + "\n\r\n") +
+        m_text += PinnedLog::debug(" : " + stars + std::to_string(index) + stars + "\n\r\n") +
                  PinnedLog::debug(" : index:" + std::to_string(index + 1) + "\n\r\n") +
                  PinnedLog::debug(" : number:" + hex(129 + index) + "\n\r\n") +
                  PinnedLog::debug(" : mode:" + std::to_string(loopMode) + "\n\r\n") +
@@ -36,7 +36,7 @@ public:
 
     /// The six nodes as sent, then the game colours when there are any, then the end.
     std::string finish(const std::vector<Bytes>& nodes, const Bytes& gameColours = {}) const {
-        std::string text = text_ + PinnedLog::debug(" : KeyMacroAndLight->data \r\n");
+        std::string text = m_text + PinnedLog::debug(" : KeyMacroAndLight->data \r\n");
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             text += PinnedLog::debug(" : index:" + std::to_string(i) + " len:123\r\n") +
                     PinnedLog::hexLine("newTmp->data:", nodes[i].data(), nodes[i].size());
@@ -54,7 +54,7 @@ private:
         return text;
     }
 
-    std::string text_;
+    std::string m_text;
 };
 
 } // namespace qxtest

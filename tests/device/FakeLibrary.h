@@ -13,30 +13,30 @@ namespace qxtest {
 /// its recorded state, cleared.
 class FakeLibrary {
 public:
-    explicit FakeLibrary(const std::filesystem::path& folder) : folder_(folder) {
+    explicit FakeLibrary(const std::filesystem::path& folder) : m_folder(folder) {
         const std::string file = (folder / "libtactlink.so").string();
-        handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) {
+        m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m_handle == nullptr) {
             throw std::runtime_error("cannot open " + file);
         }
-        auto stateFn = reinterpret_cast<FakeTactlinkStateFn>(dlsym(handle_, "FakeTactlink_state"));
+        auto stateFn = reinterpret_cast<FakeTactlinkStateFn>(dlsym(m_handle, "FakeTactlink_state"));
         if (stateFn == nullptr) {
             throw std::runtime_error(file + " is not the fake library");
         }
-        state_ = stateFn();
-        state_->clear();
+        m_state = stateFn();
+        m_state->clear();
     }
-    ~FakeLibrary() { dlclose(handle_); }
+    ~FakeLibrary() { dlclose(m_handle); }
     FakeLibrary(const FakeLibrary&) = delete;
     FakeLibrary& operator=(const FakeLibrary&) = delete;
 
-    FakeTactlinkState& state() { return *state_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    FakeTactlinkState& state() { return *m_state; }
+    const std::filesystem::path& folder() const { return m_folder; }
 
 private:
-    std::filesystem::path folder_;
-    void* handle_ = nullptr;
-    FakeTactlinkState* state_ = nullptr;
+    std::filesystem::path m_folder;
+    void* m_handle = nullptr;
+    FakeTactlinkState* m_state = nullptr;
 };
 
 } // namespace qxtest

@@ -43,7 +43,7 @@ TEST_F(LoaderTest, WithoutALibraryPrintsNothingAndEveryOperationRefuses) {
     EXPECT_EQ(loader.libraryPath(), "");
 
     int32_t count = 7;
-    EXPECT_EQ(qx::checkKeyboard(loader), qx::kDeviceLibraryMissing);
+    EXPECT_EQ(qx::checkLibraryInit(loader), qx::kDeviceLibraryMissing);
     EXPECT_EQ(qx::resetKeyboard(loader), qx::kDeviceLibraryMissing);
     EXPECT_EQ(qx::readKeyCount(loader, count), qx::kDeviceLibraryMissing);
     EXPECT_EQ(count, 7);
@@ -142,7 +142,7 @@ TEST_F(LoadedLoaderTest, CheckOpensAndClosesTheLibrary) {
          PinnedLog::debug(" : InitTactlink fail! nRet:-4096\n\r\n")},
     };
     for (const OperationCase& c : cases) {
-        expectRun(c, [&] { return qx::checkKeyboard(loader); });
+        expectRun(c, [&] { return qx::checkLibraryInit(loader); });
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(LoadedLoaderTest, KeyCountIsStoredOnlyOnSuccess) {
 TEST_F(LoaderTest, AnExportThatCannotBeBoundFailsItsStepInsteadOfCrashing) {
     loader.load(QX_FAKE_TACTLINK_PARTIAL_DIR, nullptr);
     ASSERT_FALSE(loader.libraryMissing()) << "the library exports Reset";
-    EXPECT_EQ(qx::checkKeyboard(loader), qx::kDeviceInitFailed);
+    EXPECT_EQ(qx::checkLibraryInit(loader), qx::kDeviceInitFailed);
     EXPECT_EQ(pinned.text(), PinnedLog::debug(" : InitTactlink not found in library!\n\r\n") +
                                  PinnedLog::debug(" : InitTactlink fail! nRet:0\n\r\n"));
 }

@@ -12,11 +12,11 @@ namespace qxtest {
 /// time, so tests can compare whole log files byte for byte.
 class PinnedLog {
 public:
-    PinnedLog() : log_(temp_.path() / "log", "pinned.log", &pinnedClock) {}
+    PinnedLog() : m_log(m_temp.path() / "log", "pinned.log", &pinnedClock) {}
 
-    LOGGER::CLogger& log() { return log_; }
-    std::string text() const { return qx::test::readText(log_.path()); }
-    void clear() { std::filesystem::remove(log_.path()); }
+    LOGGER::CLogger& log() { return m_log; }
+    std::string text() const { return qx::test::readText(m_log.path()); }
+    void clear() { std::filesystem::remove(m_log.path()); }
 
     static std::string debug(const std::string& message) {
         return "[ DEBUG ]" + std::string(kStamp) + message;
@@ -50,8 +50,8 @@ private:
         return std::mktime(&parts);
     }
 
-    qx::test::TempFolder temp_{"log"};
-    LOGGER::CLogger log_;
+    qx::test::TempFolder m_temp{"log"};
+    LOGGER::CLogger m_log;
 };
 
 } // namespace qxtest

@@ -20,24 +20,24 @@ public:
     /// and several folders of one test never meet.
     explicit TempFolder(const std::string& tag = "qxtest", const std::filesystem::path& base = {}) {
         static int counter = 0;
-        path_ = (base.empty() ? std::filesystem::temp_directory_path() : base) /
+        m_path = (base.empty() ? std::filesystem::temp_directory_path() : base) /
                 (tag + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-        std::filesystem::create_directories(path_);
+        std::filesystem::remove_all(m_path, ec);
+        std::filesystem::create_directories(m_path);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(m_path, ec);
     }
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 inline std::vector<std::uint8_t> readAll(const std::filesystem::path& file) {

@@ -54,7 +54,7 @@ int reportDeviceResult(Session& session, int32_t result) {
 
 int runCheck(Session& session) {
     session.loader.load(session.folders.program, session.out);
-    const int status = reportDeviceResult(session, qx::checkKeyboard(session.loader));
+    const int status = reportDeviceResult(session, qx::checkLibraryInit(session.loader));
     if (status == kExitOk) {
         std::fprintf(session.out, "check: %s loaded and initialised\n", session.loader.libraryPath().c_str());
     }

@@ -20,18 +20,18 @@ std::string ProgressBar::render(int32_t value, int width) {
 
 void ProgressBar::show(int32_t value) {
     const int32_t percent = std::clamp<int32_t>(value, 0, 100);
-    if (!terminal_ || percent == shown_) {
+    if (!m_terminal || percent == m_shown) {
         return;
     }
-    shown_ = percent;
-    std::fprintf(out_, "\r%s", render(percent, kWidth).c_str());
-    std::fflush(out_);
+    m_shown = percent;
+    std::fprintf(m_out, "\r%s", render(percent, kWidth).c_str());
+    std::fflush(m_out);
 }
 
 void ProgressBar::finish() {
-    if (terminal_ && shown_ >= 0) {
-        std::fputc('\n', out_);
-        std::fflush(out_);
+    if (m_terminal && m_shown >= 0) {
+        std::fputc('\n', m_out);
+        std::fflush(m_out);
     }
 }
 

@@ -10,7 +10,7 @@ namespace qxkb {
 /// nothing, so scripts and logs only get the result lines.
 class ProgressBar {
 public:
-    ProgressBar(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
+    ProgressBar(std::FILE* out, bool terminal) : m_out(out), m_terminal(terminal) {}
 
     /// Shows `value` (the upload's progress; below 0 shows empty, above 100 full).
     void show(int32_t value);
@@ -21,9 +21,9 @@ public:
     static std::string render(int32_t value, int width);
 
 private:
-    std::FILE* out_;
-    bool terminal_;
-    int32_t shown_ = -1;
+    std::FILE* m_out;
+    bool m_terminal;
+    int32_t m_shown = -1;
 };
 
 } // namespace qxkb

@@ -16,7 +16,7 @@ public:
     // Builds the palette; call after the last addImage.
     void build(int maxColours);
 
-    const std::vector<QRgb>& palette() const { return palette_; }
+    const std::vector<QRgb>& palette() const { return m_palette; }
     // Index of the palette colour nearest to `colour` (exact for colours of an exact palette).
     int indexOf(QRgb colour) const;
 
@@ -32,10 +32,10 @@ private:
     int widestChannel(const Box& box, int* range) const;
     QRgb average(const Box& box) const;
 
-    QHash<QRgb, long long> histogram_;
-    std::vector<Entry> entries_;
-    std::vector<QRgb> palette_;
-    mutable QHash<QRgb, int> lookup_;
+    QHash<QRgb, long long> m_histogram;
+    std::vector<Entry> m_entries;
+    std::vector<QRgb> m_palette;
+    mutable QHash<QRgb, int> m_lookup;
 };
 
 } // namespace skin

@@ -34,16 +34,16 @@ void putSubBlocks(QByteArray& out, const QByteArray& data) {
 
 } // namespace
 
-GifEncoder::GifEncoder(QSize screenSize) : screen_(screenSize) {}
+GifEncoder::GifEncoder(QSize screenSize) : m_screen(screenSize) {}
 
 void GifEncoder::addFrame(const QImage& image, int delayCentiseconds, Disposal disposal, QPoint offset) {
-    frames_.push_back({image.convertToFormat(QImage::Format_RGB32), delayCentiseconds, disposal, offset});
+    m_frames.push_back({image.convertToFormat(QImage::Format_RGB32), delayCentiseconds, disposal, offset});
 }
 
 QByteArray GifEncoder::encode() const {
-    const QRect screenRect(QPoint(0, 0), screen_);
+    const QRect screenRect(QPoint(0, 0), m_screen);
     ColorQuantizer quantizer;
-    for (const Frame& frame : frames_) {
+    for (const Frame& frame : m_frames) {
         if (!screenRect.contains(QRect(frame.offset, frame.image.size())))
             return {};
         quantizer.addImage(frame.image);
@@ -52,8 +52,8 @@ QByteArray GifEncoder::encode() const {
 
     QByteArray out("GIF89a");
     // Logical screen descriptor: global table present, 8 bits per primary, 256 entries.
-    putWord(out, screen_.width());
-    putWord(out, screen_.height());
+    putWord(out, m_screen.width());
+    putWord(out, m_screen.height());
     putByte(out, 0x80 | ((kPaletteBits - 1) << 4) | (kPaletteBits - 1));
     putByte(out, 0); // background colour index
     putByte(out, 0); // pixel aspect ratio: not given
@@ -71,10 +71,10 @@ QByteArray GifEncoder::encode() const {
     out.append("NETSCAPE2.0");
     putByte(out, 3);
     putByte(out, 1);
-    putWord(out, loopCount_);
+    putWord(out, m_loopCount);
     putByte(out, 0);
 
-    for (const Frame& frame : frames_) {
+    for (const Frame& frame : m_frames) {
         // Graphic control extension: disposal in bits 2..4, no user input, no transparency.
         putByte(out, 0x21);
         putByte(out, 0xF9);

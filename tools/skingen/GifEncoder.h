@@ -25,7 +25,7 @@ public:
     explicit GifEncoder(QSize screenSize);
 
     // 0 plays forever (the default).
-    void setLoopCount(int loops) { loopCount_ = loops; }
+    void setLoopCount(int loops) { m_loopCount = loops; }
     // Adds a frame; `image` is treated as opaque and placed at `offset` on the logical screen.
     void addFrame(const QImage& image, int delayCentiseconds, Disposal disposal = Disposal::Keep,
                   QPoint offset = {});
@@ -41,9 +41,9 @@ private:
         QPoint offset;
     };
 
-    QSize screen_;
-    int loopCount_ = 0;
-    std::vector<Frame> frames_;
+    QSize m_screen;
+    int m_loopCount = 0;
+    std::vector<Frame> m_frames;
 };
 
 } // namespace skin

@@ -12,24 +12,24 @@ constexpr int kTableSize = 1 << kMaxCodeBits;
 class BitWriter {
 public:
     void write(unsigned code, int bits) {
-        buffer_ |= static_cast<std::uint32_t>(code) << count_;
-        count_ += bits;
-        while (count_ >= 8) {
-            out_.append(static_cast<char>(buffer_ & 0xFF));
-            buffer_ >>= 8;
-            count_ -= 8;
+        m_buffer |= static_cast<std::uint32_t>(code) << m_count;
+        m_count += bits;
+        while (m_count >= 8) {
+            m_out.append(static_cast<char>(m_buffer & 0xFF));
+            m_buffer >>= 8;
+            m_count -= 8;
         }
     }
     QByteArray finish() {
-        if (count_ > 0)
-            out_.append(static_cast<char>(buffer_ & 0xFF));
-        return out_;
+        if (m_count > 0)
+            m_out.append(static_cast<char>(m_buffer & 0xFF));
+        return m_out;
     }
 
 private:
-    QByteArray out_;
-    std::uint32_t buffer_ = 0;
-    int count_ = 0;
+    QByteArray m_out;
+    std::uint32_t m_buffer = 0;
+    int m_count = 0;
 };
 
 } // namespace

@@ -8,10 +8,10 @@
 
 namespace skin {
 
-SkinPainter::SkinPainter(QImage& target) : painter_(&target) {
-    painter_.setRenderHint(QPainter::Antialiasing);
-    painter_.setRenderHint(QPainter::TextAntialiasing);
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+SkinPainter::SkinPainter(QImage& target) : m_painter(&target) {
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setRenderHint(QPainter::TextAntialiasing);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
 QImage SkinPainter::canvas(int width, int height) {
@@ -77,13 +77,13 @@ void SkinPainter::roundPanel(const QRectF& rect, qreal radius, const QColor& top
     QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
     fill.setColorAt(0, top);
     fill.setColorAt(1, bottom);
-    painter_.setBrush(fill);
+    m_painter.setBrush(fill);
     if (border.isValid()) {
-        painter_.setPen(QPen(border, 1));
-        painter_.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        m_painter.setPen(QPen(border, 1));
+        m_painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     } else {
-        painter_.setPen(Qt::NoPen);
-        painter_.drawRoundedRect(rect, radius, radius);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.drawRoundedRect(rect, radius, radius);
     }
 }
 
@@ -95,24 +95,24 @@ void SkinPainter::topHighlight(const QRectF& rect, qreal radius, int alpha) {
     QLinearGradient fade(rect.topLeft(), QPointF(rect.left(), rect.top() + radius + 2));
     fade.setColorAt(0, QColor(255, 255, 255, alpha));
     fade.setColorAt(1, QColor(255, 255, 255, 0));
-    painter_.setPen(Qt::NoPen);
-    painter_.setBrush(fade);
-    painter_.drawPath(outer.subtracted(shifted));
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(fade);
+    m_painter.drawPath(outer.subtracted(shifted));
 }
 
 void SkinPainter::glow(const QPointF& centre, qreal radiusX, qreal radiusY, const QColor& colour) {
-    painter_.save();
-    painter_.translate(centre);
-    painter_.scale(1.0, radiusY / radiusX);
+    m_painter.save();
+    m_painter.translate(centre);
+    m_painter.scale(1.0, radiusY / radiusX);
     QRadialGradient gradient(QPointF(0, 0), radiusX);
     QColor clear = colour;
     clear.setAlpha(0);
     gradient.setColorAt(0, colour);
     gradient.setColorAt(1, clear);
-    painter_.setPen(Qt::NoPen);
-    painter_.setBrush(gradient);
-    painter_.drawEllipse(QPointF(0, 0), radiusX, radiusX);
-    painter_.restore();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(gradient);
+    m_painter.drawEllipse(QPointF(0, 0), radiusX, radiusX);
+    m_painter.restore();
 }
 
 void SkinPainter::fadingLine(qreal y, qreal x0, qreal x1, const QColor& colour) {
@@ -122,9 +122,9 @@ void SkinPainter::fadingLine(qreal y, qreal x0, qreal x1, const QColor& colour) 
     gradient.setColorAt(0, clear);
     gradient.setColorAt(0.5, colour);
     gradient.setColorAt(1, clear);
-    painter_.setPen(Qt::NoPen);
-    painter_.setBrush(gradient);
-    painter_.drawRect(QRectF(x0, y, x1 - x0, 1));
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(gradient);
+    m_painter.drawRect(QRectF(x0, y, x1 - x0, 1));
 }
 
 void SkinPainter::well(const QRectF& rect, qreal radius) {
@@ -133,9 +133,9 @@ void SkinPainter::well(const QRectF& rect, qreal radius) {
     QLinearGradient shadow(rect.topLeft(), QPointF(rect.left(), rect.top() + 6));
     shadow.setColorAt(0, QColor(0, 0, 0, 140));
     shadow.setColorAt(1, QColor(0, 0, 0, 0));
-    painter_.setPen(Qt::NoPen);
-    painter_.setBrush(shadow);
-    painter_.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(shadow);
+    m_painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
 }
 
 } // namespace skin

@@ -18,7 +18,7 @@ public:
     // A soft copy of a premultiplied picture (three box-blur passes, close to a Gaussian).
     static QImage blurred(const QImage& image, int radius);
 
-    QPainter& painter() { return painter_; }
+    QPainter& painter() { return m_painter; }
 
     // The RGB lighting's rainbow (red, orange, green, cyan, blue, violet) from `from` to `to`.
     static QLinearGradient rainbow(const QPointF& from, const QPointF& to, int alpha = 255);
@@ -37,7 +37,7 @@ public:
     void well(const QRectF& rect, qreal radius);
 
 private:
-    QPainter painter_;
+    QPainter m_painter;
 };
 
 } // namespace skin

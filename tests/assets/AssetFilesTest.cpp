@@ -237,10 +237,10 @@ std::optional<PictureInfo> gifInfo(const std::string& b) {
 
 } // namespace
 
-class SkinImages : public ::testing::TestWithParam<SkinImageSpec> {};
+class SkinImages : public ::testing::TestWithParam<SkinImageRow> {};
 
 TEST_P(SkinImages, ExistWithTheExpectedSize) {
-    const SkinImageSpec& expected = GetParam();
+    const SkinImageRow& expected = GetParam();
     const std::string bytes = readBytes(sourceAssets() / "skin" / expected.name);
     ASSERT_FALSE(bytes.empty()) << expected.name << " is missing";
     const auto info = expected.kind == SkinKind::Animation ? gifInfo(bytes) : pngInfo(bytes);
@@ -258,13 +258,13 @@ TEST_P(SkinImages, ExistWithTheExpectedSize) {
 }
 
 TEST_P(SkinImages, AreCopiedIntoTheProgramFolder) {
-    const SkinImageSpec& expected = GetParam();
+    const SkinImageRow& expected = GetParam();
     EXPECT_EQ(readBytes(programFolder() / "skin" / expected.name),
               readBytes(sourceAssets() / "skin" / expected.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Skin, SkinImages, ::testing::ValuesIn(kSkinImages),
-                         [](const ::testing::TestParamInfo<SkinImageSpec>& param) {
+                         [](const ::testing::TestParamInfo<SkinImageRow>& param) {
                              std::string name = param.param.name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))

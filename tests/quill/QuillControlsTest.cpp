@@ -328,4 +328,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQuillControls)
-#include "test_quill_controls.moc"
+#include "QuillControlsTest.moc"

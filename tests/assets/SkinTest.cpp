@@ -142,7 +142,7 @@ TEST(GifEncoder, ManyColoursAreApproximatedClosely) {
 }
 
 TEST(SkinPictures, BackgroundsAreOpaque) {
-    for (const SkinImageSpec& entry : kSkinImages) {
+    for (const SkinImageRow& entry : kSkinImages) {
         if (entry.kind != SkinKind::Background)
             continue;
         const QImage image(skinFile(entry.name));
@@ -154,7 +154,7 @@ TEST(SkinPictures, BackgroundsAreOpaque) {
 
 TEST(SkinPictures, IconStripCellsAreOpaqueOnPureRed) {
     const QRgb key = qRgb(255, 0, 0);
-    for (const SkinImageSpec& entry : kSkinImages) {
+    for (const SkinImageRow& entry : kSkinImages) {
         if (entry.kind != SkinKind::Strip)
             continue;
         SCOPED_TRACE(entry.name);

@@ -332,4 +332,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQuillPicture)
-#include "test_quill_picture.moc"
+#include "QuillPictureTest.moc"

@@ -308,4 +308,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQuillButtons)
-#include "test_quill_buttons.moc"
+#include "QuillButtonsTest.moc"

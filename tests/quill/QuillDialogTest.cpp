@@ -291,4 +291,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQuillDialog)
-#include "test_quill_dialog.moc"
+#include "QuillDialogTest.moc"

@@ -1,0 +1,42 @@
+#include "GuiTestSupport.h"
+
+#include "CQuillTabButton.h"
+#include "SkinFolder.h"
+#include "dialogs/ModalRunner.h"
+#include "i18n/Language.h"
+#include "i18n/UiText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
+namespace qx::guitest {
+
+QString programFolder() {
+    return qEnvironmentVariable("QX_TEST_PROGRAM_DIR");
+}
+
+void initGuiTest() {
+    const std::filesystem::path folder = programFolder().toStdString();
+    quillLib::setSkinFolder(folder / "skin");
+    setLanguageFolder(folder / "Language");
+    setLanguage(1);
+    installControlTextLookup();
+    quillLib::CQuillTabButton::setGroupName(
+        QStringLiteral("qxGuiTest_%1").arg(QCoreApplication::applicationPid()));
+    ModalRunner::setAnswerMode(
+        true, [](const QString& message) { QTest::qFail(qPrintable(message), __FILE__, __LINE__); });
+}
+
+QString saveScreenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("QX_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        return {};
+    }
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+    return widget.grab().save(file) ? file : QString();
+}
+
+} // namespace qx::guitest
