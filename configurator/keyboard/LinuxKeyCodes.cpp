@@ -90,8 +90,8 @@ constexpr std::array kKeys = {
 // clang-format on
 
 const LinuxKey* find(std::uint32_t evdevCode) {
-    const auto it =
-        std::find_if(kKeys.begin(), kKeys.end(), [evdevCode](const LinuxKey& k) { return k.evdev == evdevCode; });
+    const auto it = std::find_if(kKeys.begin(), kKeys.end(),
+                                 [evdevCode](const LinuxKey& k) { return k.evdev == evdevCode; });
     return it != kKeys.end() ? &*it : nullptr;
 }
 
