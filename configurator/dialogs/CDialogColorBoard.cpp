@@ -56,7 +56,7 @@ int channel(ColorRef colour, int index) {
 } // namespace
 
 CDialogColorBoard::CDialogColorBoard(QWidget* parent)
-    : CDialogBG(parent), m_hueStrip(new quillLib::CQuillColorBoard(this, IdHueStrip)),
+    : CSkinDialog(parent), m_hueStrip(new quillLib::CQuillColorBoard(this, IdHueStrip)),
       m_swatch(new quillLib::CQuillButton(this, IdSwatch)), m_ok(new quillLib::CQuillImageButton(this, IdOk)),
       m_cancel(new quillLib::CQuillImageButton(this, IdCancel)) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -76,14 +76,6 @@ CDialogColorBoard::CDialogColorBoard(QWidget* parent)
     });
     connect(m_ok, &quillLib::CQuillImageButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &quillLib::CQuillImageButton::clicked, this, &QDialog::reject);
-}
-
-void CDialogColorBoard::setVisible(bool visible) {
-    if (visible && !m_initialised) {
-        m_initialised = true;
-        initDialog();
-    }
-    CDialogBG::setVisible(visible);
 }
 
 void CDialogColorBoard::initDialog() {

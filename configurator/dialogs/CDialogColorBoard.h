@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CDialogBG.h"
 #include "Colour.h"
+#include "dialogs/CSkinDialog.h"
 
 #include <array>
 
@@ -18,7 +18,7 @@ namespace qx {
 /// Picks a colour from eight presets or, when custom colours are allowed, from a hue strip. The
 /// colour is shown in a swatch and as its red, green and blue values (display only). Read
 /// currentColour() and presetIndex() after an Accepted result.
-class CDialogColorBoard : public quillLib::CDialogBG {
+class CDialogColorBoard : public CSkinDialog {
     Q_OBJECT
 public:
     enum ControlId {
@@ -46,10 +46,10 @@ public:
     bool allowCustom() const { return m_allowCustom; }
     void setAllowCustom(bool allow) { m_allowCustom = allow; }
 
-    void setVisible(bool visible) override;
+protected:
+    void initDialog() override;
 
 private:
-    void initDialog();
     void showColour();
     void choosePreset(int index);
 
@@ -63,7 +63,6 @@ private:
     quillLib::ColorRef m_currentColour = kDefaultColour;
     int m_presetIndex = -1;
     bool m_allowCustom = true;
-    bool m_initialised = false;
 };
 
 } // namespace qx

@@ -22,7 +22,7 @@ constexpr double kHeightShare = 0.3;
 } // namespace
 
 CDialogSmallBox::CDialogSmallBox(QWidget* parent, const QRect& textRect)
-    : CDialogBG(parent), m_close(new quillLib::CQuillImageButton(this, IdClose)),
+    : CSkinDialog(parent), m_close(new quillLib::CQuillImageButton(this, IdClose)),
       m_ok(new quillLib::CQuillImageButton(this, IdOk)),
       m_cancel(new quillLib::CQuillImageButton(this, IdCancel)),
       m_text(new quillLib::CQuillText(this, IdText)), m_textRect(textRect) {
@@ -43,16 +43,6 @@ QSize CDialogSmallBox::screenArea() const {
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry().size() : kDesignSize;
-}
-
-void CDialogSmallBox::setVisible(bool visible) {
-    // Laid out before the first show, so the dialog is centred and its background cached at its
-    // final size.
-    if (visible && !m_initialised) {
-        m_initialised = true;
-        initDialog();
-    }
-    CDialogBG::setVisible(visible);
 }
 
 void CDialogSmallBox::initDialog() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CDialogBG.h"
+#include "dialogs/CSkinDialog.h"
 
 #include <QRect>
 #include <QSize>
@@ -15,7 +15,7 @@ namespace qx {
 /// What the message box and the input box share: a frameless 530 × 200 picture ("msg_nr.png")
 /// with a close button, OK and Cancel, one line of text, and on the first show the growth to
 /// the screen's share (40 % of its width, 30 % of its height, never below 530 × 200).
-class CDialogSmallBox : public quillLib::CDialogBG {
+class CDialogSmallBox : public CSkinDialog {
     Q_OBJECT
 public:
     /// Control ids of the parts both boxes have.
@@ -30,8 +30,6 @@ public:
     /// screen's available area at the time of the first show.
     void setScreenArea(const QSize& area) { m_screenArea = area; }
 
-    void setVisible(bool visible) override;
-
 protected:
     /// `textRect` is where the text line sits in the 530 × 200 design.
     CDialogSmallBox(QWidget* parent, const QRect& textRect);
@@ -39,6 +37,7 @@ protected:
     /// The box's own part of the first show: after the common controls are skinned and placed,
     /// before the button texts are set and the dialog grows to the screen.
     virtual void initBox() = 0;
+    /// OK was clicked: the box takes its answer and accepts.
     virtual void onOk() = 0;
 
     quillLib::CQuillImageButton& okButton() const { return *m_ok; }
@@ -46,8 +45,9 @@ protected:
     quillLib::CQuillImageButton& closeButton() const { return *m_close; }
     quillLib::CQuillText& textLine() const { return *m_text; }
 
+    void initDialog() final;
+
 private:
-    void initDialog();
     QSize screenArea() const;
 
     quillLib::CQuillImageButton* m_close;
@@ -56,7 +56,6 @@ private:
     quillLib::CQuillText* m_text;
     QRect m_textRect;
     QSize m_screenArea;
-    bool m_initialised = false;
 };
 
 } // namespace qx
