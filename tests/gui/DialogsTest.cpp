@@ -196,26 +196,32 @@ private slots:
     void inputBoxKeyModeTakesTheLastKey_data() {
         QTest::addColumn<QList<int>>("evdevKeys");
         QTest::addColumn<quint32>("keyWord");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<int>("usage");
-        QTest::newRow("A") << QList<int>{KEY_A} << quint32(0x801E0000) << 0x04;
-        QTest::newRow("Enter is a key") << QList<int>{KEY_ENTER} << quint32(0x801C0000) << 0x28;
-        QTest::newRow("Escape is a key") << QList<int>{KEY_ESC} << quint32(0x80010000) << 0x29;
-        QTest::newRow("Tab is a key") << QList<int>{KEY_TAB} << quint32(0x800F0000) << 0x2B;
-        QTest::newRow("Up is extended") << QList<int>{KEY_UP} << quint32(0x81480000) << 0x52;
-        QTest::newRow("keypad Enter is extended") << QList<int>{KEY_KPENTER} << quint32(0x811C0000) << 0x58;
-        QTest::newRow("right Ctrl") << QList<int>{KEY_RIGHTCTRL} << quint32(0x811D0000) << 0xE4;
+        QTest::newRow("A") << QList<int>{KEY_A} << quint32(0x801E0000) << "-2145517568" << 0x04;
+        QTest::newRow("Enter is a key")
+            << QList<int>{KEY_ENTER} << quint32(0x801C0000) << "-2145648640" << 0x28;
+        QTest::newRow("Escape is a key")
+            << QList<int>{KEY_ESC} << quint32(0x80010000) << "-2147418112" << 0x29;
+        QTest::newRow("Tab is a key") << QList<int>{KEY_TAB} << quint32(0x800F0000) << "-2146500608" << 0x2B;
+        QTest::newRow("Up is extended") << QList<int>{KEY_UP} << quint32(0x81480000) << "-2125987840" << 0x52;
+        QTest::newRow("keypad Enter is extended")
+            << QList<int>{KEY_KPENTER} << quint32(0x811C0000) << "-2128871424" << 0x58;
+        QTest::newRow("right Ctrl") << QList<int>{KEY_RIGHTCTRL} << quint32(0x811D0000) << "-2128805888"
+                                    << 0xE4;
         QTest::newRow("a later key replaces")
-            << QList<int>{KEY_A, KEY_ESC, KEY_F5} << quint32(0x803F0000) << 0x3E;
+            << QList<int>{KEY_A, KEY_ESC, KEY_F5} << quint32(0x803F0000) << "-2143354880" << 0x3E;
         QTest::newRow("an unknown key keeps the last")
-            << QList<int>{KEY_B, KEY_POWER} << quint32(0x80300000) << 0x05;
+            << QList<int>{KEY_B, KEY_POWER} << quint32(0x80300000) << "-2144337920" << 0x05;
     }
     void inputBoxKeyModeTakesTheLastKey() {
         QFETCH(QList<int>, evdevKeys);
         QFETCH(quint32, keyWord);
+        QFETCH(QString, text);
         QFETCH(int, usage);
         int result = 0;
         QString shown;
-        const QString text = inputAfterTyping(
+        const QString answer = inputAfterTyping(
             true,
             [&](CDialogInputBox& d) {
                 for (int key : evdevKeys) {
@@ -225,17 +231,11 @@ private slots:
             },
             &result);
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(text, QString::number(static_cast<qint32>(keyWord)));
-        QCOMPARE(int(usageFromKeyWord(static_cast<std::uint32_t>(text.toLongLong()))), usage);
+        QCOMPARE(answer, text);
+        // What the caller does with the answer: back to the word and on to the keyboard's usage.
+        QCOMPARE(int(usageFromKeyWord(static_cast<std::uint32_t>(answer.toLongLong()))), usage);
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown, QString::fromStdString(keyNameFromKeyWord(keyWord)));
-    }
-
-    void inputBoxKeyModeAIsTheSpecifiedNumber() {
-        int result = 0;
-        const QString text = inputAfterTyping(
-            true, [](CDialogInputBox& d) { pressKey(d.focusWidget(), KEY_A); }, &result);
-        QCOMPARE(text, QStringLiteral("-2145517568"));
     }
 
     void inputBoxKeyModeWithoutAKeyIsEmpty() {
