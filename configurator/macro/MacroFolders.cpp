@@ -40,13 +40,20 @@ UniqueFd openForDelete(int parentFd, const std::string& name) {
     return openSubFolder(parentFd, name);
 }
 
-void emptyFolder(int fd, int depth) {
+dev_t deviceOf(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_dev : 0;
+}
+
+/// Empties the folder. A folder of another file system mounted inside is not descended into: its
+/// content is not part of the library (and the mount point itself cannot be removed).
+void emptyFolder(int fd, dev_t device, int depth) {
     for (const FolderEntry& entry : readFolder(fd)) {
         if (entry.directory) {
             if (depth < kMaxFolderDepth) {
                 UniqueFd child = openForDelete(fd, entry.name);
-                if (child.valid()) {
-                    emptyFolder(child.get(), depth + 1);
+                if (child.valid() && deviceOf(child.get()) == device) {
+                    emptyFolder(child.get(), device, depth + 1);
                 }
             }
             ::unlinkat(fd, entry.name.c_str(), AT_REMOVEDIR);
@@ -118,7 +125,7 @@ void deleteFolderTree(const fs::path& folder) {
     }
     UniqueFd fd = openForDelete(parentFd.get(), name);
     if (fd.valid()) {
-        emptyFolder(fd.get(), 1);
+        emptyFolder(fd.get(), deviceOf(fd.get()), 1);
     }
     ::unlinkat(parentFd.get(), name.c_str(), AT_REMOVEDIR);
 }

@@ -174,7 +174,14 @@ TEST_F(MacroListingTest, OddEntriesAreListedAsMacrosWithoutBeingOpenedOrFollowed
     test::writeText(outside / "secret" / "s.qx", "x");
     fs::create_directory_symlink(outside / "secret", root / "linked");
     fs::create_symlink(outside / "nowhere", root / "dangling.qx");
-    const auto all = lines(listMacroFolder(root, nullptr, true), root);
+    const std::string notUtf8 = "\xff\xfe name.qx";
+    test::writeText(root / notUtf8, "");
+    const auto entries = listMacroFolder(root, nullptr, true);
+    const auto odd = std::find_if(entries.begin(), entries.end(),
+                                  [&](const MacroEntry& e) { return e.item.path.filename() == notUtf8; });
+    ASSERT_NE(odd, entries.end()) << "a name that is not UTF-8 is listed with its own bytes";
+    EXPECT_TRUE(entryExists(odd->item.path));
+    const auto all = lines(entries, root);
     for (const char* expected : {"fifo.qx 3", "linked 3", "dangling.qx 3"}) {
         EXPECT_NE(std::find(all.begin(), all.end(), expected), all.end()) << expected;
     }
