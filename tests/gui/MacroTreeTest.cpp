@@ -237,6 +237,24 @@ private slots:
         QVERIFY2(highlighted, "the selected item's text is highlighted");
         qx::guitest::saveScreenshot(tree, "macro_tree");
     }
+
+    /// Names in other scripts and a name wider than the tree, for people to look at.
+    void pictureOfOddNames() {
+        const qx::test::TempFolder library("macrotree_names");
+        for (const char* name : {"宏/复制.qx", "Ελληνικά/μακροεντολή.qx",
+                                 "Office/a macro whose name is wider than the tree.qx"}) {
+            fs::create_directories((library.path() / name).parent_path());
+            qx::test::writeText(library.path() / name, "");
+        }
+        CQuillTreeCtrl tree(nullptr, 1038);
+        tree.resize(184, 120);
+        qx::loadMacroTreeImages(tree);
+        qx::fillMacroTree(tree, nullptr, library.path(), nullptr, true);
+        tree.expandAll();
+        QVERIFY(findItem(tree, QStringLiteral("复制")) != nullptr);
+        QVERIFY(findItem(tree, QStringLiteral("μακροεντολή")) != nullptr);
+        qx::guitest::saveScreenshot(tree, "macro_tree_names");
+    }
 };
 
 QTEST_MAIN(TestMacroTree)
