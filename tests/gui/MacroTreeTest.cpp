@@ -109,7 +109,20 @@ private slots:
         QVERIFY(buff != nullptr);
         QCOMPARE(buff->path, at("Games/rpg/buff.v2.qx"));
         QCOMPARE(buff->folder.native(), at("Games/rpg").native() + "/");
-        QVERIFY(qx::macroTreeItem(tree.insertItem("plain", 0)) == nullptr);
+        QTreeWidgetItem* plain = tree.insertItem("plain", 0);
+        QVERIFY(qx::macroTreeItem(plain) == nullptr);
+        QVERIFY(!qx::setMacroTreeItem(plain, {}));
+
+        // What the library operations hand back goes into the tree as it is.
+        QTreeWidgetItem* added =
+            qx::insertMacroTreeItem(tree, findItem(tree, "rpg"),
+                                    {at("Games/rpg/new.qx"), "new", buff->folder}, qx::MacroImage::MacroFree);
+        QCOMPARE(added->parent(), findItem(tree, "rpg"));
+        QCOMPARE(added->parent()->indexOfChild(added), added->parent()->childCount() - 1);
+        QCOMPARE(CQuillTreeCtrl::itemImage(added), 3);
+        QVERIFY(qx::setMacroTreeItem(added, {at("Games/rpg/renamed.qx"), "renamed", buff->folder}));
+        QCOMPARE(added->text(0), QStringLiteral("renamed"));
+        QCOMPARE(qx::macroTreeItem(added)->path, at("Games/rpg/renamed.qx"));
     }
 
     void selectionPaths_data() {
