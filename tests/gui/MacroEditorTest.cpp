@@ -710,6 +710,10 @@ private slots:
         f.open();
         f.clickItem(QStringLiteral("six"));
         f.clickItem(QStringLiteral("other"));
+        QCOMPARE(QString::fromStdString(f.editor().shownMacroPath().filename().native()),
+                 QStringLiteral("other.qx"));
+        QCOMPARE(f.lines().size(), 6);
+        QApplication::processEvents(); // the list lays its rows out from the event loop
         guitest::saveScreenshot(f.editor(),
                                 QStringLiteral("macro_editor_%1").arg(language == 0 ? "zh" : "en"));
         f.clickButton(CDialogEditPage::IdRecord);
