@@ -43,8 +43,8 @@ bool isSafeEntryName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-MacroLibrary::MacroLibrary(fs::path root, const MacroSlots* slots)
-    : m_root(withoutTrailingSeparator(root)), m_slots(slots) {}
+MacroLibrary::MacroLibrary(fs::path root, const MacroSlots* profileSlots)
+    : m_root(withoutTrailingSeparator(root)), m_slots(profileSlots) {}
 
 bool MacroLibrary::inLibrary(const fs::path& path) const {
     return isInsideFolder(m_root, path);

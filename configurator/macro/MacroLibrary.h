@@ -47,8 +47,9 @@ struct LibraryResult {
 
 class MacroLibrary {
 public:
-    /// `slots`, when given, are the current profile's macro slots; they must outlive the object.
-    MacroLibrary(std::filesystem::path root, const MacroSlots* slots);
+    /// `profileSlots`, when given, are the current profile's macro slots; they must outlive the
+    /// object.
+    MacroLibrary(std::filesystem::path root, const MacroSlots* profileSlots);
 
     const std::filesystem::path& root() const { return m_root; }
 

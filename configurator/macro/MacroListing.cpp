@@ -30,8 +30,8 @@ bool listedBefore(const FolderEntry& a, const FolderEntry& b) {
 
 class Walk {
 public:
-    Walk(const MacroSlots* slots, bool showAll)
-        : m_slots(slots), m_showAll(showAll), m_allUsed(allSlotsUsed(slots)) {}
+    Walk(const MacroSlots* profileSlots, bool showAll)
+        : m_slots(profileSlots), m_showAll(showAll), m_allUsed(allSlotsUsed(profileSlots)) {}
 
     void list(int fd, const std::string& folder, int depth, std::vector<MacroEntry>& out) const {
         std::vector<FolderEntry> entries = readFolder(fd);
@@ -92,7 +92,8 @@ std::string macroDisplayName(const std::string& entryName) {
     return fs::path(entryName).stem().native();
 }
 
-std::vector<MacroEntry> listMacroFolder(const fs::path& folder, const MacroSlots* slots, bool showAll) {
+std::vector<MacroEntry> listMacroFolder(const fs::path& folder, const MacroSlots* profileSlots,
+                                        bool showAll) {
     std::vector<MacroEntry> entries;
     const std::string base = withoutTrailingSeparator(folder).native();
     if (base.empty()) {
@@ -100,7 +101,7 @@ std::vector<MacroEntry> listMacroFolder(const fs::path& folder, const MacroSlots
     }
     const UniqueFd fd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) {
-        Walk(slots, showAll).list(fd.get(), base, 1, entries);
+        Walk(profileSlots, showAll).list(fd.get(), base, 1, entries);
     }
     return entries;
 }

@@ -43,7 +43,7 @@ std::string macroDisplayName(const std::string& entryName);
 /// folderListable() allows it, and once all five slots are used only the macros in use. Folders
 /// that cannot be read are listed empty; symbolic links are never followed into; entries whose
 /// path would not fit the system's path limit and folders deeper than kMaxFolderDepth are left out.
-std::vector<MacroEntry> listMacroFolder(const std::filesystem::path& folder, const MacroSlots* slots,
+std::vector<MacroEntry> listMacroFolder(const std::filesystem::path& folder, const MacroSlots* profileSlots,
                                         bool showAll);
 
 } // namespace qx

@@ -21,13 +21,14 @@ namespace fs = std::filesystem;
 
 /// Slots holding these paths in order (used, code 129 + slot); the rest free.
 inline MacroSlots slotsHolding(const std::vector<fs::path>& paths) {
-    MacroSlots slots{};
-    for (std::size_t i = 0; i < paths.size() && i < slots.size(); ++i) {
-        slots[i].code = kFirstMacroCode + static_cast<int>(i);
+    MacroSlots profileSlots{};
+    for (std::size_t i = 0; i < paths.size() && i < profileSlots.size(); ++i) {
+        profileSlots[i].code = kFirstMacroCode + static_cast<int>(i);
         const std::string& text = paths[i].native();
-        std::copy_n(text.begin(), std::min(text.size(), slots[i].path.size() - 1), slots[i].path.begin());
+        std::copy_n(text.begin(), std::min(text.size(), profileSlots[i].path.size() - 1),
+                    profileSlots[i].path.begin());
     }
-    return slots;
+    return profileSlots;
 }
 
 class MacroLibraryFixture : public ::testing::Test {

@@ -29,8 +29,8 @@ public:
     }
     fs::path at(const std::string& relative) const { return root / relative; }
 
-    MacroSlots slots = slotsHolding({root / "games" / "m1.qx"});
-    MacroLibrary library{root, &slots};
+    MacroSlots profileSlots = slotsHolding({root / "games" / "m1.qx"});
+    MacroLibrary library{root, &profileSlots};
 };
 
 // --- Refusals: one message, nothing changed on disk -----------------------------------------

@@ -32,19 +32,19 @@ const InUseCase kInUseCases[] = {
     {"other folder", {"/lib/games/m1.qx"}, -1, "/lib/office", false, false},
     {"letter case counts", {"/lib/games/m1.qx"}, -1, "/lib/Games/m1.qx", false, false},
     {"longer path is not held", {"/lib/games/m1.qx"}, -1, "/lib/games/m1.qx.bak", false, false},
-    {"any of five slots", {"/a", "/b", "/c", "/d", "/lib/x.qx"}, -1, "/lib/x.qx", true, true},
+    {"any of five profileSlots", {"/a", "/b", "/c", "/d", "/lib/x.qx"}, -1, "/lib/x.qx", true, true},
     {"a free slot holds nothing", {"/lib/games/m1.qx"}, 0, "/lib/games/m1.qx", false, false},
 };
 
 TEST(MacroInUse, ExactPathForMacrosAndSubstringForDeleteAndRename) {
     for (const InUseCase& c : kInUseCases) {
         SCOPED_TRACE(c.name);
-        MacroSlots slots = slotsHolding(c.slotPaths);
+        MacroSlots profileSlots = slotsHolding(c.slotPaths);
         if (c.freedSlot >= 0) {
-            slots[static_cast<std::size_t>(c.freedSlot)].code = 0;
+            profileSlots[static_cast<std::size_t>(c.freedSlot)].code = 0;
         }
-        EXPECT_EQ(macroInUse(c.query, &slots), c.macroInUse);
-        EXPECT_EQ(pathInUse(c.query, &slots), c.pathInUse);
+        EXPECT_EQ(macroInUse(c.query, &profileSlots), c.macroInUse);
+        EXPECT_EQ(pathInUse(c.query, &profileSlots), c.pathInUse);
     }
 }
 
@@ -139,8 +139,9 @@ TEST_F(MacroListingTest, InUseMarksAndTheFiveSlotRule) {
         for (const char* relative : c.used) {
             used.push_back(root / relative);
         }
-        const MacroSlots slots = slotsHolding(used);
-        EXPECT_EQ(lines(listMacroFolder(root, c.noSlots ? nullptr : &slots, c.showAll), root), c.expected);
+        const MacroSlots profileSlots = slotsHolding(used);
+        EXPECT_EQ(lines(listMacroFolder(root, c.noSlots ? nullptr : &profileSlots, c.showAll), root),
+                  c.expected);
     }
 }
 
@@ -173,7 +174,14 @@ TEST_F(MacroListingTest, OddEntriesAreListedAsMacrosWithoutBeingOpenedOrFollowed
     test::writeText(outside / "secret" / "s.qx", "x");
     fs::create_directory_symlink(outside / "secret", root / "linked");
     fs::create_symlink(outside / "nowhere", root / "dangling.qx");
-    const auto all = lines(listMacroFolder(root, nullptr, true), root);
+    const std::string notUtf8 = "\xff\xfe name.qx";
+    test::writeText(root / notUtf8, "");
+    const auto entries = listMacroFolder(root, nullptr, true);
+    const auto odd = std::find_if(entries.begin(), entries.end(),
+                                  [&](const MacroEntry& e) { return e.item.path.filename() == notUtf8; });
+    ASSERT_NE(odd, entries.end()) << "a name that is not UTF-8 is listed with its own bytes";
+    EXPECT_TRUE(entryExists(odd->item.path));
+    const auto all = lines(entries, root);
     for (const char* expected : {"fifo.qx 3", "linked 3", "dangling.qx 3"}) {
         EXPECT_NE(std::find(all.begin(), all.end(), expected), all.end()) << expected;
     }
