@@ -8,6 +8,7 @@
 #include "CQuillMenu.h"
 #include "CQuillRadioButton.h"
 #include "CQuillText.h"
+#include "CQuillTreeCtrl.h"
 #include "DialogHelpers.h"
 #include "SkinFolder.h"
 #include "SkinSetups.h"
@@ -17,6 +18,7 @@
 #include "i18n/UiText.h"
 #include "logger/CLogger.h"
 #include "macro/MacroFolders.h"
+#include "macro/MacroTree.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -26,7 +28,6 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QTreeWidget>
 #include <algorithm>
 
 namespace qx {
@@ -41,7 +42,6 @@ constexpr int kMaxCountDigits = 5;
 constexpr int kMaxLoopCount = 65535;
 constexpr QSize kMenuItemSize(120, 20);
 constexpr QSize kIconSize(16, 16);
-constexpr int kPathRole = Qt::UserRole + 1;
 constexpr quillLib::ColorRef kWhite = quillLib::rgb(255, 255, 255);
 constexpr quillLib::ColorRef kBlack = quillLib::rgb(0, 0, 0);
 /// Language key of the refusal of a typed delay that is not a whole number of 1..32767 ms.
@@ -74,38 +74,12 @@ constexpr Place kPlaces[] = {
     {CDialogEditPage::IdExport, {585, 406, 103, 31}},
 };
 
-/// 16 × 16 images cut from a skin strip, pure red being transparent.
-QList<QPixmap> skinIcons(const QString& name) {
-    QList<QPixmap> icons;
-    const QImage strip(quillLib::skinFile(name));
-    for (int x = 0; x + kIconSize.width() <= strip.width(); x += kIconSize.width()) {
-        QPixmap icon = QPixmap::fromImage(strip.copy(QRect(QPoint(x, 0), kIconSize)));
-        icon.setMask(icon.createMaskFromColor(Qt::red));
-        icons.append(icon);
-    }
-    return icons;
-}
-
 QString toQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
 std::string toStd(const QString& text) {
     return text.toStdString();
-}
-
-/// The tree's icons by MacroImage: the closed and open folder, the macro in use and not in use.
-const QList<QPixmap>& treeIcons() {
-    static const QList<QPixmap> icons =
-        skinIcons(QStringLiteral("closeopen.png")) + skinIcons(QStringLiteral("FILE.png"));
-    return icons;
-}
-
-void setTreeImage(QTreeWidgetItem* item, MacroImage image) {
-    const auto index = static_cast<int>(image);
-    if (index < treeIcons().size()) {
-        item->setIcon(0, treeIcons().at(index));
-    }
 }
 
 } // namespace
@@ -139,8 +113,7 @@ void CDialogEditPage::createControls() {
     m_listLabel = new quillLib::CQuillText(this, IdListLabel);
     m_keyListLabel = new quillLib::CQuillText(this, IdKeyListLabel);
     m_hint = new quillLib::CQuillText(this, IdHint);
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("macroTree"));
+    m_tree = new quillLib::CQuillTreeCtrl(this, IdTree);
     m_keyList = new quillLib::CQuillListBoxST(this, IdKeyList);
     m_record = new quillLib::CQuillImageButton(this, IdRecord);
     m_autoDelay = new quillLib::CQuillCheckButton(this, IdAutoDelay);
@@ -175,11 +148,15 @@ void CDialogEditPage::connectControls() {
             &CDialogEditPage::OnCbnDropdownComboEventList);
     connect(m_eventList, &QComboBox::activated, this, &CDialogEditPage::OnCbnSelchangeComboEventList);
     connect(m_keyList, &quillLib::CQuillListBoxST::doubleClickedId, this, &CDialogEditPage::OnLbnDblclkList2);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &CDialogEditPage::onTreeSelectionChanged);
-    connect(m_tree, &QTreeWidget::itemExpanded, this,
-            [](QTreeWidgetItem* item) { setTreeImage(item, MacroImage::FolderOpen); });
-    connect(m_tree, &QTreeWidget::itemCollapsed, this,
-            [](QTreeWidgetItem* item) { setTreeImage(item, MacroImage::FolderClosed); });
+    connect(m_tree, &quillLib::CQuillTreeCtrl::selectionChangedId, this,
+            &CDialogEditPage::onTreeSelectionChanged);
+    connect(m_tree, &quillLib::CQuillTreeCtrl::itemExpandedId, this,
+            [this](int, QTreeWidgetItem* item, bool open) {
+                m_tree->setItemImage(
+                    item, static_cast<int>(open ? MacroImage::FolderOpen : MacroImage::FolderClosed));
+            });
+    connect(m_tree, &quillLib::CQuillTreeCtrl::contextMenuId, this,
+            [this](int, QTreeWidgetItem*, const QPoint& globalPos) { treeMenu(globalPos); });
     m_tree->viewport()->installEventFilter(this);
     m_keyList->viewport()->installEventFilter(this);
 }
@@ -205,18 +182,15 @@ void CDialogEditPage::initDialog() {
         label->setText(key != nullptr ? uiText(key) : QStringLiteral("1-65535"));
     }
 
-    m_tree->setHeaderHidden(true);
-    m_tree->setRootIsDecorated(false);
-    m_tree->setIconSize(kIconSize);
-    m_tree->setFrameShape(QFrame::NoFrame);
-    QPalette treeColours = m_tree->palette();
-    treeColours.setColor(QPalette::Base, quillLib::toQColor(kBlack));
-    treeColours.setColor(QPalette::Text, quillLib::toQColor(kWhite));
-    m_tree->setPalette(treeColours);
+    m_tree->setBackgroundColour(kBlack);
+    m_tree->setTextColour(kWhite);
+    loadMacroTreeImages(*m_tree);
 
-    m_keyList->setImageList(skinIcons(QStringLiteral("UP_N.png")) + skinIcons(QStringLiteral("DN_N.png")) +
-                                skinIcons(QStringLiteral("TM_N.png")),
-                            kIconSize);
+    QList<QPixmap> lineImages;
+    for (const char* name : {"UP_N.png", "DN_N.png", "TM_N.png"}) {
+        addSkinImages(lineImages, quillLib::skinFile(QString::fromLatin1(name)));
+    }
+    m_keyList->setImageList(lineImages, kIconSize);
 
     m_record->setImages(QStringLiteral("recbtn_nr.png"), QStringLiteral("recbtn_nr.png"),
                         QStringLiteral("recbtn_dn.png"));
@@ -291,55 +265,37 @@ void CDialogEditPage::placeControls() {
 
 void CDialogEditPage::fillTree() {
     const QSignalBlocker quiet(m_tree);
-    m_tree->clear();
-    addTreeEntries(
-        nullptr, listMacroFolder(m_macroRoot, m_profile != nullptr ? &m_profile->macroSlots : nullptr, true));
-}
-
-void CDialogEditPage::addTreeEntries(QTreeWidgetItem* parent, const std::vector<MacroEntry>& entries) {
-    for (const MacroEntry& entry : entries) {
-        QTreeWidgetItem* item = addTreeItem(parent, entry.item, entry.image);
-        addTreeEntries(item, entry.children);
-    }
+    freeMacroTree(*m_tree, nullptr);
+    fillMacroTree(*m_tree, nullptr, m_macroRoot, m_profile != nullptr ? &m_profile->macroSlots : nullptr,
+                  true);
 }
 
 QTreeWidgetItem* CDialogEditPage::addTreeItem(QTreeWidgetItem* parent, const MacroTreeItem& entry,
                                               MacroImage image) {
-    auto* item = new QTreeWidgetItem(QStringList{toQString(entry.name)});
-    item->setData(0, kPathRole, QString::fromStdString(entry.path.native()));
-    setTreeImage(item, image);
-    if (parent != nullptr) {
-        parent->addChild(item);
-    } else {
-        m_tree->addTopLevelItem(item);
-    }
-    return item;
+    return insertMacroTreeItem(*m_tree, parent, entry, image);
 }
 
 fs::path CDialogEditPage::selectedPath() const {
-    const QTreeWidgetItem* item = m_tree->currentItem();
-    return item != nullptr ? fs::path(item->data(0, kPathRole).toString().toStdString()) : fs::path();
+    const MacroTreeItem* entry = macroTreeItem(m_tree->selectedItem());
+    return entry != nullptr ? entry->path : fs::path();
 }
 
 fs::path CDialogEditPage::selectedMacroPath() const {
-    fs::path path = selectedPath();
-    return !path.empty() && !isFolder(path) ? path : fs::path();
+    return qx::selectedMacroPath(*m_tree);
 }
 
 fs::path CDialogEditPage::selectedFolderPath() const {
-    fs::path path = selectedPath();
-    return isFolder(path) ? path : fs::path();
+    return qx::selectedFolderPath(*m_tree);
 }
 
 QTreeWidgetItem* CDialogEditPage::selectedFolderItem() const {
-    QTreeWidgetItem* item = m_tree->currentItem();
-    return item != nullptr && !selectedFolderPath().empty() ? item : nullptr;
+    return !selectedFolderPath().empty() ? m_tree->selectedItem() : nullptr;
 }
 
 QTreeWidgetItem* CDialogEditPage::findTreeItem(const fs::path& path) const {
-    const QString wanted = QString::fromStdString(path.native());
     for (QTreeWidgetItemIterator it(m_tree); *it != nullptr; ++it) {
-        if ((*it)->data(0, kPathRole).toString() == wanted) {
+        const MacroTreeItem* entry = macroTreeItem(*it);
+        if (entry != nullptr && entry->path == path) {
             return *it;
         }
     }
@@ -375,20 +331,13 @@ bool CDialogEditPage::treeMouse(QEvent* event) {
         return false;
     }
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    QTreeWidgetItem* hit = m_tree->itemAt(mouse->position().toPoint());
-    if (hit == nullptr) {
+    if (m_tree->itemAt(mouse->position().toPoint()) == nullptr) {
         // A click on no item leaves the tree without a selection: the next command works on the
         // library's top folder.
-        m_tree->setCurrentItem(nullptr);
-        m_tree->clearSelection();
-    } else if (mouse->button() == Qt::RightButton) {
-        m_tree->setCurrentItem(hit);
-    }
-    if (mouse->button() == Qt::RightButton) {
-        treeMenu(mouse->globalPosition().toPoint());
+        m_tree->selectItem(nullptr);
         return true;
     }
-    return hit == nullptr;
+    return false;
 }
 
 void CDialogEditPage::treeMenu(const QPoint& globalPos) {
@@ -403,7 +352,7 @@ void CDialogEditPage::treeMenu(const QPoint& globalPos) {
         menu.addItem(CmdImport, uiText("qx_macro_msg3"));
         menu.addItem(CmdNewFolder, uiText("qx_macro_msg6"));
         menu.addItem(CmdRename, uiText("qx_macro_msg20"));
-        if (m_tree->currentItem() != nullptr) {
+        if (m_tree->selectedItem() != nullptr) {
             menu.addItem(CmdDeleteFolder, uiText("qx_adv_str28"));
         }
     }
@@ -474,7 +423,7 @@ void CDialogEditPage::OnBnClickedButtonCreateDefine() {
     if (parentItem != nullptr) {
         parentItem->setExpanded(true);
     }
-    m_tree->setCurrentItem(item);
+    m_tree->selectItem(item);
     // A new macro repeats once; it has no events, so its file stays empty until it gets some.
     m_macro = Macro{MacroLoopMode::Count, 1, 0, {}};
     save("CDialogEditPage::OnBnClickedButtonCreateDefine");
@@ -490,7 +439,7 @@ void CDialogEditPage::OnBnClickedButtonDeleteMacro() {
         showMessageKey(deleted.messageKey.c_str());
         return;
     }
-    delete m_tree->currentItem();
+    delete m_tree->selectedItem();
     onTreeSelectionChanged();
 }
 
@@ -525,7 +474,7 @@ void CDialogEditPage::OnBnClickedButtonDeleteFolder() {
         showMessageKey(deleted.messageKey.c_str());
         return;
     }
-    delete m_tree->currentItem();
+    delete m_tree->selectedItem();
     onTreeSelectionChanged();
 }
 
@@ -552,13 +501,11 @@ void CDialogEditPage::OnBnClickedButtonRename() {
     if (folder) {
         // Every path below the folder changed: list the library again.
         fillTree();
-        m_tree->setCurrentItem(findTreeItem(renamed.item.path));
+        m_tree->selectItem(findTreeItem(renamed.item.path));
         onTreeSelectionChanged();
         return;
     }
-    QTreeWidgetItem* item = m_tree->currentItem();
-    item->setText(0, toQString(renamed.item.name));
-    item->setData(0, kPathRole, QString::fromStdString(renamed.item.path.native()));
+    setMacroTreeItem(m_tree->selectedItem(), renamed.item);
     if (m_shownPath == selected) {
         m_shownPath = renamed.item.path;
     }
@@ -589,7 +536,7 @@ void CDialogEditPage::OnBnClickedButtonImport() {
     if (item == nullptr) {
         item = addTreeItem(parentItem, imported.item, MacroImage::MacroFree);
     }
-    if (item == m_tree->currentItem()) {
+    if (item == m_tree->selectedItem()) {
         showMacro(imported.item.path);
     }
 }

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace LOGGER {
@@ -27,6 +26,7 @@ class CQuillListBoxST;
 class CQuillMenu;
 class CQuillRadioButton;
 class CQuillText;
+class CQuillTreeCtrl;
 } // namespace quillLib
 
 namespace qx {
@@ -138,7 +138,6 @@ private:
 
     // Tree.
     void fillTree();
-    void addTreeEntries(QTreeWidgetItem* parent, const std::vector<MacroEntry>& entries);
     QTreeWidgetItem* addTreeItem(QTreeWidgetItem* parent, const MacroTreeItem& item, MacroImage image);
     std::filesystem::path selectedPath() const;
     /// The item a new entry goes under: the selected folder, or null for the top level.
@@ -195,7 +194,7 @@ private:
     quillLib::CQuillText* m_listLabel = nullptr;
     quillLib::CQuillText* m_keyListLabel = nullptr;
     quillLib::CQuillText* m_hint = nullptr;
-    QTreeWidget* m_tree = nullptr;
+    quillLib::CQuillTreeCtrl* m_tree = nullptr;
     quillLib::CQuillListBoxST* m_keyList = nullptr;
     quillLib::CQuillImageButton* m_record = nullptr;
     quillLib::CQuillCheckButton* m_autoDelay = nullptr;

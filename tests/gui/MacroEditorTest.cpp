@@ -7,6 +7,7 @@
 #include "CQuillListBoxST.h"
 #include "CQuillMenu.h"
 #include "CQuillRadioButton.h"
+#include "CQuillTreeCtrl.h"
 #include "GuiTestSupport.h"
 #include "TempFolder.h"
 #include "dialogs/CDialogInputBox.h"
@@ -18,10 +19,10 @@
 #include "macro/CDialogEditPage.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
-#include <QTreeWidget>
 #include <algorithm>
 #include <linux/input-event-codes.h>
 #include <memory>
@@ -127,7 +128,7 @@ public:
     }
 
     CDialogEditPage& editor() { return *m_editor; }
-    QTreeWidget* tree() { return m_editor->findChild<QTreeWidget*>(); }
+    quillLib::CQuillTreeCtrl* tree() { return m_editor->findChild<quillLib::CQuillTreeCtrl*>(); }
     quillLib::CQuillListBoxST* keyList() { return m_editor->findChild<quillLib::CQuillListBoxST*>(); }
     template <typename T = quillLib::CQuillButtonBase> T* button(int id) {
         for (T* b : m_editor->findChildren<T*>()) {
@@ -175,6 +176,8 @@ public:
         const QPoint at =
             it != nullptr ? tree()->visualItemRect(it).center() : QPoint(5, tree()->viewport()->height() - 5);
         QTest::mouseClick(tree()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree()->viewport(), &menu);
     }
     /// Picks an entry of the insert-event list as the user does: drop it down, choose.
     void insertEvent(InsertKind kind) {
@@ -402,7 +405,7 @@ private slots:
         QVERIFY(f.editor().isVisible());
         QVERIFY(f.editor().isRecording());
         QCOMPARE(f.button(CDialogEditPage::IdLoopStop)->isChecked(), loopStop);
-        QCOMPARE(f.tree()->currentItem(), f.item(QStringLiteral("six")));
+        QCOMPARE(f.tree()->selectedItem(), f.item(QStringLiteral("six")));
         // Neither the key-list menu nor a double click does anything.
         f.selectLine(0);
         f.keyListMenu(CDialogEditPage::CmdDeleteKey);
@@ -629,7 +632,7 @@ private slots:
         {
             const QSignalBlocker quiet(f.tree());
             f.item(QStringLiteral("games"))->setExpanded(true);
-            f.tree()->setCurrentItem(f.item(QStringLiteral("other")));
+            f.tree()->selectItem(f.item(QStringLiteral("other")));
         }
         f.keyListMenu(CDialogEditPage::CmdDeleteKey);
         QCOMPARE(test::readAll(f.root() / "six.qx"), kSixEvents);
@@ -651,7 +654,7 @@ private slots:
                                           CDialogEditPage::CmdNewFolder, CDialogEditPage::CmdRename,
                                           CDialogEditPage::CmdDeleteFolder}));
         f.treeMenu(QString(), 0);
-        QCOMPARE(f.tree()->currentItem(), nullptr);
+        QCOMPARE(f.tree()->selectedItem(), nullptr);
         QCOMPARE(f.offered(), (QList<int>{CDialogEditPage::CmdNewMacro, CDialogEditPage::CmdImport,
                                           CDialogEditPage::CmdNewFolder, CDialogEditPage::CmdRename}));
     }
