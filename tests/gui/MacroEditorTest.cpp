@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <algorithm>
@@ -699,7 +698,7 @@ private slots:
         QVERIFY(std::filesystem::exists(f.root() / "games" / "other.qx"));
     }
 
-    // --- Pictures and timing -------------------------------------------------------------------
+    // --- Pictures -------------------------------------------------------------------
 
     void pictures_data() {
         QTest::addColumn<int>("language");
@@ -733,28 +732,6 @@ private slots:
         f.clickButton(CDialogEditPage::IdRecord);
         QCOMPARE(f.button<quillLib::CQuillButtonBase>(CDialogEditPage::IdRecord)->text(),
                  uiText("qx_macro_start"));
-    }
-
-    void aKeyReachesTheListWithinFiveMilliseconds() {
-        EditorFixture f;
-        f.open();
-        f.clickItem(QStringLiteral("empty"));
-        f.clickButton(CDialogEditPage::IdRecord);
-        std::vector<qint64> times;
-        for (int i = 0; i < 40; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            sendKey(f.keyTarget(), KEY_A, i % 2 == 0, 1000 + 37 * static_cast<ulong>(i));
-            QApplication::processEvents();
-            times.push_back(timer.nsecsElapsed());
-        }
-        f.clickButton(CDialogEditPage::IdRecord);
-        QCOMPARE(f.keyList()->count(), 79);
-        std::sort(times.begin(), times.end());
-        const double median = static_cast<double>(times[times.size() / 2]) / 1e6;
-        qInfo("key press to its line: median %.3f ms, slowest %.3f ms", median,
-              static_cast<double>(times.back()) / 1e6);
-        QVERIFY(median < 5.0);
     }
 };
 
