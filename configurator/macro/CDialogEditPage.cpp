@@ -22,12 +22,10 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <algorithm>
 
 namespace qx {
@@ -96,16 +94,7 @@ CDialogEditPage::CDialogEditPage(fs::path macroRoot, const ProfileConfig* profil
 CDialogEditPage::~CDialogEditPage() = default;
 
 QSize CDialogEditPage::scaledSize(const QSize& area) {
-    return {std::max(kDesignSize.width(), static_cast<int>(kWidthShare * area.width())),
-            std::max(kDesignSize.height(), static_cast<int>(kHeightShare * area.height()))};
-}
-
-QSize CDialogEditPage::screenArea() const {
-    if (!m_screenArea.isEmpty()) {
-        return m_screenArea;
-    }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry().size() : kDesignSize;
+    return grownSize(kDesignSize, kWidthShare, kHeightShare, area);
 }
 
 void CDialogEditPage::createControls() {
@@ -237,7 +226,7 @@ void CDialogEditPage::initDialog() {
     }
 
     QSize reference = size();
-    resize(scaledSize(screenArea()));
+    resize(scaledSize(screenArea(kDesignSize)));
     quillLib::rescaleChildren(this, reference);
 
     if (!isFolder(m_macroRoot)) {
@@ -400,28 +389,48 @@ std::optional<std::string> CDialogEditPage::askName(const char* promptKey) {
     return name ? std::optional<std::string>(toStd(*name)) : std::nullopt;
 }
 
-void CDialogEditPage::OnBnClickedButtonCreateDefine() {
+bool CDialogEditPage::succeeded(const LibraryResult& result) {
+    if (!result.ok()) {
+        showMessageKey(result.messageKey.c_str());
+    }
+    return result.ok();
+}
+
+QTreeWidgetItem* CDialogEditPage::createEntry(bool macro) {
     if (refusedWhileRecording()) {
-        return;
+        return nullptr;
     }
     const LibraryResult parent = m_library.parentForNew(selectedPath());
-    if (!parent.ok()) {
-        showMessageKey(parent.messageKey.c_str());
-        return;
+    if (!succeeded(parent)) {
+        return nullptr;
     }
     QTreeWidgetItem* parentItem = selectedFolderItem();
-    const std::optional<std::string> name = askName(kMacroNamePrompt);
+    const std::optional<std::string> name = askName(macro ? kMacroNamePrompt : kFolderNamePrompt);
     if (!name) {
-        return;
+        return nullptr;
     }
-    const LibraryResult created = m_library.newMacro(parent.item.path, *name);
-    if (!created.ok()) {
-        showMessageKey(created.messageKey.c_str());
-        return;
+    const LibraryResult created =
+        macro ? m_library.newMacro(parent.item.path, *name) : m_library.newFolder(parent.item.path, *name);
+    if (!succeeded(created)) {
+        return nullptr;
     }
-    QTreeWidgetItem* item = addTreeItem(parentItem, created.item, MacroImage::MacroFree);
     if (parentItem != nullptr) {
         parentItem->setExpanded(true);
+    }
+    return addTreeItem(parentItem, created.item, macro ? MacroImage::MacroFree : MacroImage::FolderClosed);
+}
+
+void CDialogEditPage::removeSelectedEntry(const LibraryResult& removed) {
+    if (succeeded(removed)) {
+        delete m_tree->selectedItem();
+        onTreeSelectionChanged();
+    }
+}
+
+void CDialogEditPage::OnBnClickedButtonCreateDefine() {
+    QTreeWidgetItem* item = createEntry(true);
+    if (item == nullptr) {
+        return;
     }
     m_tree->selectItem(item);
     // A new macro repeats once; it has no events, so its file stays empty until it gets some.
@@ -429,53 +438,20 @@ void CDialogEditPage::OnBnClickedButtonCreateDefine() {
     save("CDialogEditPage::OnBnClickedButtonCreateDefine");
 }
 
-void CDialogEditPage::OnBnClickedButtonDeleteMacro() {
-    if (refusedWhileRecording()) {
-        return;
-    }
-    const LibraryResult deleted =
-        m_library.deleteMacro(selectedMacroPath().empty() ? fs::path() : selectedPath());
-    if (!deleted.ok()) {
-        showMessageKey(deleted.messageKey.c_str());
-        return;
-    }
-    delete m_tree->selectedItem();
-    onTreeSelectionChanged();
+void CDialogEditPage::OnBnClickedButtonNewFolder() {
+    createEntry(false);
 }
 
-void CDialogEditPage::OnBnClickedButtonNewFolder() {
-    if (refusedWhileRecording()) {
-        return;
+void CDialogEditPage::OnBnClickedButtonDeleteMacro() {
+    if (!refusedWhileRecording()) {
+        removeSelectedEntry(m_library.deleteMacro(selectedMacroPath().empty() ? fs::path() : selectedPath()));
     }
-    const LibraryResult parent = m_library.parentForNew(selectedPath());
-    if (!parent.ok()) {
-        showMessageKey(parent.messageKey.c_str());
-        return;
-    }
-    QTreeWidgetItem* parentItem = selectedFolderItem();
-    const std::optional<std::string> name = askName(kFolderNamePrompt);
-    if (!name) {
-        return;
-    }
-    const LibraryResult created = m_library.newFolder(parent.item.path, *name);
-    if (!created.ok()) {
-        showMessageKey(created.messageKey.c_str());
-        return;
-    }
-    addTreeItem(parentItem, created.item, MacroImage::FolderClosed);
 }
 
 void CDialogEditPage::OnBnClickedButtonDeleteFolder() {
-    if (refusedWhileRecording()) {
-        return;
+    if (!refusedWhileRecording()) {
+        removeSelectedEntry(m_library.deleteFolder(selectedPath()));
     }
-    const LibraryResult deleted = m_library.deleteFolder(selectedPath());
-    if (!deleted.ok()) {
-        showMessageKey(deleted.messageKey.c_str());
-        return;
-    }
-    delete m_tree->selectedItem();
-    onTreeSelectionChanged();
 }
 
 void CDialogEditPage::OnBnClickedButtonRename() {
@@ -483,9 +459,7 @@ void CDialogEditPage::OnBnClickedButtonRename() {
         return;
     }
     const fs::path selected = selectedPath();
-    const LibraryResult check = m_library.checkRename(selected);
-    if (!check.ok()) {
-        showMessageKey(check.messageKey.c_str());
+    if (!succeeded(m_library.checkRename(selected))) {
         return;
     }
     const std::optional<std::string> name = askName(kMacroNamePrompt);
@@ -494,8 +468,7 @@ void CDialogEditPage::OnBnClickedButtonRename() {
     }
     const bool folder = isFolder(selected);
     const LibraryResult renamed = m_library.rename(selected, *name);
-    if (!renamed.ok()) {
-        showMessageKey(renamed.messageKey.c_str());
+    if (!succeeded(renamed)) {
         return;
     }
     if (folder) {
@@ -527,8 +500,7 @@ void CDialogEditPage::OnBnClickedButtonImport() {
     const fs::path folder = m_library.importFolder(selectedPath());
     const LibraryResult imported =
         m_library.importFile(folder, fs::path(chooser.selectedFiles().constFirst().toStdString()));
-    if (!imported.ok()) {
-        showMessageKey(imported.messageKey.c_str());
+    if (!succeeded(imported)) {
         return;
     }
     // Importing a file again replaces the copy; the tree keeps its one item for it.
@@ -546,9 +518,7 @@ void CDialogEditPage::OnBnClickedButtonExport() {
         return;
     }
     const fs::path selected = selectedMacroPath();
-    const LibraryResult check = m_library.checkExport(selected);
-    if (!check.ok()) {
-        showMessageKey(check.messageKey.c_str());
+    if (!succeeded(m_library.checkExport(selected))) {
         return;
     }
     QFileDialog chooser(this);
@@ -560,11 +530,7 @@ void CDialogEditPage::OnBnClickedButtonExport() {
     if (ModalRunner::run(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return;
     }
-    const LibraryResult exported =
-        m_library.exportFile(selected, fs::path(chooser.selectedFiles().constFirst().toStdString()));
-    if (!exported.ok()) {
-        showMessageKey(exported.messageKey.c_str());
-    }
+    succeeded(m_library.exportFile(selected, fs::path(chooser.selectedFiles().constFirst().toStdString())));
 }
 
 // --- Key list and the shown macro ----------------------------------------------------------------
@@ -625,29 +591,30 @@ void CDialogEditPage::save(const char* handler) {
     m_logger.debug(" : [%s] %d\r\n", handler, written ? 1 : 0);
 }
 
-void CDialogEditPage::OnBnClickedRadioLoopStop() {
+bool CDialogEditPage::chooseRepeat(MacroLoopMode mode) {
     if (refusedWhileRecording()) {
         showRepeatChoice();
-        return;
+        return false;
     }
-    m_countEdit->hide();
-    m_countRange->hide();
-    m_macro.loopMode = MacroLoopMode::UntilReleased;
-    if (shownIsSelected()) {
+    const bool count = mode == MacroLoopMode::Count;
+    m_countEdit->setVisible(count);
+    m_countRange->setVisible(count);
+    m_macro.loopMode = mode;
+    if (count) {
+        m_macro.loopCount =
+            static_cast<std::uint16_t>(std::clamp(m_countEdit->text().toInt(), 1, kMaxLoopCount));
+    }
+    return shownIsSelected();
+}
+
+void CDialogEditPage::OnBnClickedRadioLoopStop() {
+    if (chooseRepeat(MacroLoopMode::UntilReleased)) {
         save("CDialogEditPage::OnBnClickedRadioLoopStop");
     }
 }
 
 void CDialogEditPage::OnBnClickedRadioLoopCount() {
-    if (refusedWhileRecording()) {
-        showRepeatChoice();
-        return;
-    }
-    m_countEdit->show();
-    m_countRange->show();
-    m_macro.loopMode = MacroLoopMode::Count;
-    m_macro.loopCount = static_cast<std::uint16_t>(std::clamp(m_countEdit->text().toInt(), 1, kMaxLoopCount));
-    if (shownIsSelected()) {
+    if (chooseRepeat(MacroLoopMode::Count)) {
         save("CDialogEditPage::OnBnClickedRadioLoopCount");
     }
 }
@@ -916,9 +883,7 @@ void CDialogEditPage::closeEvent(QCloseEvent* event) {
 void CDialogEditPage::showMessage(const QString& text) {
     CDialogMessagebox box(this);
     box.setMessage(text, CDialogMessagebox::kNotice);
-    if (!m_screenArea.isEmpty()) {
-        box.setScreenArea(m_screenArea);
-    }
+    box.setScreenArea(screenArea(kDesignSize));
     ModalRunner::run(box);
 }
 
@@ -930,9 +895,7 @@ std::optional<QString> CDialogEditPage::ask(const char* promptKey, bool keyMode)
     CDialogInputBox box(this);
     box.setPromptText(uiText(promptKey));
     box.setCaptureKey(keyMode);
-    if (!m_screenArea.isEmpty()) {
-        box.setScreenArea(m_screenArea);
-    }
+    box.setScreenArea(screenArea(kDesignSize));
     if (ModalRunner::run(box) != QDialog::Accepted) {
         return std::nullopt;
     }

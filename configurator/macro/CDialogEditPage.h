@@ -88,8 +88,6 @@ public:
     /// Size of the editor on a screen area of `area`: 60 % of its width and 70 % of its height,
     /// never below 724 × 446.
     static QSize scaledSize(const QSize& area);
-    /// The screen area the editor grows to; empty (the default) means the primary screen's.
-    void setScreenArea(const QSize& area) { m_screenArea = area; }
     /// How popup menus are run (tests choose the command themselves).
     void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
 
@@ -134,7 +132,6 @@ private:
     void createControls();
     void placeControls();
     void connectControls();
-    QSize screenArea() const;
 
     // Tree.
     void fillTree();
@@ -147,6 +144,11 @@ private:
     bool treeMouse(QEvent* event);
     void treeMenu(const QPoint& globalPos);
     void runCommand(int command);
+    /// Shows the message of a refused library operation; true when it was done.
+    bool succeeded(const LibraryResult& result);
+    /// New macro (true) or new folder: the checks, the name, the entry on disk and in the tree.
+    QTreeWidgetItem* createEntry(bool macro);
+    void removeSelectedEntry(const LibraryResult& removed);
 
     // Key list and the shown macro.
     void showMacro(const std::filesystem::path& file);
@@ -155,6 +157,9 @@ private:
     void replaceLine(int index, const MacroLine& line);
     void showRepeat(const Macro& macro, bool fromFile);
     void showRepeatChoice();
+    /// A click on a repeat button: the count edit shown or hidden and the mode taken. True when
+    /// the change is to be saved.
+    bool chooseRepeat(MacroLoopMode mode);
     /// True when the key list shows the selected macro; otherwise shows the selected one (or
     /// nothing) and refuses the edit, so no macro is ever written into another macro's file.
     bool shownIsSelected();
@@ -182,7 +187,6 @@ private:
     const ProfileConfig* m_profile;
     LOGGER::CLogger& m_logger;
     MacroLibrary m_library;
-    QSize m_screenArea;
     MenuChooser m_menuChooser;
 
     Macro m_macro;                      ///< the macro the key list shows
