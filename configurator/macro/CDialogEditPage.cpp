@@ -777,6 +777,9 @@ bool CDialogEditPage::keyListMouse(QEvent* event) {
 }
 
 bool CDialogEditPage::eventFilter(QObject* watched, QEvent* event) {
+    if (recordingKey(watched, event)) {
+        return true;
+    }
     // The base filters the whole application's events, from before the controls exist.
     if (m_tree != nullptr && watched == m_tree->viewport() && treeMouse(event)) {
         return true;
@@ -847,20 +850,20 @@ void CDialogEditPage::recordKey(QKeyEvent* event) {
     m_keyList->setCurrentRow(m_keyList->count() - 1);
 }
 
-bool CDialogEditPage::captureKey(QKeyEvent* event) {
-    if (!isRecording()) {
+bool CDialogEditPage::recordingKey(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (!isRecording() || (type != QEvent::KeyPress && type != QEvent::KeyRelease) ||
+        !watched->isWidgetType()) {
         return false;
     }
-    recordKey(event);
-    return true;
-}
-
-void CDialogEditPage::keyReleaseEvent(QKeyEvent* event) {
-    if (isRecording()) {
-        recordKey(event);
-        return;
+    // With the grab the keys come to the dialog itself; where the window system grants no grab
+    // (Wayland) they come to its focused control. Either way none of them reaches a control.
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != this && !isAncestorOf(widget)) {
+        return false;
     }
-    CSkinDialog::keyReleaseEvent(event);
+    recordKey(static_cast<QKeyEvent*>(event));
+    return true;
 }
 
 void CDialogEditPage::reject() {

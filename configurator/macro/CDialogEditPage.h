@@ -123,8 +123,6 @@ public slots:
 
 protected:
     void initDialog() override;
-    bool captureKey(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -171,6 +169,8 @@ private:
     void startRecording();
     void stopRecording();
     void recordKey(QKeyEvent* event);
+    /// Takes every key press and release addressed to the dialog or its controls while recording.
+    bool recordingKey(QObject* watched, QEvent* event);
     /// Shows "qx_macro_msg17" and returns true while a recording runs.
     bool refusedWhileRecording();
 

@@ -333,6 +333,21 @@ private slots:
                  (kHeaderOnce + Bytes{0x04, 0x80, 0, 0x04, 0x80, 0, 0x29, 0x80, 0}));
     }
 
+    void keysForAFocusedControlAreRecordedToo() {
+        // Without a grab (Wayland) keys go to the focused control: they are recorded all the same
+        // and do not work the control.
+        EditorFixture f;
+        f.open();
+        f.clickItem(QStringLiteral("six"));
+        f.clickButton(CDialogEditPage::IdAutoDelay);
+        f.clickButton(CDialogEditPage::IdRecord);
+        sendKey(f.tree(), KEY_DOWN, true, 10);
+        sendKey(f.tree(), KEY_DOWN, false, 20);
+        QCOMPARE(f.tree()->selectedItem(), f.item(QStringLiteral("six")));
+        f.clickButton(CDialogEditPage::IdRecord);
+        QCOMPARE(test::readAll(f.root() / "six.qx"), (kHeaderOnce + Bytes{0x51, 0x80, 0, 0x51, 0, 0}));
+    }
+
     void recordingStopsAtFortyKeys() {
         EditorFixture f;
         f.open();
