@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QTest>
 #include <algorithm>
@@ -701,6 +702,46 @@ private slots:
         QCOMPARE(f.item(QStringLiteral("six")), nullptr);
         const std::filesystem::path shown = f.editor().shownMacroPath();
         QVERIFY(shown.empty() || shown == f.editor().selectedMacroPath());
+    }
+
+    void renamesTheShownMacroAndEditsFollowIt() {
+        EditorFixture f;
+        f.open();
+        f.clickItem(QStringLiteral("six"));
+        answerText(QStringLiteral("renamed"));
+        f.treeMenu(QStringLiteral("six"), CDialogEditPage::CmdRename);
+        QVERIFY(!std::filesystem::exists(f.root() / "six.qx"));
+        QVERIFY(f.item(QStringLiteral("renamed")) != nullptr);
+        f.selectLine(0);
+        f.keyListMenu(CDialogEditPage::CmdDeleteKey);
+        QCOMPARE(test::readAll(f.root() / "renamed.qx").size(), kSixEvents.size() - 3);
+        QVERIFY(!std::filesystem::exists(f.root() / "six.qx"));
+    }
+
+    void importsOnceAndExportsACopy() {
+        EditorFixture f;
+        const test::TempFolder outside("macro_editor_outside");
+        test::writeAll(outside / "shared.xq", kSixEvents);
+        f.open();
+        f.clickItem(QStringLiteral("games"));
+        for (int i = 0; i < 2; ++i) {
+            ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Accepted, [&outside](QDialog& dialog) {
+                dynamic_cast<QFileDialog&>(dialog).selectFile(
+                    QString::fromStdString((outside / "shared.xq").native()));
+            }));
+            f.clickButton(CDialogEditPage::IdImport);
+        }
+        QCOMPARE(test::readAll(f.root() / "games" / "shared.xq"), kSixEvents);
+        QCOMPARE(f.item(QStringLiteral("games"))->childCount(), 2);
+
+        f.clickItem(QStringLiteral("six"));
+        ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Accepted, [&outside](QDialog& dialog) {
+            auto& chooser = dynamic_cast<QFileDialog&>(dialog);
+            QCOMPARE(chooser.defaultSuffix(), QStringLiteral("xq"));
+            chooser.selectFile(QString::fromStdString((outside / "out.xq").native()));
+        }));
+        f.clickButton(CDialogEditPage::IdExport);
+        QCOMPARE(test::readAll(outside / "out.xq"), kSixEvents);
     }
 
     void macrosInUseAreProtected() {
