@@ -45,33 +45,6 @@ constexpr quillLib::ColorRef kBlack = quillLib::rgb(0, 0, 0);
 /// Language key of the refusal of a typed delay that is not a whole number of 1..32767 ms.
 constexpr const char* kBadDelayKey = "qx_macro_baddelay";
 
-struct Place {
-    int id;
-    QRect rect;
-};
-constexpr Place kPlaces[] = {
-    {CDialogEditPage::IdClose, {684, 20, 16, 15}},
-    {CDialogEditPage::IdListLabel, {20, 63, 184, 20}},
-    {CDialogEditPage::IdKeyListLabel, {213, 63, 184, 20}},
-    {CDialogEditPage::IdHint, {20, 360, 380, 20}},
-    {CDialogEditPage::IdTree, {20, 86, 184, 270}},
-    {CDialogEditPage::IdKeyList, {213, 88, 184, 266}},
-    {CDialogEditPage::IdRecord, {417, 86, 158, 29}},
-    {CDialogEditPage::IdAutoDelay, {417, 136, 266, 16}},
-    {CDialogEditPage::IdLoopStop, {417, 163, 276, 16}},
-    {CDialogEditPage::IdLoopCount, {417, 189, 201, 16}},
-    {CDialogEditPage::IdCountEdit, {417, 220, 72, 30}},
-    {CDialogEditPage::IdCountRange, {507, 226, 60, 20}},
-    {CDialogEditPage::IdInsertLabel, {417, 274, 220, 20}},
-    {CDialogEditPage::IdEventList, {417, 297, 220, 22}},
-    {CDialogEditPage::IdNewMacro, {20, 406, 103, 31}},
-    {CDialogEditPage::IdDeleteMacro, {133, 406, 103, 31}},
-    {CDialogEditPage::IdNewFolder, {246, 406, 103, 31}},
-    {CDialogEditPage::IdDeleteFolder, {359, 406, 103, 31}},
-    {CDialogEditPage::IdImport, {472, 406, 103, 31}},
-    {CDialogEditPage::IdExport, {585, 406, 103, 31}},
-};
-
 QString toQString(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -236,18 +209,22 @@ void CDialogEditPage::initDialog() {
 }
 
 void CDialogEditPage::placeControls() {
-    for (const Place& place : kPlaces) {
-        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            const quillLib::CWidgetBase* skinned = quillLib::CWidgetBase::of(child);
-            const int id = skinned != nullptr ? skinned->controlId() : 0;
-            if (id == place.id) {
-                child->setGeometry(place.rect);
-            }
-        }
+    // Where each control sits on the 724 × 446 design.
+    const std::pair<QWidget*, QRect> places[] = {
+        {m_close, {684, 20, 16, 15}},         {m_listLabel, {20, 63, 184, 20}},
+        {m_keyListLabel, {213, 63, 184, 20}}, {m_hint, {20, 360, 380, 20}},
+        {m_tree, {20, 86, 184, 270}},         {m_keyList, {213, 88, 184, 266}},
+        {m_record, {417, 86, 158, 29}},       {m_autoDelay, {417, 136, 266, 16}},
+        {m_loopStop, {417, 163, 276, 16}},    {m_loopCount, {417, 189, 201, 16}},
+        {m_countEdit, {417, 220, 72, 30}},    {m_countRange, {507, 226, 60, 20}},
+        {m_insertLabel, {417, 274, 220, 20}}, {m_eventList, {417, 297, 220, 22}},
+        {m_newMacro, {20, 406, 103, 31}},     {m_deleteMacro, {133, 406, 103, 31}},
+        {m_newFolder, {246, 406, 103, 31}},   {m_deleteFolder, {359, 406, 103, 31}},
+        {m_import, {472, 406, 103, 31}},      {m_export, {585, 406, 103, 31}},
+    };
+    for (const auto& [control, rect] : places) {
+        control->setGeometry(rect);
     }
-    m_tree->setGeometry(kPlaces[4].rect);
-    m_keyList->setGeometry(kPlaces[5].rect);
-    m_countEdit->setGeometry(kPlaces[10].rect);
 }
 
 // --- Tree --------------------------------------------------------------------------------------
