@@ -260,6 +260,38 @@ private slots:
         QVERIFY(f.editor().shownMacroPath().empty());
     }
 
+    void showsOneLinePerEventWithinTheLimits_data() {
+        QTest::addColumn<Bytes>("file");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<QString>("firstLine");
+        Bytes keys = kHeaderOnce;
+        Bytes delays = kHeaderOnce;
+        for (int i = 0; i < 100; ++i) {
+            keys = keys + Bytes{0x04, static_cast<std::uint8_t>(i % 2 == 0 ? 0x80 : 0), 0};
+            delays = delays + Bytes{0, 0, 10};
+        }
+        QTest::newRow("100 key records: the first 40") << keys << 40 << QStringLiteral("A");
+        QTest::newRow("100 delays: the first 80") << delays << 80 << QStringLiteral("10 ms");
+        QTest::newRow("key with delay bits: one line")
+            << (kHeaderOnce + Bytes{0x04, 0x81, 0x2C}) << 1 << QStringLiteral("300 ms, A");
+        QTest::newRow("neither key nor delay: one line")
+            << (kHeaderOnce + Bytes{0, 0x80, 0}) << 1 << QStringLiteral("0 ms");
+        QTest::newRow("short header") << Bytes{0, 0, 0, 0, 9} << 0 << QString();
+    }
+    void showsOneLinePerEventWithinTheLimits() {
+        QFETCH(Bytes, file);
+        QFETCH(int, lineCount);
+        QFETCH(QString, firstLine);
+        EditorFixture f;
+        test::writeAll(f.root() / "six.qx", file);
+        f.open();
+        f.clickItem(QStringLiteral("six"));
+        QCOMPARE(f.lines().size(), lineCount);
+        QCOMPARE(static_cast<int>(f.editor().currentMacro().events.size()), lineCount);
+        QCOMPARE(f.lines().value(0), firstLine);
+        QCOMPARE(f.countEdit()->text(), QStringLiteral("1"));
+    }
+
     // --- Recording -----------------------------------------------------------------------------
 
     void recordsKeysWithTheirDelays_data() {
