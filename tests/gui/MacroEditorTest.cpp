@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <linux/input-event-codes.h>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 
 using namespace qx;
@@ -290,6 +291,17 @@ private slots:
         QCOMPARE(static_cast<int>(f.editor().currentMacro().events.size()), lineCount);
         QCOMPARE(f.lines().value(0), firstLine);
         QCOMPARE(f.countEdit()->text(), QStringLiteral("1"));
+    }
+
+    void aFifoOrAHugeFileNeitherHangsNorFloods() {
+        EditorFixture f;
+        QCOMPARE(::mkfifo((f.root() / "pipe.qx").c_str(), 0600), 0);
+        test::writeText(f.root() / "huge.qx", std::string(10 * 1024 * 1024, '\x04'));
+        f.open();
+        f.clickItem(QStringLiteral("pipe"));
+        QCOMPARE(f.lines(), QStringList());
+        f.clickItem(QStringLiteral("huge"));
+        QCOMPARE(f.lines().size(), 40);
     }
 
     // --- Recording -----------------------------------------------------------------------------
