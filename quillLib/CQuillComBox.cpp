@@ -48,6 +48,13 @@ void CQuillComBox::applyListColours() {
     view()->viewport()->update();
 }
 
+void CQuillComBox::showPopup() {
+    emit droppedDown(controlId());
+    if (count() > 0) {
+        QComboBox::showPopup();
+    }
+}
+
 QString CQuillComBox::faceText() const {
     return currentIndex() >= 0 ? currentText() : lookupControlText(QStringLiteral("qx_adv_str35"));
 }

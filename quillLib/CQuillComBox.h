@@ -22,10 +22,14 @@ public:
 
     /// Text the face shows now.
     QString faceText() const;
+    /// Tells the owner first (droppedDown), then drops the list down when it has items.
+    void showPopup() override;
 
 signals:
     /// The selection changed (by the user or the owner); carries the control's id.
     void selectionChangedId(int id);
+    /// The list is about to drop down; the owner may fill it now. An empty list does not drop down.
+    void droppedDown(int id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

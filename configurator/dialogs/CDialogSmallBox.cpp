@@ -7,10 +7,6 @@
 #include "SkinSetups.h"
 #include "i18n/UiText.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <algorithm>
-
 namespace qx {
 
 namespace {
@@ -33,16 +29,7 @@ CDialogSmallBox::CDialogSmallBox(QWidget* parent, const QRect& textRect)
 }
 
 QSize CDialogSmallBox::scaledSize(const QSize& area) {
-    return {std::max(kDesignSize.width(), static_cast<int>(kWidthShare * area.width())),
-            std::max(kDesignSize.height(), static_cast<int>(kHeightShare * area.height()))};
-}
-
-QSize CDialogSmallBox::screenArea() const {
-    if (!m_screenArea.isEmpty()) {
-        return m_screenArea;
-    }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry().size() : kDesignSize;
+    return grownSize(kDesignSize, kWidthShare, kHeightShare, area);
 }
 
 void CDialogSmallBox::initDialog() {
@@ -71,7 +58,7 @@ void CDialogSmallBox::initDialog() {
     m_cancel->setText(uiText("qx_cancel"));
 
     QSize reference = size();
-    resize(scaledSize(screenArea()));
+    resize(scaledSize(screenArea(kDesignSize)));
     quillLib::rescaleChildren(this, reference);
 }
 

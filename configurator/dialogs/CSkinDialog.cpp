@@ -1,5 +1,9 @@
 #include "dialogs/CSkinDialog.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 namespace qx {
 
 void CSkinDialog::setVisible(bool visible) {
@@ -8,6 +12,19 @@ void CSkinDialog::setVisible(bool visible) {
         initDialog();
     }
     CDialogBG::setVisible(visible);
+}
+
+QSize CSkinDialog::screenArea(const QSize& fallback) const {
+    if (!m_screenArea.isEmpty()) {
+        return m_screenArea;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry().size() : fallback;
+}
+
+QSize CSkinDialog::grownSize(const QSize& design, double widthShare, double heightShare, const QSize& area) {
+    return {std::max(design.width(), static_cast<int>(widthShare * area.width())),
+            std::max(design.height(), static_cast<int>(heightShare * area.height()))};
 }
 
 } // namespace qx

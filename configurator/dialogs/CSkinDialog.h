@@ -2,6 +2,8 @@
 
 #include "CDialogBG.h"
 
+#include <QSize>
+
 namespace qx {
 
 /// A skinned dialog that sets itself up once, right before it is first shown: the caller's
@@ -14,12 +16,23 @@ public:
 
     void setVisible(bool visible) override;
 
+    /// The screen area the dialog grows to on its first show; an empty size (the default) means
+    /// the primary screen's available area at that time.
+    void setScreenArea(const QSize& area) { m_screenArea = area; }
+    /// The set area, else the primary screen's available area (`fallback` without a screen).
+    QSize screenArea(const QSize& fallback) const;
+
+    /// `design` grown to the given shares of `area` (computed in floating point, truncated), never
+    /// below `design`.
+    static QSize grownSize(const QSize& design, double widthShare, double heightShare, const QSize& area);
+
 protected:
     /// Skins, places and labels the controls from the dialog's settings.
     virtual void initDialog() = 0;
 
 private:
     bool m_initialised = false;
+    QSize m_screenArea;
 };
 
 } // namespace qx

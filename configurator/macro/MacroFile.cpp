@@ -11,10 +11,7 @@ constexpr std::size_t kMaxFileBytesRead = kMacroHeaderSize + kMacroEventSize * k
 
 } // namespace
 
-bool writeMacroFile(const Macro& macro, const std::filesystem::path& file) {
-    if (macro.events.empty()) {
-        return false;
-    }
+std::vector<std::uint8_t> macroFileBytes(const Macro& macro) {
     const auto mode = static_cast<std::uint32_t>(macro.loopMode);
     std::vector<std::uint8_t> bytes = {
         static_cast<std::uint8_t>(mode),
@@ -31,6 +28,14 @@ bool writeMacroFile(const Macro& macro, const std::filesystem::path& file) {
         const auto eventBytes = event.bytes();
         bytes.insert(bytes.end(), eventBytes.begin(), eventBytes.end());
     }
+    return bytes;
+}
+
+bool writeMacroFile(const Macro& macro, const std::filesystem::path& file) {
+    if (macro.events.empty()) {
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes = macroFileBytes(macro);
     return writeFileAtomically(file, bytes.data(), bytes.size());
 }
 

@@ -52,6 +52,9 @@ struct Macro {
     bool operator==(const Macro&) const = default;
 };
 
+/// The file's bytes for a macro: the 8 header bytes, then every event.
+std::vector<std::uint8_t> macroFileBytes(const Macro& macro);
+
 /// Writes the header and every event. With no events nothing is written, the file keeps its
 /// content and the result is false; otherwise the file is replaced atomically and the result tells
 /// whether that worked.
