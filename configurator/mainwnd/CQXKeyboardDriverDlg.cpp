@@ -25,6 +25,7 @@
 #include "i18n/UiText.h"
 #include "keyboard/CKeyboardPayer.h"
 #include "logger/CLogger.h"
+#include "macro/CDialogEditPage.h"
 #include "mainwnd/CTrayIcon.h"
 #include "mainwnd/FirstPaintReport.h"
 #include "mainwnd/GamePresetList.h"
@@ -501,7 +502,8 @@ void CQXKeyboardDriverDlg::switchLanguage(int language) {
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedMacroEditor() {
-    openMacroEditor();
+    CDialogEditPage editor(macroFolder(), &m_store.current(), m_context.loader.log(), this);
+    ModalRunner::run(editor);
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedFactoryReset() {
@@ -679,10 +681,6 @@ void CQXKeyboardDriverDlg::OnBnClickedGameMode() {
 bool CQXKeyboardDriverDlg::chooseKeyFunction(int /*key*/, KeyFunctionResult& /*result*/) {
     // The key-function dialog is not part of the program yet: nothing is chosen.
     return false;
-}
-
-void CQXKeyboardDriverDlg::openMacroEditor() {
-    // The macro editor is not part of the program yet.
 }
 
 // --- Window ---------------------------------------------------------------------------------------

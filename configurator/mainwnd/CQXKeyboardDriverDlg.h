@@ -134,8 +134,6 @@ protected:
     /// Opens the key-function dialog for `key`; true with the chosen function in `result` when the
     /// user confirmed one.
     bool chooseKeyFunction(int key, KeyFunctionResult& result);
-    /// Opens the macro editor on the macro folder and the current profile.
-    void openMacroEditor();
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -19,6 +19,7 @@
 #include "i18n/Settings.h"
 #include "keyboard/CKeyboardPayer.h"
 #include "logger/CLogger.h"
+#include "macro/CDialogEditPage.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 #include "mainwnd/GamePresetList.h"
 
@@ -466,6 +467,18 @@ private slots:
         QCOMPARE(modes->itemText(5), QString::fromStdString(lookupText("qx_emLamp_06")));
         window->switchLanguage(1);
         guitest::saveScreenshot(*window, QStringLiteral("main_window_english"));
+    }
+
+    void macroEditorOpensOnTheLibrary() {
+        auto window = openWindow();
+        QVERIFY(window);
+        bool editorShown = false;
+        ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Rejected, [&](QDialog& dialog) {
+            editorShown = dynamic_cast<CDialogEditPage*>(&dialog) != nullptr;
+        }));
+        click(*window, Dlg::kIdMacroEditor);
+        QVERIFY(editorShown);
+        QCOMPARE(m_keyboard->sentReports().size(), 0u);
     }
 
     void cancelEndsWithoutWritingOrSending() {
