@@ -1,0 +1,74 @@
+#include "ProgramOnX.h"
+
+#include "Deadline.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace qx::e2e {
+
+using namespace std::chrono_literals;
+
+void ProgramOnX::SetUp() {
+    if (XvfbServer::executable().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the end-to-end tests need an X server";
+    }
+    std::string error;
+    ASSERT_TRUE(m_xvfb.start(kScreenWidth, kScreenHeight, 24, m_sandbox.folder() / "xvfb.txt", &error))
+        << error;
+    ASSERT_TRUE(m_x.open(m_xvfb.display(), &error)) << error;
+}
+
+void ProgramOnX::TearDown() {
+    if (HasFailure()) {
+        std::cout << "--- program output\n" << m_sandbox.output() << "--- end of program output\n";
+        if (const auto state = m_sandbox.keyboard()) {
+            std::cout << "--- keyboard state\n"
+                      << qxsim::formatSnapshot(*state) << "--- end of keyboard state\n";
+        }
+    }
+}
+
+void ProgramOnX::launch(const std::filesystem::path& program, const std::filesystem::path& programFolder,
+                        const std::map<std::string, std::string>& extraEnv) {
+    std::string error;
+    ASSERT_TRUE(m_sandbox.install(program, programFolder, &error)) << error;
+    ASSERT_TRUE(m_sandbox.start(m_xvfb.display(), &error, extraEnv)) << error;
+    ASSERT_TRUE(m_sandbox.waitForKeyboard(10s, &error)) << error;
+    ChildProcess& process = m_sandbox.process();
+    const pid_t pid = process.pid();
+    std::vector<TopLevelWindow> windows;
+    const bool shown = waitUntil(20s, [&] {
+        windows = m_x.mappedWindowsOf(pid);
+        return !windows.empty() || !process.running();
+    });
+    ASSERT_TRUE(process.running()) << program.filename() << " ended before it showed a window";
+    ASSERT_TRUE(shown && !windows.empty()) << program.filename() << " showed no window within 20 s";
+    // Qt may map helper windows too; the program's window is the biggest.
+    m_window = *std::max_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
+        return a.width * a.height < b.width * b.height;
+    });
+}
+
+void ProgramOnX::click(int x, int y) {
+    m_x.click(m_window, x, y);
+}
+
+std::optional<qxsim::SimSnapshot>
+ProgramOnX::waitForKeyboard(std::chrono::milliseconds timeout,
+                            const std::function<bool(const qxsim::SimSnapshot&)>& accept) {
+    std::optional<qxsim::SimSnapshot> last;
+    waitUntil(timeout, [&] {
+        if (auto state = m_sandbox.keyboard()) {
+            last = std::move(state);
+        }
+        return last && accept(*last);
+    });
+    return last;
+}
+
+std::optional<int> ProgramOnX::waitForExit(std::chrono::milliseconds timeout) {
+    return m_sandbox.process().waitExit(timeout);
+}
+
+} // namespace qx::e2e
