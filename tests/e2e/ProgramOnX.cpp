@@ -1,7 +1,5 @@
 #include "ProgramOnX.h"
 
-#include "Deadline.h"
-
 #include <algorithm>
 #include <iostream>
 
@@ -65,6 +63,10 @@ ProgramOnX::waitForKeyboard(std::chrono::milliseconds timeout,
         return last && accept(*last);
     });
     return last;
+}
+
+std::vector<TopLevelWindow> ProgramOnX::windows() {
+    return m_x.mappedWindowsOf(m_sandbox.process().pid());
 }
 
 std::optional<int> ProgramOnX::waitForExit(std::chrono::milliseconds timeout) {

@@ -5,6 +5,7 @@
 // Skips (with the reason) only when Xvfb is not installed; every wait has a deadline, and the
 // program and the server are killed on every way out of the test.
 
+#include "Deadline.h"
 #include "ProgramSandbox.h"
 #include "SimStateFile.h"
 #include "XSession.h"
@@ -42,6 +43,9 @@ protected:
                     const std::function<bool(const qxsim::SimSnapshot&)>& accept);
     /// The program's exit code, or nullopt when it still runs after `timeout`.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+
+    /// The program's mapped top-level windows now.
+    std::vector<TopLevelWindow> windows();
 
     ProgramSandbox& sandbox() { return m_sandbox; }
     const TopLevelWindow& window() const { return m_window; }

@@ -43,7 +43,7 @@ bool ProgramSandbox::install(const fs::path& program, const fs::path& programFol
 }
 
 bool ProgramSandbox::start(const std::string& display, std::string* error,
-                           const std::map<std::string, std::string>& extraEnv) {
+                           const std::map<std::string, std::string>& extraEnv, Keyboard keyboard) {
     ChildOptions options;
     options.argv = {m_program.string()};
     options.workDir = folder();
@@ -53,14 +53,19 @@ bool ProgramSandbox::start(const std::string& display, std::string* error,
     // host too, and the first of them would take the keyboard.
     options.setEnv = {{"DISPLAY", display},
                       {"QT_QPA_PLATFORM", "xcb"},
-                      {"LD_PRELOAD", std::string(kUmockdevPreload) + ":" + QX_SIM_HOST_LIBRARY},
-                      {kStateVariable, stateFile().string()},
                       {"HOME", (folder() / "home").string()},
                       {"XDG_CONFIG_HOME", (folder() / "home").string()},
                       {"XDG_RUNTIME_DIR", (folder() / "runtime").string()},
                       {"LANG", "C.UTF-8"}};
+    if (keyboard == Keyboard::Simulated) {
+        options.setEnv["LD_PRELOAD"] = std::string(kUmockdevPreload) + ":" + QX_SIM_HOST_LIBRARY;
+        options.setEnv[kStateVariable] = stateFile().string();
+    } else {
+        options.unsetEnv.push_back("LD_PRELOAD");
+    }
     options.setEnv.insert(extraEnv.begin(), extraEnv.end());
-    options.unsetEnv = {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"};
+    options.unsetEnv.insert(options.unsetEnv.end(),
+                            {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"});
     return m_process.start(options, error);
 }
 

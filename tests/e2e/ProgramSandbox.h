@@ -26,10 +26,12 @@ public:
     /// skin/ and Language/ folders of `programFolder`. False with the reason when a copy failed.
     bool install(const std::filesystem::path& program, const std::filesystem::path& programFolder,
                  std::string* error);
-    /// Starts the installed program on `display` with the simulated keyboard. `extraEnv` is added
-    /// to the program's environment.
+    enum class Keyboard { Simulated, None };
+    /// Starts the installed program on `display`, with the simulated keyboard unless told
+    /// otherwise. `extraEnv` is added to the program's environment.
     bool start(const std::string& display, std::string* error,
-               const std::map<std::string, std::string>& extraEnv = {});
+               const std::map<std::string, std::string>& extraEnv = {},
+               Keyboard keyboard = Keyboard::Simulated);
 
     const std::filesystem::path& folder() const { return m_folder.path(); }
     ChildProcess& process() { return m_process; }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kMagic = "qxsim-state";
 constexpr int kVersion = 1;
+/// Last line: a text cut anywhere before it is not a snapshot.
+constexpr const char* kEnd = "end";
 
 std::string toHex(const uint8_t* bytes, size_t count) {
     if (count == 0) {
@@ -102,6 +104,7 @@ std::string formatSnapshot(const SimSnapshot& snapshot) {
     }
     out << "light " << int{s.lightLengthByte} << ' ' << toHex(s.lightBlock) << '\n';
     out << "game " << toHex(s.gameColours) << '\n';
+    out << kEnd << '\n';
     return out.str();
 }
 
@@ -125,7 +128,7 @@ std::optional<SimSnapshot> parseSnapshot(const std::string& text) {
         }
     }
     if (!readFixed(in, "light", s.lightBlock, &s.lightLengthByte) ||
-        !readVariable(in, "game", s.gameColours)) {
+        !readVariable(in, "game", s.gameColours) || !(in >> word) || word != kEnd) {
         return std::nullopt;
     }
     return snapshot;

@@ -10,6 +10,7 @@
 //     slot<1..5> <length byte> <hex of the 123 bytes>
 //     light <length byte> <hex of the 4 bytes>
 //     game <hex of the game colours>
+//     end
 //
 // An empty table is written as "-".
 
