@@ -15,15 +15,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the window program. Until it is part of the build, shows what the build offers instead:
-# the command-line tool's check of the device library.
+# Starts the window program from the program folder of the build.
 run: build
-	@if [ -x $(BUILD)/bin/QXKeyboardDriver ]; then \
-		exec $(BUILD)/bin/QXKeyboardDriver; \
-	else \
-		echo "QXKeyboardDriver is not part of this build yet; running 'qxkb check' instead."; \
-		$(BUILD)/bin/qxkb check; \
-	fi
+	$(BUILD)/bin/QXKeyboardDriver
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

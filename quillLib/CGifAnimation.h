@@ -3,10 +3,6 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
-#include <condition_variable>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 class QPainter;
@@ -21,61 +17,42 @@ struct GifFrame {
     int disposal = 0;
 };
 
-/// The state an animation worker shares with the picture control: the frames, the off-screen
-/// canvas, the area saved for "restore to previous" frames and the stop signal.
-///
-/// Every touch of the canvas happens under one lock, so the worker composing a frame and the
-/// user-interface thread painting never see a half-drawn image. The worker reports frames through
-/// a notifier that stop() removes under the same lock, so a worker that outlives its control never
-/// reaches it.
+/// The composition of an animated GIF: the frames, the off-screen canvas the picture control
+/// paints from, the area kept for "restore to previous" frames and the frame that comes next.
+/// The control steps it from a timer on the user-interface thread, so nothing here is shared
+/// with another thread.
 class CGifAnimation {
 public:
-    using Notifier = std::function<void(int frameIndex)>;
-
     CGifAnimation(std::vector<GifFrame> frames, QImage canvas, QColor background);
 
-    /// Called before the worker thread is started.
-    void prepareStart();
-    /// Body of the worker thread; returns when stop is requested.
-    void run();
-    /// Asks the worker to end and drops the notifier.
-    void requestStop();
-    /// Waits until run() has returned; false after `timeoutMs` without that.
-    bool waitFinished(int timeoutMs);
-    void setNotifier(Notifier notifier);
-    /// Called by the worker before each frame without holding the lock (test seam).
-    void setFrameHook(std::function<void()> hook);
+    /// Starts (or resumes) playing. The frame shown when playing stopped is still on the canvas:
+    /// its disposal is applied once before it is rendered again.
+    void begin();
+    /// Renders the current frame onto the canvas and returns how long it stays, in milliseconds.
+    int renderCurrent();
+    /// Ends the current frame (its disposal) and moves to the next one; after the last frame the
+    /// animation starts over on a canvas cleared to the background colour.
+    void advance();
+    std::size_t currentIndex() const { return m_current; }
 
-    bool isPlaying() const;
-    void setBackground(const QColor& colour);
+    void setBackground(const QColor& colour) { m_background = colour; }
     /// Fills the whole canvas with the background colour.
     void clearCanvas();
     /// Draws a still picture over the whole canvas.
     void drawStill(const QImage& picture);
     /// Draws the canvas at the painter's origin.
     void paint(QPainter& painter) const;
-    /// A copy of the canvas (tests, snapshots).
-    QImage canvas() const;
-    /// Canvas, frames and background copied into a new, idle animation.
-    std::shared_ptr<CGifAnimation> clone() const;
+    const QImage& canvas() const { return m_canvas; }
     const std::vector<GifFrame>& frames() const { return m_frames; }
 
 private:
     void applyDisposal(const GifFrame& frame);
-    void renderFrame(const GifFrame& frame);
 
     const std::vector<GifFrame> m_frames;
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;
     QImage m_canvas;
     QImage m_saved;
     QColor m_background;
     std::size_t m_current = 0;
-    bool m_exit = false;
-    bool m_playing = false;
-    bool m_finished = true;
-    Notifier m_notifier;
-    std::function<void()> m_frameHook;
 };
 
 } // namespace quillLib

@@ -2,14 +2,18 @@
 
 #include "CGifSplitter.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 #include <span>
 
 namespace quillLib {
 
 namespace {
-constexpr int kStopTimeoutMs = 5000;
 
 std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
     return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
@@ -20,7 +24,101 @@ QImage decode(const QByteArray& data, const char* format = nullptr) {
     image.loadFromData(data, format);
     return image;
 }
+
 } // namespace
+
+/// The one timer of every playing picture. A wake-up shows the next frame of each picture that is
+/// due, so the animations share wake-ups and their repaints are painted together. Each picture's
+/// frames follow one another at their delays from when the first was shown (a late wake-up does
+/// not push the later frames back), which also lets animations with related delays meet.
+class CQuillPicture::Clock : public QObject {
+public:
+    /// The clock, made on first use; it goes with the application object.
+    static Clock& instance() {
+        if (current() == nullptr) {
+            s_clock = new Clock(QCoreApplication::instance());
+        }
+        return *s_clock;
+    }
+    /// The clock when one exists.
+    static Clock* current() { return s_clock.data(); }
+
+    /// Shows the picture's next frame `delayMs` after its current one was due; a picture that
+    /// was not playing counts from now.
+    void schedule(CQuillPicture* picture, int delayMs) {
+        const qint64 now = m_clock.elapsed();
+        Entry* entry = find(picture);
+        if (entry == nullptr) {
+            m_entries.push_back({picture, now, 0});
+            entry = &m_entries.back();
+        } else if (entry->due + delayMs < now) {
+            entry->due = now; // so late that catching up would rush the frames
+        }
+        entry->due += delayMs;
+        entry->slack = delayMs / 20;
+        arm();
+    }
+    void cancel(const CQuillPicture* picture) {
+        std::erase_if(m_entries, [picture](const Entry& e) { return e.picture == picture; });
+        arm();
+    }
+    bool isScheduled(const CQuillPicture* picture) const {
+        return std::any_of(m_entries.begin(), m_entries.end(),
+                           [picture](const Entry& e) { return e.picture == picture; });
+    }
+
+private:
+    struct Entry {
+        CQuillPicture* picture;
+        qint64 due;
+        qint64 slack; ///< how early the frame may be shown to share a wake-up
+    };
+
+    explicit Clock(QObject* parent) : QObject(parent) {
+        m_clock.start();
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &Clock::tick);
+    }
+
+    Entry* find(const CQuillPicture* picture) {
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [picture](const Entry& e) { return e.picture == picture; });
+        return it != m_entries.end() ? &*it : nullptr;
+    }
+
+    void arm() {
+        if (m_entries.empty()) {
+            m_timer.stop();
+            return;
+        }
+        const auto next = std::min_element(m_entries.begin(), m_entries.end(),
+                                           [](const Entry& a, const Entry& b) { return a.due < b.due; });
+        m_timer.start(static_cast<int>(std::max<qint64>(0, next->due - m_clock.elapsed())));
+    }
+
+    void tick() {
+        const qint64 now = m_clock.elapsed();
+        std::vector<CQuillPicture*> due;
+        for (const Entry& entry : m_entries) {
+            if (entry.due - entry.slack <= now) {
+                due.push_back(entry.picture);
+            }
+        }
+        // A picture may stop or unload others while its frame is reported.
+        for (CQuillPicture* picture : due) {
+            if (isScheduled(picture)) {
+                picture->nextFrame();
+            }
+        }
+        arm();
+    }
+
+    static inline QPointer<Clock> s_clock;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    std::vector<Entry> m_entries;
+};
 
 CQuillPicture::CQuillPicture(QWidget* parent, int id) : QWidget(parent), CWidgetBase(this) {
     setControlId(id);
@@ -102,7 +200,7 @@ void CQuillPicture::initialise(std::vector<GifFrame> frames) {
     QImage canvas(m_pictureSize, QImage::Format_RGB32);
     canvas.fill(toQColor(SystemColour::menu));
     m_background = toQColor(SystemColour::buttonFace);
-    m_animation = std::make_shared<CGifAnimation>(std::move(frames), canvas, m_background);
+    m_animation = std::make_unique<CGifAnimation>(std::move(frames), canvas, m_background);
     m_initialised = true;
     update();
 }
@@ -112,40 +210,37 @@ void CQuillPicture::draw() {
         return;
     }
     if (m_animation->frames().size() > 1) {
-        if (m_worker.joinable()) {
-            return;
+        if (!isPlaying()) {
+            m_animation->begin();
+            showFrame();
         }
-        m_animation->setFrameHook(m_frameHook);
-        m_animation->setNotifier([this](int index) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, index] {
-                    update();
-                    emit frameShown(index);
-                },
-                Qt::QueuedConnection);
-        });
-        m_animation->prepareStart();
-        m_worker = std::thread([animation = m_animation] { animation->run(); });
         return;
     }
     m_animation->drawStill(m_still);
     update();
 }
 
+bool CQuillPicture::isPlaying() const {
+    return Clock::current() != nullptr && Clock::current()->isScheduled(this);
+}
+
+void CQuillPicture::showFrame() {
+    const int index = static_cast<int>(m_animation->currentIndex());
+    Clock::instance().schedule(this, m_animation->renderCurrent());
+    update();
+    // Last: a receiver may stop or unload the picture.
+    emit frameShown(index);
+}
+
+void CQuillPicture::nextFrame() {
+    m_animation->advance();
+    showFrame();
+}
+
 void CQuillPicture::stop() {
-    if (!m_worker.joinable()) {
-        return;
+    if (Clock::current() != nullptr) {
+        Clock::current()->cancel(this);
     }
-    m_animation->requestStop();
-    if (m_animation->waitFinished(kStopTimeoutMs)) {
-        m_worker.join();
-        return;
-    }
-    // The worker did not end in time: leave it its own copy of the state and carry on with a fresh
-    // one, so that it never touches this control again.
-    m_worker.detach();
-    m_animation = m_animation->clone();
 }
 
 void CQuillPicture::setBlackBackground() {
@@ -166,10 +261,6 @@ void CQuillPicture::unload() {
     m_initialised = false;
     m_pictureSize = QSize();
     m_background = Qt::white;
-}
-
-bool CQuillPicture::isPlaying() const {
-    return m_animation != nullptr && m_animation->isPlaying();
 }
 
 const std::vector<GifFrame>& CQuillPicture::frames() const {

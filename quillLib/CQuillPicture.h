@@ -5,16 +5,18 @@
 
 #include <QByteArray>
 #include <QWidget>
-#include <functional>
 #include <memory>
-#include <thread>
 
 namespace quillLib {
 
 /// A still picture or an animated GIF. A GIF of several images is cut into one stand-alone GIF per
-/// image, each decoded on its own, and played by a worker thread that honours each frame's delay
-/// and disposal method; everything else is decoded as one picture. The control takes the
-/// picture's size.
+/// image, each decoded on its own, and played by a timer on the user-interface thread that
+/// honours each frame's delay and disposal method; everything else is decoded as one picture.
+/// The control takes the picture's size.
+///
+/// One timer for all pictures rather than a thread per animation: a frame costs no thread
+/// wake-up, lock or cross-thread repaint request, and pictures whose frames fall due together
+/// share one wake-up and one repaint.
 class CQuillPicture : public QWidget, public CWidgetBase {
     Q_OBJECT
 public:
@@ -25,7 +27,7 @@ public:
     bool loadFromMemory(const QByteArray& bytes);
     /// Starts showing: plays an animation, or renders the still picture.
     void draw();
-    /// Ends the animation; returns within 5 s even when the worker does not react.
+    /// Ends the animation at once; the frame on show stays.
     void stop();
     /// Black instead of the button-face colour behind the picture.
     void setBlackBackground();
@@ -41,11 +43,8 @@ public:
     /// A copy of the off-screen image.
     QImage snapshot() const;
 
-    /// Called by the worker before each frame, outside its lock. Lets tests hold the worker.
-    void setFrameHookForTesting(std::function<void()> hook) { m_frameHook = std::move(hook); }
-
 signals:
-    /// A frame was composed; delivered on the user-interface thread.
+    /// A frame was composed and is about to be painted.
     void frameShown(int index);
 
 protected:
@@ -54,15 +53,18 @@ protected:
 private:
     bool loadFrames(const QByteArray& bytes, std::vector<GifFrame>& frames);
     void initialise(std::vector<GifFrame> frames);
+    class Clock;
+
+    /// Renders the current frame, schedules the next one and reports it.
+    void showFrame();
+    void nextFrame();
 
     bool m_isGif = false;
     bool m_initialised = false;
     QSize m_pictureSize;
     QImage m_still;
     QColor m_background = Qt::white;
-    std::shared_ptr<CGifAnimation> m_animation;
-    std::thread m_worker;
-    std::function<void()> m_frameHook;
+    std::unique_ptr<CGifAnimation> m_animation;
 };
 
 } // namespace quillLib

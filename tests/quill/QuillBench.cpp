@@ -1,6 +1,6 @@
 // Performance of the skinned controls:
 //  - repainting a skinned dialog of 1000 × 640 with a typical set of controls (< 5 ms);
-//  - the processor time of an idle program showing two animated GIFs (< 1 % of a core).
+//  - the processor time of an idle program showing two animated GIFs (< 0.5 % of a core).
 // Prints one line per check and exits non-zero when a limit is exceeded.
 #include "CDialogBG.h"
 #include "CQuillComBox.h"
@@ -32,8 +32,8 @@ using namespace quillLib;
 namespace {
 
 constexpr double kRepaintLimitMs = 5.0;
-constexpr double kIdleLimitPercent = 1.0;
-constexpr int kIdleSeconds = 5;
+constexpr double kIdleLimitPercent = 0.5;
+constexpr int kIdleSeconds = 10;
 
 QImage gradient(QSize size, QColor from, QColor to) {
     QImage image(size, QImage::Format_ARGB32);

@@ -7,8 +7,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
-#include <atomic>
-#include <thread>
 
 using namespace quillLib;
 using quilltest::GifImage;
@@ -36,19 +34,29 @@ QByteArray encoded(const QImage& image, const char* format) {
     return data;
 }
 
-/// Mean time between frames while a picture plays for about `ms`.
-double meanFrameInterval(CQuillPicture& picture, int ms) {
-    QList<qint64> times;
+/// Mean time between frames of each picture while they play together for about `ms`.
+QList<double> meanFrameIntervals(const QList<CQuillPicture*>& pictures, int ms) {
+    QList<QList<qint64>> times(pictures.size());
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(&picture, &CQuillPicture::frameShown, &picture, [&] { times.append(clock.elapsed()); });
-    picture.draw();
-    QTest::qWait(ms);
-    picture.stop();
-    if (times.size() < 3) {
-        return -1;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        QObject::connect(pictures[i], &CQuillPicture::frameShown, pictures[i],
+                         [&times, &clock, i] { times[i].append(clock.elapsed()); });
+        pictures[i]->draw();
     }
-    return double(times.last() - times.first()) / double(times.size() - 1);
+    QTest::qWait(ms);
+    QList<double> means;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        pictures[i]->stop();
+        const QList<qint64>& t = times[i];
+        means.append(t.size() < 3 ? -1.0 : double(t.last() - t.first()) / double(t.size() - 1));
+    }
+    return means;
+}
+
+/// Wide enough for a loaded machine, narrow enough to tell 100 ms from 30 or 300 ms.
+bool closeTo(double interval, int shownMs) {
+    return interval > shownMs * 0.8 && interval < shownMs * 1.9;
 }
 
 } // namespace
@@ -134,10 +142,19 @@ private slots:
         for (const GifFrame& frame : picture.frames()) {
             QCOMPARE(CGifSplitter::displayMs(frame.delay), shownMs);
         }
-        const double interval = meanFrameInterval(picture, 6 * shownMs);
-        // Wide enough for a loaded machine, narrow enough to tell 100 ms from 30 or 300 ms.
-        QVERIFY2(interval > shownMs * 0.8 && interval < shownMs * 1.9, qPrintable(QString::number(interval)));
+        const double interval = meanFrameIntervals({&picture}, 6 * shownMs).front();
+        QVERIFY2(closeTo(interval, shownMs), qPrintable(QString::number(interval)));
         QVERIFY(!picture.isPlaying());
+    }
+
+    void picturesPlayingTogetherKeepTheirOwnDelays() {
+        CQuillPicture fast;
+        CQuillPicture slow;
+        QVERIFY(fast.loadFromMemory(twoFrames(6)));
+        QVERIFY(slow.loadFromMemory(twoFrames(20)));
+        const QList<double> intervals = meanFrameIntervals({&fast, &slow}, 1400);
+        QVERIFY2(closeTo(intervals[0], 60), qPrintable(QString::number(intervals[0])));
+        QVERIFY2(closeTo(intervals[1], 200), qPrintable(QString::number(intervals[1])));
     }
 
     void disposalMethodsAreHonoured() {
@@ -275,7 +292,7 @@ private slots:
         QVERIFY(picture.loadFromMemory(twoFrames(65535)));
         QSignalSpy shown(&picture, &CQuillPicture::frameShown);
         picture.draw();
-        QVERIFY(shown.wait(2000));
+        QTRY_COMPARE(shown.size(), 1);
         QVERIFY(picture.isPlaying());
         QElapsedTimer clock;
         clock.start();
@@ -284,41 +301,30 @@ private slots:
         QVERIFY(!picture.isPlaying());
     }
 
-    void stopReturnsWhenWorkerHangs() {
-        // Shared with the worker, which outlives this test: it is never joined.
-        const auto entered = std::make_shared<std::atomic<bool>>(false);
-        const auto release = std::make_shared<std::atomic<bool>>(false);
-        auto picture = std::make_unique<CQuillPicture>();
-        QVERIFY(picture->loadFromMemory(twoFrames(3)));
-        int frames = 0;
-        connect(picture.get(), &CQuillPicture::frameShown, this, [&] { ++frames; });
-        picture->setFrameHookForTesting([entered, release] {
-            *entered = true;
-            for (int i = 0; i < 1000 && !*release; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        });
-        picture->draw();
-        QTRY_VERIFY(entered->load());
-        QElapsedTimer clock;
-        clock.start();
-        picture->stop();
-        const qint64 took = clock.elapsed();
-        QVERIFY2(took >= 4900 && took < 6000, qPrintable(QString::number(took)));
+    void stoppedPictureShowsNoMoreFramesAndCanPlayAgain() {
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(twoFrames(3)));
+        QSignalSpy shown(&picture, &CQuillPicture::frameShown);
+        picture.draw();
+        QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 2, 2000);
+        picture.stop();
+        QVERIFY(!picture.isPlaying());
+        const QImage onShow = picture.snapshot();
+        const qsizetype reported = shown.size();
+        QTest::qWait(350);
+        QCOMPARE(shown.size(), reported);
+        QCOMPARE(picture.snapshot(), onShow); // the last frame stays
 
-        // The control goes on with fresh state: it can play again.
-        picture->setFrameHookForTesting({});
-        QVERIFY(!picture->isPlaying());
-        picture->draw();
-        QTRY_VERIFY(frames > 0);
-        picture->stop();
-        picture.reset();
-
-        // The abandoned worker, once free, never reaches the destroyed control.
-        frames = 0;
-        *release = true;
-        QTest::qWait(300);
-        QCOMPARE(frames, 0);
+        // Playing again goes on from the frame that was on show.
+        const int last = shown.last().at(0).toInt();
+        picture.draw();
+        QVERIFY(picture.isPlaying());
+        QCOMPARE(shown.size(), reported + 1);
+        QCOMPARE(shown.last().at(0).toInt(), last);
+        QVERIFY(shown.wait(1000));
+        QCOMPARE(shown.last().at(0).toInt(), (last + 1) % 2);
+        picture.draw(); // already playing: no second animation
+        QCOMPARE(shown.size(), reported + 2);
     }
 
     void destroyingAPlayingPictureStopsIt() {
@@ -327,7 +333,7 @@ private slots:
         picture->draw();
         QTest::qWait(150);
         picture.reset();
-        QTest::qWait(150); // queued frame reports for the dead control are dropped
+        QTest::qWait(150); // nothing is left that could reach the dead control
     }
 };
 

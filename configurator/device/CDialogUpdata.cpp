@@ -1,0 +1,126 @@
+#include "CDialogUpdata.h"
+
+#include "CQuillImageButton.h"
+#include "CQuillProgress.h"
+#include "CQuillText.h"
+#include "DialogHelpers.h"
+#include "FontMap.h"
+#include "device/CDeviceJob.h"
+#include "device/ConfigUpload.h"
+#include "i18n/UiText.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+namespace qx {
+
+CDialogUpdata::CDialogUpdata(CTactlinkLoader& loader, QWidget* parent)
+    : CDialogBG(parent), m_loader(loader), m_close(new quillLib::CQuillImageButton(this, kCloseButtonId)),
+      m_text(new quillLib::CQuillText(this, kTextId)),
+      m_progress(new quillLib::CQuillProgress(this, kProgressId)) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    quillLib::applyDialogFont(this);
+    resize(kDesignSize);
+    setBackground(QStringLiteral("msg_nr.png"));
+
+    m_close->setImages(QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
+                       QStringLiteral("exit_ov.png"));
+    m_close->setBackgroundSource(this);
+    m_close->setGeometry(690, 10, 16, 15);
+    m_text->setBackgroundSource(this);
+    m_text->setTextColour(quillLib::rgb(255, 255, 255));
+    m_text->setFont(quillLib::pointFont(QStringLiteral("微软雅黑"), 9.5));
+    m_text->setGeometry(140, 5, 490, 23);
+    m_progress->setBackgroundSource(this);
+    m_progress->setGeometry(80, 105, 576, 14);
+
+    connect(m_close, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &CDialogUpdata::showProgress);
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(kCloseDelayMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, &QDialog::reject);
+}
+
+CDialogUpdata::~CDialogUpdata() {
+    // The upload may still run: it goes on without this window and never reports to it.
+    if (m_job != nullptr) {
+        m_job->detach();
+    }
+}
+
+void CDialogUpdata::setProfile(const ProfileConfig& profile) {
+    m_profile = profile;
+}
+
+void CDialogUpdata::setTitleText(const QString& text) {
+    m_titleText = text;
+}
+
+void CDialogUpdata::setScreenSize(QSize screen) {
+    m_screen = screen;
+}
+
+QSize CDialogUpdata::sizeForScreen(QSize screen) {
+    return {std::max(700, static_cast<int>(0.5 * screen.width())),
+            std::max(200, static_cast<int>(0.3 * screen.height()))};
+}
+
+void CDialogUpdata::setVisible(bool visible) {
+    if (visible && !m_started) {
+        m_started = true;
+        startRun();
+    }
+    CDialogBG::setVisible(visible);
+}
+
+void CDialogUpdata::startRun() {
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_poll.start();
+    m_text->setText(m_titleText);
+
+    QSize reference = size();
+    QSize screen = m_screen;
+    if (!screen.isValid() && QGuiApplication::primaryScreen() != nullptr) {
+        screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    }
+    resize(sizeForScreen(screen));
+    quillLib::rescaleChildren(this, reference);
+
+    CTactlinkLoader& loader = m_loader;
+    m_job = CDeviceJob::start(
+        [&loader, profile = m_profile](std::atomic<int32_t>& progress) {
+            return uploadConfig(loader, profile, progress);
+        },
+        // On the job's thread: hand the result to the window's own thread. The destructor's
+        // detach() makes sure the window still exists while this runs.
+        [this](DeviceResult result) {
+            QMetaObject::invokeMethod(
+                this, [this, result] { uploadEnded(result); }, Qt::QueuedConnection);
+        });
+}
+
+void CDialogUpdata::showProgress() {
+    // -1 (not begun) shows as empty; while macros are packed the value may pass 100: full.
+    m_progress->setValue(std::clamp(m_job != nullptr ? m_job->progress() : 0, 0, 100));
+}
+
+void CDialogUpdata::uploadEnded(int result) {
+    if (result == kDeviceDone) {
+        m_text->setText(uiText("qx_adv_str36"));
+        m_progress->setValue(100);
+    } else {
+        m_text->setText(uiText("qx_msg15"));
+    }
+    m_closeTimer.start();
+}
+
+void CDialogUpdata::done(int /*result*/) {
+    m_poll.stop();
+    m_closeTimer.stop();
+    CDialogBG::done(QDialog::Rejected);
+}
+
+} // namespace qx

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "CDialogBG.h"
+#include "mainwnd/ProfileConfig.h"
+
+#include <QSize>
+#include <QTimer>
+#include <memory>
+
+namespace quillLib {
+class CQuillImageButton;
+class CQuillProgress;
+class CQuillText;
+} // namespace quillLib
+
+namespace qx {
+
+class CDeviceJob;
+class CTactlinkLoader;
+
+/// The small window shown while a profile is written to the keyboard: it starts the upload as
+/// it opens, shows its progress, then the outcome in its title line, and closes itself 400 ms
+/// after the upload ended. Its run always ends with Rejected; the outcome is only shown.
+///
+/// The upload runs as a device job on a copy of the profile. Closing the window early leaves
+/// the job to finish in the background (the keyboard library is never cut off while it works),
+/// and the next device job waits for it.
+class CDialogUpdata : public quillLib::CDialogBG {
+    Q_OBJECT
+public:
+    static constexpr int kCloseButtonId = 1002;
+    static constexpr int kTextId = 1003;
+    static constexpr int kProgressId = 1045;
+    static constexpr QSize kDesignSize{730, 200};
+    static constexpr int kPollMs = 200;
+    static constexpr int kCloseDelayMs = 400;
+
+    CDialogUpdata(CTactlinkLoader& loader, QWidget* parent = nullptr);
+    ~CDialogUpdata() override;
+
+    /// The profile to upload; copied, so the caller may change its own afterwards.
+    void setProfile(const ProfileConfig& profile);
+    /// The text shown while the upload runs.
+    void setTitleText(const QString& text);
+    /// The full-screen client area the window takes its size from; the primary screen's
+    /// available area unless set.
+    void setScreenSize(QSize screen);
+
+    /// The window's size for a screen: half its width and 0.3 of its height, at least 700 × 200.
+    static QSize sizeForScreen(QSize screen);
+
+    /// The upload of this window's run; null before it opened.
+    const std::shared_ptr<CDeviceJob>& job() const { return m_job; }
+    quillLib::CQuillText* textControl() const { return m_text; }
+    quillLib::CQuillProgress* progressBar() const { return m_progress; }
+    quillLib::CQuillImageButton* closeButton() const { return m_close; }
+
+protected:
+    /// The run begins as the window is first shown, so that it is placed at its final size.
+    void setVisible(bool visible) override;
+    void done(int result) override;
+
+private:
+    void startRun();
+    void showProgress();
+    void uploadEnded(int result);
+
+    CTactlinkLoader& m_loader;
+    ProfileConfig m_profile{};
+    QString m_titleText;
+    QSize m_screen;
+    bool m_started = false;
+    std::shared_ptr<CDeviceJob> m_job;
+    quillLib::CQuillImageButton* m_close;
+    quillLib::CQuillText* m_text;
+    quillLib::CQuillProgress* m_progress;
+    QTimer m_poll;
+    QTimer m_closeTimer;
+};
+
+} // namespace qx

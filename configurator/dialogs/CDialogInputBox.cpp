@@ -1,0 +1,59 @@
+#include "dialogs/CDialogInputBox.h"
+
+#include "CQuillEditEx.h"
+#include "CQuillText.h"
+#include "keyboard/KeyEventWord.h"
+#include "macro/KeyNamer.h"
+
+#include <QKeyEvent>
+
+namespace qx {
+
+namespace {
+constexpr QRect kPromptRect(55, 45, 420, 25);
+constexpr QRect kEditRect(55, 90, 420, 30);
+constexpr int kLeftAligned = 0;
+} // namespace
+
+CDialogInputBox::CDialogInputBox(QWidget* parent)
+    : CDialogSmallBox(parent, kPromptRect), m_edit(new quillLib::CQuillEditEx(this, IdEdit)) {}
+
+void CDialogInputBox::initBox() {
+    m_edit->setGeometry(kEditRect);
+    m_edit->setBackgroundColour(quillLib::rgb(0, 0, 0));
+    m_edit->setTextColour(quillLib::rgb(255, 255, 255));
+    // In key mode the edit only shows the captured key's name, which may be longer than what may
+    // be typed; read-only also keeps an input method from turning the key presses into text
+    // before the dialog sees them.
+    if (m_captureKey) {
+        m_edit->setReadOnly(true);
+    } else {
+        m_edit->setMaxLength(kMaxTextLength);
+    }
+    m_edit->setFocus();
+    textLine().setTextAlignment(kLeftAligned);
+    textLine().setText(m_promptText);
+}
+
+void CDialogInputBox::onOk() {
+    if (!m_captureKey) {
+        m_resultText = m_edit->text();
+    }
+    accept();
+}
+
+bool CDialogInputBox::captureKey(QKeyEvent* event) {
+    if (!m_captureKey) {
+        return false;
+    }
+    // Every key press is the answer, Enter and Escape included; a key the program does not know
+    // (or a synthetic press without a hardware code) leaves the previous answer.
+    const std::uint32_t word = keyWordFromEvent(*event);
+    if (word != 0) {
+        m_resultText = QString::number(static_cast<std::int32_t>(word));
+        m_edit->setText(QString::fromStdString(keyNameFromKeyWord(word)));
+    }
+    return true;
+}
+
+} // namespace qx

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dialogs/CDialogSmallBox.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace quillLib {
+class CQuillEditEx;
+}
+
+namespace qx {
+
+/// Asks for one short line of text (at most 11 characters) or, in key mode, for one key press.
+/// In key mode every key press in the dialog is taken as the answer: the edit shows the key's name
+/// and the result is the key word as a signed decimal number ("-2145517568" for A), empty until a
+/// key was pressed. Ends Accepted for OK, Rejected for Cancel or the close button.
+class CDialogInputBox : public CDialogSmallBox {
+    Q_OBJECT
+public:
+    enum { IdEdit = 1018 };
+    static constexpr int kMaxTextLength = 11;
+
+    explicit CDialogInputBox(QWidget* parent = nullptr);
+
+    void setPromptText(const QString& text) { m_promptText = text; }
+    const QString& promptText() const { return m_promptText; }
+    /// Key mode (true) or text mode (false, the default); set before the dialog is shown.
+    void setCaptureKey(bool captureKey) { m_captureKey = captureKey; }
+    bool captureKeyMode() const { return m_captureKey; }
+    /// The text entered, or in key mode the captured key word; read after OK.
+    const QString& resultText() const { return m_resultText; }
+
+protected:
+    void initBox() override;
+    void onOk() override;
+    bool captureKey(QKeyEvent* event) override;
+
+private:
+    quillLib::CQuillEditEx* m_edit;
+    QString m_promptText;
+    QString m_resultText;
+    bool m_captureKey = false;
+};
+
+} // namespace qx

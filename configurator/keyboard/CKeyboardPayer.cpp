@@ -1,0 +1,139 @@
+#include "CKeyboardPayer.h"
+
+#include "Cmemdc.h"
+#include "mainwnd/ProfileConfig.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace qx {
+
+namespace {
+const QColor kHoverFrame(0, 255, 0);
+} // namespace
+
+CKeyboardPayer::CKeyboardPayer(QWidget* parent, const KeyTable& keys) : QWidget(parent), CWidgetBase(this) {
+    setControlId(kControlId);
+    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
+    setMouseTracking(true);
+    bindKeyTable(keys);
+}
+
+void CKeyboardPayer::bindKeyTable(const KeyTable& keys) {
+    m_keys = keys;
+    for (KeyEntry& key : m_keys) {
+        key.color = kDefaultMarkColor;
+    }
+    update();
+}
+
+bool CKeyboardPayer::loadImage(const QString& path) {
+    m_image = QImage(path);
+    update();
+    return !m_image.isNull();
+}
+
+void CKeyboardPayer::refreshMarks(const ProfileConfig& profile, View view) {
+    m_view = view;
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        KeyEntry& key = m_keys[i];
+        if (view == GameView) {
+            key.marked = profile.keyColors[i] != 0 ? 1 : 0;
+            if (key.marked != 0) {
+                key.color = profile.keyColors[i];
+            }
+        } else {
+            key.marked = profile.keys[i] != 0 ? 1 : 0;
+            key.color = kDefaultMarkColor;
+        }
+    }
+    update();
+}
+
+void CKeyboardPayer::clearMarks() {
+    for (KeyEntry& key : m_keys) {
+        key.marked = 0;
+    }
+    update();
+}
+
+bool CKeyboardPayer::noneMarked() const {
+    return std::none_of(m_keys.begin(), m_keys.end(), [](const KeyEntry& key) { return key.marked != 0; });
+}
+
+void CKeyboardPayer::setHoverIndex(int index) {
+    if (index != m_hover) {
+        m_hover = index;
+        update();
+    }
+}
+
+QRect CKeyboardPayer::keyRect(int index) const {
+    if (index < 0 || index >= kKeyCount) {
+        return {};
+    }
+    const KeyRect& r = m_keys[static_cast<std::size_t>(index)].rect;
+    // Right and bottom of the table are exclusive, as QRect's width and height count them.
+    return r.isEmpty() ? QRect() : QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+int CKeyboardPayer::keyAt(QPoint point) const {
+    for (int i = 0; i < kKeyCount; ++i) {
+        if (keyRect(i).contains(point)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CKeyboardPayer::paintEvent(QPaintEvent* /*event*/) {
+    QPainter target(this);
+    quillLib::Cmemdc mem(target, rect());
+    QPainter& painter = mem.painter();
+    paintParentBackground(painter);
+    if (!m_image.isNull()) {
+        painter.drawImage(rect(), m_image);
+    }
+    for (int i = 0; i < kKeyCount; ++i) {
+        const KeyEntry& key = m_keys[static_cast<std::size_t>(i)];
+        if (key.marked != 0) {
+            QColor fill = quillLib::toQColor(key.color);
+            fill.setAlpha(kMarkAlpha);
+            painter.fillRect(keyRect(i), fill);
+        }
+    }
+    const QRect hover = keyRect(m_hover);
+    if (!hover.isEmpty()) {
+        painter.setPen(QPen(kHoverFrame, kHoverPenWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(hover));
+    }
+}
+
+void CKeyboardPayer::mouseMoveEvent(QMouseEvent* event) {
+    setHoverIndex(keyAt(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void CKeyboardPayer::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CKeyboardPayer::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click) {
+        emit clickedId(controlId());
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace qx

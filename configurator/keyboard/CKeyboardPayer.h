@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CWidgetBase.h"
+#include "keyboard/KeyTable.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace qx {
+
+struct ProfileConfig;
+
+/// The keyboard picture of the main window: the keyboard image stretched over the control,
+/// a translucent fill over every marked key and a green frame around the key under the pointer.
+/// It keeps its own key table (rectangles in the control's pixels) and changes only the keys'
+/// marks and fill colours. A left click is reported to the owner with the control's id; the
+/// owner reads hoverIndex() to know which key was clicked.
+class CKeyboardPayer : public QWidget, public quillLib::CWidgetBase {
+    Q_OBJECT
+public:
+    static constexpr int kControlId = 1029;
+    /// What the marks show: keys with a function of their own (normal) or game colours (game).
+    enum View { NormalView = 0, GameView = 1 };
+
+    explicit CKeyboardPayer(QWidget* parent = nullptr, const KeyTable& keys = keyTable());
+
+    /// Takes a key table (its marks as they are) and makes every fill colour red.
+    void bindKeyTable(const KeyTable& keys);
+    KeyTable& keys() { return m_keys; }
+    const KeyTable& keys() const { return m_keys; }
+
+    /// Loads the keyboard picture; false (and no picture) when the file gives no image.
+    bool loadImage(const QString& path);
+    bool hasImage() const { return !m_image.isNull(); }
+
+    /// Sets the view and marks the keys from the profile: in the normal view every key that has
+    /// an assignment, in red; in the game view every key with a game colour, in that colour.
+    void refreshMarks(const ProfileConfig& profile, View view);
+    View view() const { return m_view; }
+    void clearMarks();
+    bool noneMarked() const;
+
+    /// The key under the pointer, -1 for none.
+    int hoverIndex() const { return m_hover; }
+    /// Sets the hover key and repaints when it changed.
+    void setHoverIndex(int index);
+    /// The first key whose rectangle holds the point, -1 for none.
+    int keyAt(QPoint point) const;
+    /// A key's rectangle in the control, as hit-tested and painted; empty for keys not on the picture.
+    QRect keyRect(int index) const;
+
+    /// Opacity of a marked key's fill, of 255.
+    static constexpr int kMarkAlpha = 127;
+    static constexpr int kHoverPenWidth = 2;
+
+signals:
+    /// A left click on the control.
+    void clickedId(int id);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    KeyTable m_keys;
+    QImage m_image;
+    View m_view = NormalView;
+    int m_hover = -1;
+    bool m_pressed = false;
+};
+
+} // namespace qx

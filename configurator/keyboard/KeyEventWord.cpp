@@ -1,0 +1,29 @@
+#include "keyboard/KeyEventWord.h"
+
+#include "keyboard/LinuxKeyCodes.h"
+
+#include <QKeyEvent>
+
+namespace qx {
+
+namespace {
+// XKB key codes start at 8; the codes below belong to no key.
+constexpr std::uint32_t kXkbKeycodeOffset = 8;
+} // namespace
+
+std::uint32_t evdevCodeFromEvent(const QKeyEvent& event) {
+    const std::uint32_t native = event.nativeScanCode();
+    return native > kXkbKeycodeOffset ? native - kXkbKeycodeOffset : 0;
+}
+
+std::uint32_t keyWordFromEvent(const QKeyEvent& event) {
+    const std::uint32_t evdev = evdevCodeFromEvent(event);
+    return evdev != 0 ? keyWordFromEvdev(evdev) : 0;
+}
+
+std::uint32_t virtualKeyFromEvent(const QKeyEvent& event) {
+    const std::uint32_t evdev = evdevCodeFromEvent(event);
+    return evdev != 0 ? virtualKeyFromEvdev(evdev) : 0;
+}
+
+} // namespace qx

@@ -1,0 +1,722 @@
+#include "CQXKeyboardDriverDlg.h"
+
+#include "CQuillButton.h"
+#include "CQuillCheckButton.h"
+#include "CQuillComBox.h"
+#include "CQuillImageButton.h"
+#include "CQuillMenu.h"
+#include "CQuillPicture.h"
+#include "CQuillSlider.h"
+#include "CQuillTabButton.h"
+#include "CQuillText.h"
+#include "DialogHelpers.h"
+#include "FontMap.h"
+#include "SkinFolder.h"
+#include "SkinSetups.h"
+#include "device/CDialogUpdata.h"
+#include "device/CTactlinkLoader.h"
+#include "device/DeviceCommands.h"
+#include "device/DeviceOperation.h"
+#include "dialogs/CDialogColorBoard.h"
+#include "dialogs/CDialogMessagebox.h"
+#include "dialogs/ModalRunner.h"
+#include "i18n/Language.h"
+#include "i18n/Settings.h"
+#include "i18n/UiText.h"
+#include "keyboard/CKeyboardPayer.h"
+#include "logger/CLogger.h"
+#include "mainwnd/CTrayIcon.h"
+#include "mainwnd/FirstPaintReport.h"
+#include "mainwnd/GamePresetList.h"
+#include "mainwnd/LightModeList.h"
+#include "mainwnd/ScreenArea.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTimerEvent>
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace qx {
+
+namespace {
+
+using quillLib::ColorRef;
+using quillLib::rgb;
+
+constexpr ColorRef kWhite = rgb(255, 255, 255);
+constexpr ColorRef kListRows = 0x1E1E1E;
+constexpr ColorRef kListSelection = 0xB4A139;
+constexpr std::uint32_t kModeColourSwatch = 0x00FF00;
+constexpr const char* kVersion = "1.0.0";
+constexpr int kKeyboardType = 61;
+
+// The drop-down lists draw their face below a 7-pixel band; these heights leave the face room for
+// a line of the dialog font without reaching the control underneath.
+constexpr int kLightModeListHeight = 32;
+constexpr int kGamePresetListHeight = 30;
+
+const QRect kTitleRect(30, 11, 359, 52);
+const QRect kAnimation1Rect(0, 66, 400, 30);
+const QRect kAnimation2Rect(400, 27, 280, 19);
+
+} // namespace
+
+CQXKeyboardDriverDlg::CQXKeyboardDriverDlg(MainWindowContext context, QWidget* parent)
+    : quillLib::CDialogBG(parent), m_context(std::move(context)),
+      m_store(ProfileStore::fileIn(m_context.dataFolder)) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("QXKeyboardDriver"));
+    if (!m_context.screenSize) {
+        m_context.screenSize = primaryScreenSize;
+    }
+}
+
+CQXKeyboardDriverDlg::~CQXKeyboardDriverDlg() = default;
+
+QSize CQXKeyboardDriverDlg::windowSizeFor(ScreenSize screen) {
+    const int width = static_cast<int>(0.75 * screen.width);
+    const int height = static_cast<int>(0.85 * screen.height);
+    return {std::max(kDesignWidth, width), std::max(kDesignHeight, height)};
+}
+
+bool CQXKeyboardDriverDlg::initialise() {
+    resize(kDesignWidth, kDesignHeight);
+
+    m_language = readSetting(m_context.dataFolder, "Language", 0);
+    setLanguage(m_language);
+
+    m_context.loader.load(m_context.programFolder, nullptr);
+    m_startupCheck = readSetting(m_context.dataFolder, "check", 1);
+    if (m_startupCheck != 0 &&
+        runDeviceOperation([this] { return checkLibraryInit(m_context.loader); }) != kDeviceDone) {
+        CDialogMessagebox box(this);
+        box.setMessage(uiText("qx_msg15"), CDialogMessagebox::kNotice);
+        ModalRunner::run(box);
+        return false;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(m_context.dataFolder / "root", ec);
+    createControls();
+    labelControls();
+
+    m_store.readStore();
+    std::filesystem::create_directories(macroFolder(), ec);
+    writeSetting(m_context.dataFolder, "Type", kKeyboardType);
+    OnBnClickedProfile(1);
+
+    scaleToScreen();
+    m_titleLabel->setGeometry(kTitleRect);
+    m_titleLabel->setTextColour(kWhite);
+    startAnimations();
+    m_holdOffTimer = startTimer(kUploadHoldOffMs);
+    return true;
+}
+
+std::filesystem::path CQXKeyboardDriverDlg::macroFolder() const {
+    return m_context.dataFolder / "root" / "KeyboardNum61";
+}
+
+// --- Controls -----------------------------------------------------------------------------------
+
+namespace {
+
+template <typename Control> Control* place(Control* control, int id, QRect rect) {
+    control->setControlId(id);
+    control->setGeometry(rect);
+    return control;
+}
+
+quillLib::CQuillImageButton* imageButton(quillLib::CDialogBG* dialog, int id, QRect rect, const char* normal,
+                                         const char* hover, const char* pressed = nullptr) {
+    auto* button = place(new quillLib::CQuillImageButton(dialog), id, rect);
+    button->setImages(QString::fromLatin1(normal), QString::fromLatin1(hover),
+                      pressed != nullptr ? QString::fromLatin1(pressed) : QString());
+    button->setBackgroundSource(dialog);
+    button->setTextColour(kWhite);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+quillLib::CQuillImageButton* wideButton(quillLib::CDialogBG* dialog, int id, QRect rect) {
+    return imageButton(dialog, id, rect, "button_nr.png", "button_ov.png", "button_dn.png");
+}
+
+quillLib::CQuillImageButton* dialogButton(quillLib::CDialogBG* dialog, int id, QRect rect) {
+    auto* button = place(new quillLib::CQuillImageButton(dialog), id, rect);
+    quillLib::applyButtonSkin(*button, dialog);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+quillLib::CQuillText* label(quillLib::CDialogBG* dialog, int id, QRect rect) {
+    auto* text = place(new quillLib::CQuillText(dialog), id, rect);
+    text->setTextColour(kWhite);
+    text->setBackgroundSource(dialog);
+    return text;
+}
+
+quillLib::CQuillComBox* dropDown(quillLib::CDialogBG* dialog, int id, QRect rect) {
+    auto* list = place(new quillLib::CQuillComBox(dialog), id, rect);
+    list->setFaceImage(QStringLiteral("lightmodelist.png"));
+    list->setTextColour(kWhite);
+    list->setItemColour(kListRows);
+    list->setSelectedItemColour(kListSelection);
+    list->setBackgroundSource(dialog);
+    list->setFocusPolicy(Qt::NoFocus);
+    return list;
+}
+
+quillLib::CQuillSlider* slider(quillLib::CDialogBG* dialog, int id, QRect rect) {
+    auto* control = place(new quillLib::CQuillSlider(dialog), id, rect);
+    control->setRange(0, 3);
+    control->setPageStep(1);
+    control->setThumbImage(QStringLiteral("sliderBright.png"));
+    control->setBackgroundSource(dialog);
+    control->setFocusPolicy(Qt::NoFocus);
+    return control;
+}
+
+/// Reports a left-button release on the watched widget once the widget has handled it.
+class ReleaseWatcher : public QObject {
+public:
+    ReleaseWatcher(QObject* parent, std::function<void()> onRelease)
+        : QObject(parent), m_onRelease(std::move(onRelease)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            QMetaObject::invokeMethod(this, m_onRelease, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onRelease;
+};
+
+quillLib::CQuillButton* swatch(quillLib::CDialogBG* dialog, int id, QRect rect) {
+    auto* button = place(new quillLib::CQuillButton(dialog), id, rect);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+void CQXKeyboardDriverDlg::createControls() {
+    setBackground(QStringLiteral("bg.png"));
+
+    m_languageButton =
+        imageButton(this, kIdLanguage, {870, 27, 20, 20}, "language_nr.png", "language_ov.png");
+    m_minimiseButton = imageButton(this, kIdMinimise, {910, 27, 20, 20}, "min_nr.png", "min_ov.png");
+    m_closeButton = imageButton(this, kIdClose, {950, 27, 20, 20}, "exit_nr.png", "exit_ov.png");
+    for (int i = 0; i < 3; ++i) {
+        auto* tab =
+            place(new quillLib::CQuillTabButton(this), kIdProfile1 + i, QRect(30, 140 + 40 * i, 248, 30));
+        tab->setImages(QStringLiteral("button_nr.png"), QStringLiteral("button_ov.png"),
+                       QStringLiteral("button_dn.png"));
+        tab->setBackgroundSource(this);
+        tab->setTextColour(kWhite);
+        m_profileTabs[static_cast<std::size_t>(i)] = tab;
+    }
+    m_macroEditorButton = wideButton(this, kIdMacroEditor, {30, 265, 248, 30});
+    m_lightModeLabel = label(this, kIdLightModeLabel, {30, 305, 170, 20});
+    m_lightModeList = dropDown(this, kIdLightModeList, {28, 325, 248, kLightModeListHeight});
+    m_lightColourLabel = label(this, kIdLightColourLabel, {30, 362, 196, 20});
+    m_lightColourButton = swatch(this, kIdLightColour, {157, 362, 35, 20});
+    m_brightnessLabel = label(this, kIdBrightnessLabel, {30, 385, 170, 20});
+    m_brightness = slider(this, kIdBrightness, {28, 405, 248, 26});
+    m_speedLabel = label(this, kIdSpeedLabel, {30, 430, 226, 26});
+    m_speed = slider(this, kIdSpeed, {28, 455, 248, 26});
+    m_gameMode = place(new quillLib::CQuillCheckButton(this), kIdGameMode, QRect(30, 486, 100, 18));
+    quillLib::applyCheckSkin(*m_gameMode, this);
+    m_gameMode->setFocusPolicy(Qt::NoFocus);
+    m_gamePresetList = dropDown(this, kIdGamePresetList, {30, 510, 245, kGamePresetListHeight});
+    m_gameKeyColourLabel = label(this, kIdGameKeyColourLabel, {30, 545, 71, 20});
+    m_gameKeyColourButton = swatch(this, kIdGameKeyColour, {103, 545, 30, 20});
+    m_backColourLabel = label(this, kIdBackColourLabel, {142, 545, 53, 20});
+    m_backColourButton = swatch(this, kIdBackColour, {202, 545, 30, 20});
+    m_resetButton = wideButton(this, kIdFactoryReset, {30, 575, 245, 30});
+    m_okButton = dialogButton(this, kIdOk, {720, 576, 70, 30});
+    m_cancelButton = dialogButton(this, kIdCancel, {810, 576, 70, 30});
+    m_applyButton = dialogButton(this, kIdApply, {900, 576, 70, 30});
+    m_hiddenButton = dialogButton(this, kIdHidden18, {720, 540, 70, 30});
+    m_okButton->hide();
+    m_hiddenButton->hide();
+
+    m_keyboard = new CKeyboardPayer(this);
+    m_keyboard->setControlId(kIdKeyboard);
+    m_keyboard->setGeometry(315, 150, kDesignPictureWidth, kDesignPictureHeight);
+    m_keyboard->setBackgroundSource(this);
+    m_keyboard->loadImage(quillLib::skinFile(QStringLiteral("keyboard61.png")));
+
+    m_versionLabel = label(this, kIdVersion, {30, 610, 240, 20});
+    m_hintLabel = label(this, kIdHint, {368, 453, 560, 20});
+    m_titleLabel = label(this, kIdTitle, kTitleRect);
+    m_animation1 = new quillLib::CQuillPicture(this, kIdAnimation1);
+    m_animation2 = new quillLib::CQuillPicture(this, kIdAnimation2);
+    m_animation1->setGeometry(kAnimation1Rect);
+    m_animation2->setGeometry(kAnimation2Rect);
+
+    quillLib::applyDialogFont(this);
+    swatchColour(*m_lightColourButton, m_lightSwatch);
+    swatchColour(*m_gameKeyColourButton, m_gameKeySwatch);
+    swatchColour(*m_backColourButton, m_backSwatch);
+
+    connectControls();
+}
+
+void CQXKeyboardDriverDlg::connectControls() {
+    const auto onClick = [this](quillLib::CQuillButtonBase* button, void (CQXKeyboardDriverDlg::*handler)()) {
+        connect(button, &quillLib::CQuillButtonBase::clickedId, this, handler);
+    };
+    onClick(m_languageButton, &CQXKeyboardDriverDlg::OnBnClickedLanguage);
+    onClick(m_minimiseButton, &CQXKeyboardDriverDlg::OnBnClickedMinimise);
+    onClick(m_closeButton, &CQXKeyboardDriverDlg::OnBnClickedCancel);
+    onClick(m_cancelButton, &CQXKeyboardDriverDlg::OnBnClickedCancel);
+    onClick(m_okButton, &CQXKeyboardDriverDlg::OnBnClickedOk);
+    onClick(m_applyButton, &CQXKeyboardDriverDlg::OnBnClickedApply);
+    onClick(m_macroEditorButton, &CQXKeyboardDriverDlg::OnBnClickedMacroEditor);
+    onClick(m_resetButton, &CQXKeyboardDriverDlg::OnBnClickedFactoryReset);
+    onClick(m_lightColourButton, &CQXKeyboardDriverDlg::OnBnClickedLightColour);
+    onClick(m_gameKeyColourButton, &CQXKeyboardDriverDlg::OnBnClickedGameKeyColour);
+    onClick(m_backColourButton, &CQXKeyboardDriverDlg::OnBnClickedBackColour);
+    onClick(m_gameMode, &CQXKeyboardDriverDlg::OnBnClickedGameMode);
+    for (quillLib::CQuillTabButton* tab : m_profileTabs) {
+        connect(tab, &quillLib::CQuillButtonBase::clickedId, this,
+                [this](int id) { OnBnClickedProfile(id - kIdProfile1 + 1); });
+    }
+    connect(m_keyboard, &CKeyboardPayer::clickedId, this, &CQXKeyboardDriverDlg::OnBnClickedKeyboard);
+    // Only the user's choices count: refilling or selecting a row from here is not a command.
+    connect(m_lightModeList, &QComboBox::activated, this, &CQXKeyboardDriverDlg::OnCbnSelchangeLightMode);
+    connect(m_gamePresetList, &QComboBox::activated, this, &CQXKeyboardDriverDlg::OnCbnSelchangeGamePreset);
+    // A slider acts once the mouse lets it go, wherever it was pressed (thumb or channel).
+    for (quillLib::CQuillSlider* slider : {m_brightness, m_speed}) {
+        const int id = slider->controlId();
+        slider->installEventFilter(new ReleaseWatcher(slider, [this, id] { OnSliderReleased(id); }));
+    }
+}
+
+void CQXKeyboardDriverDlg::labelControls() {
+    for (int i = 0; i < 3; ++i) {
+        m_profileTabs[static_cast<std::size_t>(i)]->setText(uiText("qx_protitle") +
+                                                            QStringLiteral("  %1").arg(i + 1));
+    }
+    m_macroEditorButton->setText(uiText("qx_page2"));
+    m_lightModeLabel->setText(uiText("qx_adv_str17"));
+    m_lightColourLabel->setText(uiText("qx_adv_str20"));
+    m_brightnessLabel->setText(uiText("qx_adv_str7"));
+    m_brightness->setAccessibleName(uiText("qx_adv_str7"));
+    m_speedLabel->setText(uiText("qx_adv_str19"));
+    m_speed->setAccessibleName(uiText("qx_adv_str19"));
+    m_gameMode->setText(uiText("qx_adv_str21"));
+    m_gameKeyColourLabel->setText(uiText("qx_adv_str22"));
+    m_backColourLabel->setText(uiText("qx_adv_str23"));
+    m_resetButton->setText(uiText("qx_restore"));
+    m_okButton->setText(uiText("qx_ok"));
+    m_cancelButton->setText(uiText("qx_cancel"));
+    m_applyButton->setText(uiText("qx_apply"));
+    m_hiddenButton->setText(uiText("qx_adv_str24"));
+    m_versionLabel->setText(uiText("qx_adv_str31") + QString::fromLatin1(kVersion));
+    m_hintLabel->setText(uiText("qx_msg23"));
+
+    // The lists are refilled in list order and show their first row, whatever the profile holds.
+    m_lightModeList->clear();
+    for (const LightModeRow& row : lightModeList()) {
+        m_lightModeList->addItem(uiText(row.textKey));
+    }
+    m_lightModeList->setCurrentIndex(0);
+    m_gamePresetList->clear();
+    for (const GamePresetRow& row : gamePresetList()) {
+        m_gamePresetList->addItem(uiText(row.textKey));
+    }
+    m_gamePresetList->setCurrentIndex(0);
+    if (m_tray != nullptr) {
+        m_tray->setToolTip(QStringLiteral("RV-314P"));
+    }
+}
+
+void CQXKeyboardDriverDlg::swatchColour(quillLib::CQuillButton& button, std::uint32_t colour) {
+    quillLib::applyColourSwatch(button, colour, colour);
+    button.update();
+}
+
+void CQXKeyboardDriverDlg::scaleToScreen() {
+    m_baseClientSize = size();
+    const ScreenSize screen = m_context.screenSize();
+    resize(windowSizeFor(screen));
+    quillLib::rescaleChildren(this, m_baseClientSize);
+    // The key rectangles grow by the same factors as the window, so hit test and marks stay on
+    // the picture.
+    m_keyboard->bindKeyTable(scaledKeyTable(screen));
+    selectProfileView();
+}
+
+void CQXKeyboardDriverDlg::startAnimations() {
+    const auto start = [](quillLib::CQuillPicture* picture, const char* file, QRect rect) {
+        // A picture that does not load is left out rather than shown as an empty box.
+        const bool loaded = picture->loadFromFile(quillLib::skinFile(QString::fromLatin1(file)));
+        if (loaded) {
+            picture->draw();
+        }
+        picture->setVisible(loaded);
+        picture->setGeometry(rect);
+    };
+    start(m_animation1, "1.gif", kAnimation1Rect);
+    start(m_animation2, "2.gif", kAnimation2Rect);
+}
+
+QWidget* CQXKeyboardDriverDlg::control(int id) const {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        quillLib::CWidgetBase* skinned = quillLib::CWidgetBase::of(child);
+        if (skinned != nullptr && skinned->controlId() == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// --- Profile state on the controls ---------------------------------------------------------------
+
+void CQXKeyboardDriverDlg::selectProfile(int profile) {
+    m_store.selectProfile(profile);
+    const ProfileConfig& record = m_store.current();
+    const LightSettings& light = record.light;
+    if (m_lightModeList->currentIndex() != light.lampMode) {
+        m_lightModeList->setCurrentIndex(light.lampMode);
+    }
+    m_gamePresetList->setCurrentIndex(
+        light.gamePreset >= 0 && light.gamePreset < kGamePresetCount ? light.gamePreset : -1);
+    m_lightSwatch = light.lightColor;
+    swatchColour(*m_lightColourButton, m_lightSwatch);
+    m_gameMode->setChecked(light.gameMode != 0);
+    m_gameKeySwatch = light.gameKeyColor;
+    swatchColour(*m_gameKeyColourButton, m_gameKeySwatch);
+    m_backSwatch = light.gameBackColor;
+    swatchColour(*m_backColourButton, m_backSwatch);
+    showGameControls(light.gameMode != 0);
+    selectProfileView();
+    showLightMode(light.lampMode);
+}
+
+void CQXKeyboardDriverDlg::selectProfileView() {
+    const ProfileConfig& record = m_store.current();
+    m_keyboard->refreshMarks(record, record.light.gameMode != 0 ? CKeyboardPayer::GameView
+                                                                : CKeyboardPayer::NormalView);
+}
+
+void CQXKeyboardDriverDlg::showLightMode(int row) {
+    const LightModeRow* mode = lightModeRow(row);
+    if (mode == nullptr) {
+        return;
+    }
+    const bool hasSpeed = mode->speed != kNoLightValue;
+    m_speed->setVisible(hasSpeed);
+    m_speedLabel->setVisible(hasSpeed);
+    if (hasSpeed) {
+        m_speed->setValue(mode->speed);
+    }
+    m_brightness->setVisible(mode->brightness != kNoLightValue);
+    m_brightnessLabel->setVisible(mode->brightness != kNoLightValue);
+    if (mode->brightness != kNoLightValue) {
+        m_brightness->setValue(mode->brightness);
+    }
+    const bool hasColour = mode->colorIndex != kNoLightValue;
+    m_lightColourButton->setVisible(hasColour);
+    m_lightColourLabel->setVisible(hasColour);
+    if (hasColour) {
+        // The swatch shows that the mode takes a colour; the stored colour stays as it was.
+        swatchColour(*m_lightColourButton, kModeColourSwatch);
+    }
+}
+
+void CQXKeyboardDriverDlg::showGameControls(bool show) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_gamePresetList, m_gameKeyColourLabel, m_gameKeyColourButton,
+                                         m_backColourLabel, m_backColourButton}) {
+        widget->setVisible(show);
+    }
+}
+
+bool CQXKeyboardDriverDlg::writeStore() {
+    return m_store.writeStore();
+}
+
+// --- Handlers -------------------------------------------------------------------------------------
+
+void CQXKeyboardDriverDlg::OnBnClickedProfile(int profile) {
+    quillLib::CQuillTabButton* tab = m_profileTabs[static_cast<std::size_t>(profile - 1)];
+    tab->select();
+    selectProfile(3 * m_keyboardGroup + profile);
+    for (quillLib::CQuillTabButton* each : m_profileTabs) {
+        each->update();
+    }
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedMinimise() {
+    if (m_tray == nullptr) {
+        m_tray = new CTrayIcon(this);
+        connect(m_tray, &CTrayIcon::restoreRequested, this, &CQXKeyboardDriverDlg::OnTrayRestore);
+    }
+    if (!m_tray->showIcon(windowIcon(), QStringLiteral("RV-314P"))) {
+        // No tray on this desktop: hiding would leave no way back, so minimise instead.
+        showMinimized();
+        return;
+    }
+    hide();
+}
+
+void CQXKeyboardDriverDlg::OnTrayRestore() {
+    showNormal();
+    raise();
+    activateWindow();
+    if (m_tray != nullptr) {
+        m_tray->hideIcon();
+    }
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedLanguage() {
+    quillLib::CQuillMenu menu(this);
+    menu.setItemSize(QSize(100, 20));
+    menu.setFont(font());
+    const auto& languages = languageList();
+    menu.addItem(kMenuChinese, QString::fromUtf8(languages[0].name));
+    menu.addItem(kMenuEnglish, QString::fromUtf8(languages[1].name));
+    activateWindow();
+    const int command = menu.trackPopup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height())));
+    if (command == kMenuChinese || command == kMenuEnglish) {
+        switchLanguage(command - kMenuChinese);
+    }
+}
+
+void CQXKeyboardDriverDlg::switchLanguage(int language) {
+    m_language = language;
+    setLanguage(language);
+    labelControls();
+    writeSetting(m_context.dataFolder, "Language", language);
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedMacroEditor() {
+    openMacroEditor();
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedFactoryReset() {
+    if (!ask("qx_msg5", CDialogMessagebox::kQuestion)) {
+        return;
+    }
+    if (runDeviceOperation([this] { return resetKeyboard(m_context.loader); }) != kDeviceDone) {
+        return;
+    }
+    m_keyboard->clearMarks();
+    m_keyboard->setHoverIndex(-1);
+    m_store.resetProfile();
+    writeStore();
+    selectProfile(m_store.currentProfile());
+    switchLanguage(1);
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedOk() {
+    apply();
+    done(QDialog::Accepted);
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedCancel() {
+    quit();
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedApply() {
+    apply();
+}
+
+void CQXKeyboardDriverDlg::apply() {
+    if (!m_uploadsEnabled) {
+        return;
+    }
+    CDialogUpdata progress(m_context.loader, this);
+    progress.setProfile(m_store.current());
+    progress.setTitleText(uiText("qx_adv_str37"));
+    ModalRunner::run(progress);
+}
+
+bool CQXKeyboardDriverDlg::pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour,
+                                      int& presetIndex) {
+    CDialogColorBoard board(this);
+    board.setCurrentColour(start);
+    board.setAllowCustom(allowCustom);
+    if (ModalRunner::run(board) != QDialog::Accepted) {
+        return false;
+    }
+    colour = board.currentColour();
+    presetIndex = board.presetIndex();
+    return true;
+}
+
+bool CQXKeyboardDriverDlg::ask(const char* textKey, unsigned buttonSet) {
+    CDialogMessagebox box(this);
+    box.setMessage(uiText(textKey), buttonSet);
+    return ModalRunner::run(box) == QDialog::Accepted;
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedLightColour() {
+    std::uint32_t colour = 0;
+    int preset = -1;
+    if (!pickColour(m_lightSwatch, false, colour, preset) || preset < 0) {
+        return;
+    }
+    LightSettings& light = m_store.current().light;
+    light.colorIndex = preset;
+    m_lightSwatch = colour;
+    swatchColour(*m_lightColourButton, colour);
+    light.lightColor = colour;
+    writeStore();
+    apply();
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedGameKeyColour() {
+    LightSettings& light = m_store.current().light;
+    std::uint32_t colour = 0;
+    int preset = -1;
+    if (light.gameMode == 0 || !pickColour(m_gameKeySwatch, true, colour, preset)) {
+        return;
+    }
+    m_gameKeySwatch = colour;
+    swatchColour(*m_gameKeyColourButton, colour);
+    light.gameKeyColor = colour;
+    writeStore();
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedBackColour() {
+    ProfileConfig& record = m_store.current();
+    std::uint32_t colour = 0;
+    int preset = -1;
+    if (record.light.gameMode == 0 || !pickColour(m_backSwatch, true, colour, preset)) {
+        return;
+    }
+    m_backSwatch = colour;
+    swatchColour(*m_backColourButton, colour);
+    record.light.gameBackColor = colour;
+    record.keyColors.fill(colour);
+    selectProfileView();
+    writeStore();
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedKeyboard() {
+    const int key = m_keyboard->hoverIndex();
+    if (key < 0) {
+        return;
+    }
+    ProfileConfig& record = m_store.current();
+    if (m_gameMode->isChecked()) {
+        record.keyColors[static_cast<std::size_t>(key)] = record.light.gameKeyColor;
+        selectProfileView();
+        writeStore();
+        return;
+    }
+    KeyFunctionResult result;
+    if (!chooseKeyFunction(key, result)) {
+        return;
+    }
+    m_store.assignKey(key, result, m_keyboard->keys());
+    m_keyboard->setHoverIndex(-1);
+}
+
+void CQXKeyboardDriverDlg::OnCbnSelchangeLightMode(int row) {
+    if (row < 0) {
+        return;
+    }
+    LightSettings& light = m_store.current().light;
+    m_gameMode->setChecked(false);
+    light.gameMode = 0;
+    selectProfileView();
+    showGameControls(false);
+    m_store.applyLightMode(row);
+    showLightMode(row);
+    writeStore();
+    apply();
+}
+
+void CQXKeyboardDriverDlg::OnCbnSelchangeGamePreset(int row) {
+    if (row < 0) {
+        return;
+    }
+    LightSettings& light = m_store.current().light;
+    light.gameMode = m_gameMode->isChecked() ? 1 : 0;
+    light.gamePreset = row;
+    // The swatches show black; the stored key and background colours stay.
+    m_gameKeySwatch = 0;
+    m_backSwatch = 0;
+    swatchColour(*m_gameKeyColourButton, 0);
+    swatchColour(*m_backColourButton, 0);
+    m_store.applyGamePreset(row);
+    selectProfileView();
+    writeStore();
+    apply();
+}
+
+void CQXKeyboardDriverDlg::OnSliderReleased(int id) {
+    LightSettings& light = m_store.current().light;
+    if (id == kIdBrightness) {
+        light.brightness = m_brightness->value() + 1;
+    } else {
+        light.speed = m_speed->value() + 1;
+    }
+    writeStore();
+    apply();
+}
+
+void CQXKeyboardDriverDlg::OnBnClickedGameMode() {
+    const bool on = m_gameMode->isChecked();
+    m_store.current().light.gameMode = on ? 1 : 0;
+    writeStore();
+    selectProfileView();
+    showGameControls(on);
+}
+
+bool CQXKeyboardDriverDlg::chooseKeyFunction(int /*key*/, KeyFunctionResult& /*result*/) {
+    // The key-function dialog is not part of the program yet: nothing is chosen.
+    return false;
+}
+
+void CQXKeyboardDriverDlg::openMacroEditor() {
+    // The macro editor is not part of the program yet.
+}
+
+// --- Window ---------------------------------------------------------------------------------------
+
+void CQXKeyboardDriverDlg::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_holdOffTimer) {
+        killTimer(m_holdOffTimer);
+        m_holdOffTimer = 0;
+        m_uploadsEnabled = true;
+        return;
+    }
+    quillLib::CDialogBG::timerEvent(event);
+}
+
+void CQXKeyboardDriverDlg::paintEvent(QPaintEvent* event) {
+    quillLib::CDialogBG::paintEvent(event);
+    if (!m_firstPaintReported) {
+        m_firstPaintReported = true;
+        reportFirstPaint();
+    }
+}
+
+void CQXKeyboardDriverDlg::closeEvent(QCloseEvent* event) {
+    // The window system's close request ends the program like the close button.
+    event->accept();
+    quit();
+}
+
+void CQXKeyboardDriverDlg::quit() {
+    if (m_tray != nullptr) {
+        m_tray->hideIcon();
+    }
+    // Every change was written when it was made; nothing is applied or written here.
+    done(QDialog::Rejected);
+}
+
+} // namespace qx

@@ -1,0 +1,419 @@
+// The colour board, the message box and the input box, run as their callers run them: through
+// ModalRunner, answered by clicks and key presses of the test.
+#include "CQuillButton.h"
+#include "CQuillColorBoard.h"
+#include "CQuillEditEx.h"
+#include "CQuillImageButton.h"
+#include "CQuillText.h"
+#include "GuiTestSupport.h"
+#include "dialogs/CDialogColorBoard.h"
+#include "dialogs/CDialogInputBox.h"
+#include "dialogs/CDialogMessagebox.h"
+#include "dialogs/ModalRunner.h"
+#include "i18n/Language.h"
+#include "keyboard/KeyEventWord.h"
+#include "keyboard/ScanCodeMap.h"
+#include "macro/KeyNamer.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <functional>
+#include <linux/input-event-codes.h>
+#include <type_traits>
+
+using namespace qx;
+using quillLib::ColorRef;
+
+namespace {
+
+constexpr std::uint32_t kXkbOffset = 8;
+const QSize kFullHd(1920, 1040);
+
+/// The child control with this id.
+template <typename T> T* control(QWidget& dialog, int id) {
+    for (T* widget : dialog.findChildren<T*>()) {
+        int widgetId = 0;
+        if constexpr (std::is_base_of_v<quillLib::CQuillEditEx, T>) {
+            widgetId = widget->controlId();
+        } else {
+            widgetId = quillLib::CWidgetBase::of(widget)->controlId();
+        }
+        if (widgetId == id) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void click(QWidget* widget, QPoint at = {}) {
+    QVERIFY(widget != nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
+}
+
+quillLib::CQuillImageButton* button(QWidget& dialog, int id) {
+    return control<quillLib::CQuillImageButton>(dialog, id);
+}
+
+/// A key press as X11 and Wayland deliver it: the hardware code is the evdev code + 8.
+void pressKey(QWidget* target, std::uint32_t evdev) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, evdev + kXkbOffset, 0, 0);
+    QApplication::sendEvent(target, &press);
+}
+
+/// Runs the dialog through ModalRunner, shown, with `interact` as the user.
+template <typename Dialog> int runWith(Dialog& dialog, const std::function<void(Dialog&)>& interact) {
+    ModalRunner::pushAnswer(
+        ModalRunner::interact([&interact](QDialog& d) { interact(static_cast<Dialog&>(d)); }));
+    return ModalRunner::run(dialog);
+}
+
+QString inputAfterTyping(bool keyMode, const std::function<void(CDialogInputBox&)>& type, int* result) {
+    CDialogInputBox box;
+    box.setPromptText(QStringLiteral("Name"));
+    box.setCaptureKey(keyMode);
+    *result = runWith<CDialogInputBox>(box, [&type](CDialogInputBox& d) {
+        type(d);
+        QVERIFY2(d.isVisible(), "the keys closed the dialog");
+        click(button(d, CDialogSmallBox::IdOk));
+    });
+    return box.resultText();
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { guitest::initGuiTest(); }
+    void cleanup() {
+        setLanguage(1);
+        QCOMPARE(ModalRunner::pendingAnswers(), 0);
+    }
+
+    // --- Message box ---------------------------------------------------------------------------
+
+    void messageBoxButtonSets_data() {
+        QTest::addColumn<unsigned>("buttonSet");
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<bool>("cancelShown");
+        QTest::addColumn<int>("result");
+        QTest::newRow("notice, close") << 5u << 1002 << false << int(QDialog::Rejected);
+        QTest::newRow("notice, OK") << 5u << 11 << false << int(QDialog::Accepted);
+        QTest::newRow("question, cancel") << 7u << 12 << true << int(QDialog::Rejected);
+        QTest::newRow("question, close") << 7u << 1002 << true << int(QDialog::Rejected);
+        QTest::newRow("question, OK") << 7u << 11 << true << int(QDialog::Accepted);
+    }
+    void messageBoxButtonSets() {
+        QFETCH(unsigned, buttonSet);
+        QFETCH(int, pressed);
+        QFETCH(bool, cancelShown);
+        QFETCH(int, result);
+        CDialogMessagebox box;
+        box.setMessage(QStringLiteral("Restore the factory settings?"), buttonSet);
+        const int ended = runWith<CDialogMessagebox>(box, [&](CDialogMessagebox& d) {
+            QVERIFY(button(d, CDialogSmallBox::IdOk)->isVisible());
+            QVERIFY(button(d, CDialogSmallBox::IdClose)->isVisible());
+            QCOMPARE(button(d, CDialogSmallBox::IdCancel)->isVisible(), cancelShown);
+            QCOMPARE(control<quillLib::CQuillText>(d, CDialogSmallBox::IdText)->text(),
+                     QStringLiteral("Restore the factory settings?"));
+            QCOMPARE(button(d, CDialogSmallBox::IdOk)->text(), QStringLiteral("OK"));
+            click(button(d, pressed));
+        });
+        QCOMPARE(ended, result);
+    }
+
+    void messageBoxSwallowsEnterAndEscape() {
+        CDialogMessagebox box;
+        box.setMessage(QStringLiteral("Saved."), CDialogMessagebox::kNotice);
+        const int ended = runWith<CDialogMessagebox>(box, [](CDialogMessagebox& d) {
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                QTest::keyClick(&d, key);
+                QVERIFY2(d.isVisible(), "a key closed the message box");
+            }
+            click(button(d, CDialogSmallBox::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+    }
+
+    // --- Both boxes grow with the screen ----------------------------------------------------------
+
+    void boxesScaleToTheScreen_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("okButton");
+        QTest::newRow("1920x1040") << kFullHd << QSize(768, 312) << QRect(507, 234, 82, 46);
+        QTest::newRow("small screen keeps the design size")
+            << QSize(1024, 600) << QSize(530, 200) << QRect(350, 150, 57, 30);
+        QTest::newRow("2560x1400") << QSize(2560, 1400) << QSize(1024, 420) << QRect(676, 315, 110, 63);
+    }
+    void boxesScaleToTheScreen() {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, size);
+        QFETCH(QRect, okButton);
+        CDialogMessagebox message;
+        CDialogInputBox input;
+        for (CDialogSmallBox* box :
+             {static_cast<CDialogSmallBox*>(&message), static_cast<CDialogSmallBox*>(&input)}) {
+            box->setScreenArea(screen);
+            const int ended = runWith<CDialogSmallBox>(*box, [&](CDialogSmallBox& d) {
+                QCOMPARE(d.size(), size);
+                QCOMPARE(button(d, CDialogSmallBox::IdOk)->geometry(), okButton);
+            });
+            QCOMPARE(ended, int(QDialog::Rejected));
+        }
+    }
+
+    // --- Input box -------------------------------------------------------------------------------
+
+    void inputBoxTextModeTypesAtOnceUpToElevenCharacters() {
+        int result = 0;
+        const QString text = inputAfterTyping(
+            false,
+            [](CDialogInputBox& d) {
+                QWidget* focus = d.focusWidget();
+                QCOMPARE(focus,
+                         static_cast<QWidget*>(control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit)));
+                QTest::keyClicks(focus, QStringLiteral("macro-twelve"));
+                // Enter and Escape neither accept nor cancel, nor reach the edit.
+                QTest::keyClick(focus, Qt::Key_Return);
+                QTest::keyClick(focus, Qt::Key_Escape);
+            },
+            &result);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(text, QStringLiteral("macro-twelv"));
+    }
+
+    void inputBoxCancelReturnsRejected() {
+        CDialogInputBox box;
+        const int ended = runWith<CDialogInputBox>(box, [](CDialogInputBox& d) {
+            QTest::keyClicks(d.focusWidget(), QStringLiteral("abc"));
+            click(button(d, CDialogSmallBox::IdCancel));
+        });
+        QCOMPARE(ended, int(QDialog::Rejected));
+    }
+
+    void inputBoxKeyModeTakesTheLastKey_data() {
+        QTest::addColumn<QList<int>>("evdevKeys");
+        QTest::addColumn<quint32>("keyWord");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("usage");
+        QTest::newRow("A") << QList<int>{KEY_A} << quint32(0x801E0000) << "-2145517568" << 0x04;
+        QTest::newRow("Enter is a key")
+            << QList<int>{KEY_ENTER} << quint32(0x801C0000) << "-2145648640" << 0x28;
+        QTest::newRow("Escape is a key")
+            << QList<int>{KEY_ESC} << quint32(0x80010000) << "-2147418112" << 0x29;
+        QTest::newRow("Tab is a key") << QList<int>{KEY_TAB} << quint32(0x800F0000) << "-2146500608" << 0x2B;
+        QTest::newRow("Up is extended") << QList<int>{KEY_UP} << quint32(0x81480000) << "-2125987840" << 0x52;
+        QTest::newRow("keypad Enter is extended")
+            << QList<int>{KEY_KPENTER} << quint32(0x811C0000) << "-2128871424" << 0x58;
+        QTest::newRow("right Ctrl") << QList<int>{KEY_RIGHTCTRL} << quint32(0x811D0000) << "-2128805888"
+                                    << 0xE4;
+        QTest::newRow("a later key replaces")
+            << QList<int>{KEY_A, KEY_ESC, KEY_F5} << quint32(0x803F0000) << "-2143354880" << 0x3E;
+        QTest::newRow("an unknown key keeps the last")
+            << QList<int>{KEY_B, KEY_POWER} << quint32(0x80300000) << "-2144337920" << 0x05;
+    }
+    void inputBoxKeyModeTakesTheLastKey() {
+        QFETCH(QList<int>, evdevKeys);
+        QFETCH(quint32, keyWord);
+        QFETCH(QString, text);
+        QFETCH(int, usage);
+        int result = 0;
+        QString shown;
+        const QString answer = inputAfterTyping(
+            true,
+            [&](CDialogInputBox& d) {
+                for (int key : evdevKeys) {
+                    pressKey(d.focusWidget(), static_cast<std::uint32_t>(key));
+                }
+                shown = control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit)->text();
+            },
+            &result);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(answer, text);
+        // What the caller does with the answer: back to the word and on to the keyboard's usage.
+        QCOMPARE(int(usageFromKeyWord(static_cast<std::uint32_t>(answer.toLongLong()))), usage);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown, QString::fromStdString(keyNameFromKeyWord(keyWord)));
+    }
+
+    void inputBoxKeyModeWithoutAKeyIsEmpty() {
+        int result = 0;
+        const QString text = inputAfterTyping(
+            true,
+            [](CDialogInputBox& d) {
+                // A press without a hardware code (a synthetic one) is no key.
+                QTest::keyClick(d.focusWidget(), Qt::Key_A);
+            },
+            &result);
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(text.isEmpty());
+    }
+
+    void keyEventWord_data() {
+        QTest::addColumn<quint32>("nativeScanCode");
+        QTest::addColumn<quint32>("keyWord");
+        QTest::addColumn<quint32>("virtualKey");
+        QTest::newRow("no hardware code") << 0u << 0u << 0u;
+        QTest::newRow("below the first key code") << 8u << 0u << 0u;
+        QTest::newRow("A") << quint32(KEY_A + 8) << 0x801E0000u << 0x41u;
+        QTest::newRow("left Super") << quint32(KEY_LEFTMETA + 8) << 0x815B0000u << 0x5Bu;
+        QTest::newRow("unknown key") << quint32(KEY_POWER + 8) << 0u << 0u;
+    }
+    void keyEventWord() {
+        QFETCH(quint32, nativeScanCode);
+        QFETCH(quint32, keyWord);
+        QFETCH(quint32, virtualKey);
+        const QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, nativeScanCode, 0, 0);
+        QCOMPARE(keyWordFromEvent(event), keyWord);
+        QCOMPARE(virtualKeyFromEvent(event), virtualKey);
+    }
+
+    // --- Colour board ----------------------------------------------------------------------------
+
+    void colourBoardShowsTheColour() {
+        CDialogColorBoard board;
+        board.setCurrentColour(0x00102030);
+        const int ended = runWith<CDialogColorBoard>(board, [](CDialogColorBoard& d) {
+            QCOMPARE(control<quillLib::CQuillEditEx>(d, 1018)->text(), QStringLiteral("48"));
+            QCOMPARE(control<quillLib::CQuillEditEx>(d, 1019)->text(), QStringLiteral("32"));
+            QCOMPARE(control<quillLib::CQuillEditEx>(d, 1020)->text(), QStringLiteral("16"));
+            auto* swatch = control<quillLib::CQuillButton>(d, CDialogColorBoard::IdSwatch);
+            QCOMPARE(swatch->fillColour(), ColorRef(0x00102030));
+            QVERIFY(!swatch->isEnabled());
+            QCOMPARE(swatch->grab().toImage().pixelColor(swatch->rect().center()), QColor(0x30, 0x20, 0x10));
+            click(button(d, CDialogColorBoard::IdCancel));
+        });
+        QCOMPARE(ended, int(QDialog::Rejected));
+    }
+
+    void colourBoardPresetThenHueStripKeepsTheIndex() {
+        CDialogColorBoard board;
+        const int ended = runWith<CDialogColorBoard>(board, [](CDialogColorBoard& d) {
+            click(control<quillLib::CQuillButton>(d, CDialogColorBoard::IdFirstPreset + 3));
+            QCOMPARE(d.currentColour(), ColorRef(0x00FFFF00));
+            QCOMPARE(d.presetIndex(), 3);
+            auto* strip = control<quillLib::CQuillColorBoard>(d, CDialogColorBoard::IdHueStrip);
+            QCOMPARE(strip->width(), 234);
+            click(strip, QPoint(233, strip->height() / 2));
+            QCOMPARE(control<quillLib::CQuillEditEx>(d, 1018)->text(), QStringLiteral("255"));
+            QCOMPARE(control<quillLib::CQuillEditEx>(d, 1020)->text(), QStringLiteral("6"));
+            click(button(d, CDialogColorBoard::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(board.currentColour(), ColorRef(0x000600FF));
+        QCOMPARE(board.presetIndex(), 3);
+    }
+
+    void colourBoardWithoutCustomColours() {
+        CDialogColorBoard board;
+        board.setAllowCustom(false);
+        board.setCurrentColour(0x00123456);
+        const int ended = runWith<CDialogColorBoard>(board, [](CDialogColorBoard& d) {
+            QVERIFY(!control<quillLib::CQuillColorBoard>(d, CDialogColorBoard::IdHueStrip)->isVisible());
+            for (int i = 0; i < CDialogColorBoard::kPresetCount; ++i) {
+                QCOMPARE(
+                    control<quillLib::CQuillButton>(d, CDialogColorBoard::IdFirstPreset + i)->isVisible(),
+                    i < 7);
+            }
+            click(button(d, CDialogColorBoard::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(board.presetIndex(), -1);
+        QCOMPARE(board.currentColour(), ColorRef(0x00123456));
+    }
+
+    void colourBoardIgnoresTypedValues() {
+        CDialogColorBoard board;
+        board.setCurrentColour(0x00102030);
+        const int ended = runWith<CDialogColorBoard>(board, [](CDialogColorBoard& d) {
+            auto* red = control<quillLib::CQuillEditEx>(d, 1018);
+            red->selectAll();
+            QTest::keyClicks(red, QStringLiteral("200"));
+            QCOMPARE(red->text(), QStringLiteral("200"));
+            click(button(d, CDialogColorBoard::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(board.currentColour(), ColorRef(0x00102030));
+    }
+
+    // --- ModalRunner -----------------------------------------------------------------------------
+
+    void unansweredDialogIsReportedAndRejected() {
+        QStringList reported;
+        ModalRunner::setAnswerMode(true, [&reported](const QString& message) { reported << message; });
+        CDialogMessagebox box;
+        const int ended = ModalRunner::run(box);
+        const QStringList unanswered = ModalRunner::unanswered();
+        guitest::initGuiTest(); // the failing hook again
+        QCOMPARE(ended, int(QDialog::Rejected));
+        QVERIFY(!box.isVisible());
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(unanswered, QStringList{QStringLiteral("qx::CDialogMessagebox")});
+    }
+
+    void answerWithEndsWithoutShowing() {
+        CDialogInputBox box;
+        bool shown = true;
+        ModalRunner::pushAnswer(
+            ModalRunner::answerWith(QDialog::Accepted, [&shown](QDialog& d) { shown = d.isVisible(); }));
+        QCOMPARE(ModalRunner::run(box), int(QDialog::Accepted));
+        QVERIFY(!shown);
+        QVERIFY(box.resultText().isEmpty());
+    }
+
+    // --- Pictures --------------------------------------------------------------------------------
+
+    void screenshots_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("english") << 1 << QStringLiteral("en");
+        QTest::newRow("chinese") << 0 << QStringLiteral("zh");
+    }
+    void screenshots() {
+        QFETCH(int, language);
+        QFETCH(QString, suffix);
+        setLanguage(language);
+        const QString okText = QString::fromStdString(lookupText("qx_ok"));
+
+        CDialogMessagebox message;
+        message.setScreenArea(kFullHd);
+        message.setMessage(QString::fromStdString(lookupText("qx_msg15")), CDialogMessagebox::kQuestion);
+        runWith<CDialogMessagebox>(message, [&](CDialogMessagebox& d) {
+            QCOMPARE(button(d, CDialogSmallBox::IdOk)->text(), okText);
+            guitest::saveScreenshot(d, QStringLiteral("messagebox_") + suffix);
+        });
+
+        CDialogInputBox text;
+        text.setScreenArea(kFullHd);
+        text.setPromptText(QString::fromStdString(lookupText("qx_adv_str35")));
+        runWith<CDialogInputBox>(text, [&](CDialogInputBox& d) {
+            QTest::keyClicks(d.focusWidget(), QStringLiteral("Macro 1"));
+            guitest::saveScreenshot(d, QStringLiteral("inputbox_text_") + suffix);
+        });
+
+        CDialogInputBox key;
+        key.setScreenArea(kFullHd);
+        key.setCaptureKey(true);
+        key.setPromptText(QString::fromStdString(lookupText("qx_adv_str35")));
+        runWith<CDialogInputBox>(key, [&](CDialogInputBox& d) {
+            pressKey(d.focusWidget(), KEY_A);
+            guitest::saveScreenshot(d, QStringLiteral("inputbox_key_") + suffix);
+        });
+
+        for (bool allowCustom : {true, false}) {
+            CDialogColorBoard board;
+            board.setAllowCustom(allowCustom);
+            board.setCurrentColour(0x00102030);
+            runWith<CDialogColorBoard>(board, [&](CDialogColorBoard& d) {
+                QCOMPARE(button(d, CDialogColorBoard::IdOk)->text(), okText);
+                guitest::saveScreenshot(
+                    d, QStringLiteral("colorboard_%1_%2").arg(allowCustom ? "custom" : "presets", suffix));
+            });
+        }
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "DialogsTest.moc"

@@ -1,0 +1,488 @@
+// The main window through the real loader and libtactlink.so against the simulated keyboard:
+// start-up, what each command writes to the profile store and what reaches the keyboard.
+#include "CQuillButton.h"
+#include "CQuillCheckButton.h"
+#include "CQuillComBox.h"
+#include "CQuillSlider.h"
+#include "CQuillTabButton.h"
+#include "CQuillText.h"
+#include "CWidgetBase.h"
+#include "GuiTestSupport.h"
+#include "SimKeyboard.h"
+#include "SkinFolder.h"
+#include "TempFolder.h"
+#include "device/CTactlinkLoader.h"
+#include "dialogs/CDialogColorBoard.h"
+#include "dialogs/CDialogMessagebox.h"
+#include "dialogs/ModalRunner.h"
+#include "i18n/Language.h"
+#include "i18n/Settings.h"
+#include "keyboard/CKeyboardPayer.h"
+#include "logger/CLogger.h"
+#include "mainwnd/CQXKeyboardDriverDlg.h"
+#include "mainwnd/GamePresetList.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+using namespace qx;
+namespace fs = std::filesystem;
+using Dlg = CQXKeyboardDriverDlg;
+
+namespace {
+
+constexpr ScreenSize kOffscreen{1280, 720}; // gives exactly the design size 1000 × 640
+
+template <typename T> T* controlOf(Dlg& window, int id) {
+    auto* control = qobject_cast<T*>(window.control(id));
+    if (control == nullptr) {
+        qFatal("control %d missing or of another type", id);
+    }
+    return control;
+}
+
+/// Clicks a control in its middle, as a user would.
+void click(Dlg& window, int id) {
+    QWidget* control = window.control(id);
+    QVERIFY2(control != nullptr, qPrintable(QStringLiteral("no control %1").arg(id)));
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+}
+
+/// Chooses a row of a drop-down list as the user does (the list reports the activation).
+void choose(Dlg& window, int id, int row) {
+    auto* list = controlOf<quillLib::CQuillComBox>(window, id);
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+}
+
+/// The message box's text and buttons, and the answer given to it.
+ModalRunner::Answer answerMessage(QString* text, unsigned* buttons, int result) {
+    return ModalRunner::answerWith(result, [text, buttons](QDialog& dialog) {
+        auto& box = dynamic_cast<CDialogMessagebox&>(dialog);
+        *text = box.messageText();
+        *buttons = box.buttonSet();
+    });
+}
+
+/// Clicks the child of a dialog that carries control id `id`.
+void clickChild(QDialog& dialog, int id) {
+    for (QWidget* child : dialog.findChildren<QWidget*>()) {
+        quillLib::CWidgetBase* skinned = quillLib::CWidgetBase::of(child);
+        if (skinned != nullptr && skinned->controlId() == id) {
+            QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no control %1 in the dialog").arg(id)));
+}
+
+/// Answers the colour board as a user: clicks preset `preset` (none for -1), then OK.
+ModalRunner::Answer answerColour(int preset, bool* allowCustom = nullptr) {
+    return ModalRunner::interact([=](QDialog& dialog) {
+        if (allowCustom != nullptr) {
+            *allowCustom = dynamic_cast<CDialogColorBoard&>(dialog).allowCustom();
+        }
+        if (preset >= 0) {
+            clickChild(dialog, 13 + preset);
+        }
+        clickChild(dialog, 11);
+    });
+}
+
+std::int32_t storedInt(const fs::path& store, int record, std::size_t offset) {
+    const std::vector<std::uint8_t> bytes = test::readAll(store);
+    const std::size_t at = static_cast<std::size_t>(record) * sizeof(ProfileConfig) + offset;
+    if (bytes.size() < at + 4) {
+        return -1;
+    }
+    std::int32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+constexpr std::size_t kGameModeOffset = 1588;
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<qxsim::SimKeyboard> m_keyboard;
+    std::unique_ptr<test::TempFolder> m_data;
+    std::unique_ptr<LOGGER::CLogger> m_log;
+    std::unique_ptr<CTactlinkLoader> m_loader;
+
+    /// A main window on a fresh data folder; uploads enabled unless asked otherwise.
+    std::unique_ptr<Dlg> openWindow(ScreenSize screen = kOffscreen, bool waitForUploads = true,
+                                    fs::path programFolder = qx::guitest::programFolder().toStdString()) {
+        auto window = std::make_unique<Dlg>(
+            MainWindowContext{programFolder, m_data->path(), *m_loader, [screen] { return screen; }});
+        if (!window->initialise()) {
+            return nullptr;
+        }
+        window->show();
+        if (waitForUploads && !QTest::qWaitFor([&] { return window->uploadsEnabled(); }, 2000)) {
+            qWarning("uploads were not enabled after start-up");
+            return nullptr;
+        }
+        return window;
+    }
+
+    fs::path storeFile() const { return m_data->path() / "QXKeyboard_Config.dll"; }
+
+    /// Runs the next upload for real and waits until the progress dialog closed itself.
+    void expectUpload() { ModalRunner::pushAnswer(ModalRunner::execForReal()); }
+
+private slots:
+    void initTestCase() {
+        guitest::initGuiTest();
+        m_keyboard = std::make_unique<qxsim::SimKeyboard>();
+        std::string error;
+        QVERIFY2(m_keyboard->start(&error), error.c_str());
+    }
+
+    void init() {
+        m_data = std::make_unique<test::TempFolder>("mainwnd");
+        m_log = std::make_unique<LOGGER::CLogger>(m_data->path() / "log", "");
+        m_loader = std::make_unique<CTactlinkLoader>(*m_log);
+        setLanguage(1);
+        m_keyboard->clearFailures();
+        m_keyboard->clearReports();
+    }
+
+    void cleanup() {
+        const int pending = ModalRunner::pendingAnswers();
+        const QStringList unanswered = ModalRunner::unanswered();
+        guitest::initGuiTest(); // a fresh answer queue for the next test
+        m_loader.reset();
+        m_log.reset();
+        m_data.reset();
+        QVERIFY2(pending == 0, "a queued dialog answer was never used");
+        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(", ")));
+    }
+
+    void startUpMakesFoldersTypeAndProfileOne() {
+        auto window = openWindow();
+        QVERIFY(window);
+        QVERIFY(fs::is_directory(m_data->path() / "root" / "KeyboardNum61"));
+        QCOMPARE(readSetting(m_data->path(), "Type", 0), 61);
+        QCOMPARE(window->store().currentProfile(), 1);
+        // No configuration file: light mode 0 with its defaults, colour button hidden, nothing marked.
+        QCOMPARE(controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList)->currentIndex(), 0);
+        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdSpeed)->value(), 2);
+        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdBrightness)->value(), 2);
+        QVERIFY(!window->control(Dlg::kIdLightColour)->isVisible());
+        QVERIFY(window->keyboardPicture().noneMarked());
+        QVERIFY(!window->control(Dlg::kIdGamePresetList)->isVisible());
+        QVERIFY(!window->control(Dlg::kIdOk)->isVisible());
+        QCOMPARE(m_keyboard->sentReports().size(), 0u); // start-up sends nothing
+        guitest::saveScreenshot(*window,
+                                QStringLiteral("main_window_chinese")); // language 0 without config.ini
+    }
+
+    void windowScalesToTheScreen_data() {
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1280x984") << 1280 << 984 << QSize(1000, 836);
+        QTest::newRow("1920x1017") << 1920 << 1017 << QSize(1440, 864);
+        QTest::newRow("1024x728") << 1024 << 728 << QSize(1000, 640);
+    }
+
+    void windowScalesToTheScreen() {
+        QFETCH(int, screenWidth);
+        QFETCH(int, screenHeight);
+        QFETCH(QSize, expected);
+        QCOMPARE(Dlg::windowSizeFor({screenWidth, screenHeight}), expected);
+        auto window = openWindow({screenWidth, screenHeight}, false);
+        QVERIFY(window);
+        QCOMPARE(window->size(), expected);
+        // Children scale with the window; the animations keep their place and size.
+        const double rx = expected.width() / 1000.0;
+        const double ry = expected.height() / 640.0;
+        QCOMPARE(window->control(Dlg::kIdApply)->geometry().left(), static_cast<int>(900 * rx));
+        QCOMPARE(window->control(Dlg::kIdApply)->geometry().top(), static_cast<int>(576 * ry));
+        QCOMPARE(window->control(Dlg::kIdAnimation1)->geometry(), QRect(0, 66, 400, 30));
+        // The keys grow with the picture: the last key still lies on it.
+        const QRect picture = window->control(Dlg::kIdKeyboard)->geometry();
+        const KeyRect last = window->keyboardPicture().keys()[kKeyCount - 1].rect;
+        QVERIFY(last.right <= picture.width() + 1 && last.bottom <= picture.height() + 1);
+    }
+
+    void applyIsHeldOffJustAfterStartUp() {
+        auto window = openWindow(kOffscreen, false);
+        QVERIFY(window);
+        QVERIFY(!window->uploadsEnabled());
+        click(*window, Dlg::kIdApply); // no dialog is opened: an unanswered one would fail the test
+        QCOMPARE(m_keyboard->sentReports().size(), 0u);
+        QTRY_VERIFY(window->uploadsEnabled());
+    }
+
+    void failedCheckShowsTheMessageAndEnds() {
+        test::TempFolder emptyProgram("noprogram");
+        QString text;
+        unsigned buttons = 0;
+        ModalRunner::pushAnswer(answerMessage(&text, &buttons, QDialog::Accepted));
+        auto window = openWindow(kOffscreen, false, emptyProgram.path());
+        QVERIFY(!window);
+        QCOMPARE(text, uiTextOf("qx_msg15"));
+        QCOMPARE(buttons, CDialogMessagebox::kNotice);
+        QVERIFY(!fs::exists(m_data->path() / "root")); // nothing after the check ran
+    }
+
+    void startsOnBrokenFilesAndLeavesTheStoreAlone() {
+        // A short, garbled store, a garbled settings file, no skin and no language files.
+        const std::vector<std::uint8_t> shortStore{1, 2, 3, 4, 5, 6, 7};
+        {
+            std::ofstream(storeFile(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(shortStore.data()),
+                       static_cast<std::streamsize>(shortStore.size()));
+            std::ofstream(m_data->path() / "config.ini", std::ios::binary)
+                << "\x01\xff[config\nLanguage=\x80\x80\ncheck";
+        }
+        test::TempFolder empty("noassets");
+        quillLib::setSkinFolder(empty.path());
+        setLanguageFolder(empty.path());
+        auto window = openWindow(kOffscreen, false);
+        quillLib::setSkinFolder(guitest::programFolder().toStdString() + "/skin");
+        setLanguageFolder(guitest::programFolder().toStdString() + "/Language");
+        QVERIFY(window);
+        QCOMPARE(test::readAll(storeFile()), shortStore);
+        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(), QStringLiteral("?"));
+        QVERIFY(!window->control(Dlg::kIdAnimation1)->isVisible());
+        QCOMPARE(window->store().current().light.speed, 2);
+        guitest::saveScreenshot(*window, QStringLiteral("main_window_without_assets"));
+    }
+
+    void checkOffStartsWithoutTheLibrary() {
+        QVERIFY(writeSetting(m_data->path(), "check", 0));
+        test::TempFolder emptyProgram("noprogram");
+        auto window = openWindow(kOffscreen, false, emptyProgram.path());
+        QVERIFY(window);
+    }
+
+    void lightModeWritesTheStoreAndUploads() {
+        auto window = openWindow();
+        QVERIFY(window);
+        expectUpload();
+        choose(*window, Dlg::kIdLightModeList, 4);
+        const LightSettings& light = window->store().current().light;
+        QCOMPARE(light.lampMode, 4);
+        QCOMPARE(light.speed, 255);
+        QCOMPARE(light.colorIndex, 1);
+        QCOMPARE(storedInt(storeFile(), 1, 1572), 4);
+        // Row 4 has no speed but a colour: speed hidden, colour button shown.
+        QVERIFY(!window->control(Dlg::kIdSpeed)->isVisible());
+        QVERIFY(window->control(Dlg::kIdLightColour)->isVisible());
+        const auto block = m_keyboard->state().lightBlock;
+        // Mode, brightness, speed code (1 for a mode without speed), colour number.
+        QCOMPARE(std::vector<int>(block.begin(), block.end()), (std::vector<int>{4, 2, 1, 1}));
+    }
+
+    void sliderReleaseStoresPositionPlusOneAndUploads() {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto* brightness = controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdBrightness);
+        brightness->setValue(3);
+        expectUpload();
+        QTest::mouseRelease(brightness, Qt::LeftButton, Qt::NoModifier, brightness->thumbRect().center());
+        QTRY_COMPARE(window->store().current().light.brightness, 4);
+        QTRY_COMPARE(m_keyboard->state().lightBlock[1], std::uint8_t{4});
+        QCOMPARE(storedInt(storeFile(), 1, 1584), 4);
+    }
+
+    void lightColourTakesOnlyAPreset() {
+        auto window = openWindow();
+        QVERIFY(window);
+        expectUpload();
+        choose(*window, Dlg::kIdLightModeList, 2); // a mode that takes a colour
+        bool allowCustom = true;
+        ModalRunner::pushAnswer(answerColour(-1, &allowCustom));
+        click(*window, Dlg::kIdLightColour);
+        QVERIFY(!allowCustom);
+        QCOMPARE(window->store().current().light.lightColor, 0u); // no preset clicked: nothing changes
+        const std::size_t sent = m_keyboard->sentReports().size();
+        ModalRunner::pushAnswer(answerColour(3));
+        expectUpload();
+        click(*window, Dlg::kIdLightColour);
+        QCOMPARE(window->store().current().light.lightColor, 0xFFFF00u);
+        QCOMPARE(window->store().current().light.colorIndex, 3);
+        QVERIFY(m_keyboard->sentReports().size() > sent);
+        QCOMPARE(m_keyboard->state().lightBlock[3], std::uint8_t{3});
+    }
+
+    void gameModeAndPresetsColourThePictureAndTheStore() {
+        auto window = openWindow();
+        QVERIFY(window);
+        // Colour buttons do nothing while game mode is off (an unanswered board would fail).
+        click(*window, Dlg::kIdGameKeyColour);
+        click(*window, Dlg::kIdGameMode);
+        QCOMPARE(window->store().current().light.gameMode, 1);
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 1);
+        QVERIFY(window->control(Dlg::kIdGamePresetList)->isVisible());
+        QCOMPARE(m_keyboard->sentReports().size(), 0u); // game mode alone does not upload
+
+        expectUpload();
+        choose(*window, Dlg::kIdGamePresetList, 0);
+        const ProfileConfig& record = window->store().current();
+        QCOMPARE(record.keyColors[0], 0x0000FFu);  // Esc
+        QCOMPARE(record.keyColors[35], 0x00FF00u); // W
+        const KeyTable& keys = window->keyboardPicture().keys();
+        QVERIFY(keys[0].marked != 0);
+        QCOMPARE(keys[0].color, 0x0000FFu);
+        QCOMPARE(keys[1].marked, 0);                                     // colour 0: not filled in game view
+        QCOMPARE(m_keyboard->state().lightBlock[0], std::uint8_t{0x13}); // the game-mode light block
+        QVERIFY(m_keyboard->state().gameColours.size() >= 384);
+        guitest::saveScreenshot(*window, QStringLiteral("main_window_game_mode"));
+
+        // Turning game mode off is stored at once.
+        click(*window, Dlg::kIdGameMode);
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 0);
+    }
+
+    void gameViewKeyClickColoursThatKey() {
+        auto window = openWindow();
+        QVERIFY(window);
+        click(*window, Dlg::kIdGameMode);
+        ModalRunner::pushAnswer(answerColour(4));
+        click(*window, Dlg::kIdGameKeyColour);
+        QCOMPARE(window->store().current().light.gameKeyColor, 0x00FF00FFu);
+
+        CKeyboardPayer& picture = window->keyboardPicture();
+        const KeyRect a = picture.keys()[52].rect;
+        const QPoint inA((a.left + a.right) / 2, (a.top + a.bottom) / 2);
+        QTest::mouseMove(&picture, inA);
+        QCOMPARE(picture.hoverIndex(), 52);
+        QTest::mouseClick(&picture, Qt::LeftButton, Qt::NoModifier, inA);
+        QCOMPARE(window->store().current().keyColors[52], 0x00FF00FFu);
+        QCOMPARE(picture.keys()[52].color, 0x00FF00FFu);
+        QCOMPARE(picture.hoverIndex(), 52); // the frame stays on the key
+        QCOMPARE(storedInt(storeFile(), 1, 1652 + 52 * 4), 0x00FF00FF);
+    }
+
+    void factoryResetResetsTheRecordAndSwitchesToEnglish() {
+        setLanguage(0);
+        QVERIFY(writeSetting(m_data->path(), "Language", 0));
+        auto window = openWindow();
+        QVERIFY(window);
+        click(*window, Dlg::kIdGameMode);
+        expectUpload();
+        choose(*window, Dlg::kIdGamePresetList, 1);
+
+        // Cancelled: nothing happens.
+        QString text;
+        unsigned buttons = 0;
+        ModalRunner::pushAnswer(answerMessage(&text, &buttons, QDialog::Rejected));
+        click(*window, Dlg::kIdFactoryReset);
+        QCOMPARE(buttons, CDialogMessagebox::kQuestion);
+        QCOMPARE(m_keyboard->state().resetCount, 0);
+
+        ModalRunner::pushAnswer(answerMessage(&text, &buttons, QDialog::Accepted));
+        click(*window, Dlg::kIdFactoryReset);
+        QTRY_COMPARE(m_keyboard->state().resetCount, 1);
+        const ProfileConfig& record = window->store().current();
+        QCOMPARE(record.light.gameMode, 0);
+        QCOMPARE(record.keyColors[16], 0u);
+        QCOMPARE(storedInt(storeFile(), 1, 1576), 2); // speed
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 0);
+        QCOMPARE(window->language(), 1);
+        QCOMPARE(readSetting(m_data->path(), "Language", 0), 1);
+        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(), uiTextOf("qx_apply"));
+    }
+
+    void profileTabsLoadEachProfile() {
+        // Profile 2 in game mode with preset 2, profile 3 with a key assigned and light mode 7.
+        {
+            ProfileStore store(storeFile());
+            store.record(2).light.gameMode = 1;
+            store.record(2).light.gamePreset = 2;
+            fillGamePreset(2, store.record(2).keyColors);
+            store.record(3).light.lampMode = 7;
+            store.record(3).keys[52] = 0x0004;
+            QVERIFY(store.writeStore());
+        }
+        auto window = openWindow();
+        QVERIFY(window);
+        auto* modes = controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList);
+        auto* game = controlOf<quillLib::CQuillCheckButton>(*window, Dlg::kIdGameMode);
+        CKeyboardPayer& picture = window->keyboardPicture();
+
+        click(*window, Dlg::kIdProfile2);
+        QCOMPARE(window->store().currentProfile(), 2);
+        QVERIFY(game->isChecked());
+        QVERIFY(window->control(Dlg::kIdGamePresetList)->isVisible());
+        QCOMPARE(controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdGamePresetList)->currentIndex(), 2);
+        QCOMPARE(picture.keys()[16].color, 0xFFFF00u);
+
+        click(*window, Dlg::kIdProfile3);
+        QCOMPARE(window->store().currentProfile(), 3);
+        QVERIFY(!game->isChecked());
+        QCOMPARE(modes->currentIndex(), 7);
+        QVERIFY(picture.keys()[52].marked != 0);
+        QCOMPARE(picture.keys()[52].color, 255u);
+        QVERIFY(!window->control(Dlg::kIdGamePresetList)->isVisible());
+
+        click(*window, Dlg::kIdProfile1);
+        QVERIFY(picture.noneMarked());
+        QCOMPARE(m_keyboard->sentReports().size(), 0u); // switching profiles sends nothing
+        QCOMPARE(controlOf<quillLib::CQuillTabButton>(*window, Dlg::kIdProfile1)->selectedId(),
+                 Dlg::kIdProfile1);
+    }
+
+    void failedUploadShowsTheFailureAndTheDialogClosesItself() {
+        auto window = openWindow();
+        QVERIFY(window);
+        m_keyboard->failNextSends(2);
+        QString shown;
+        ModalRunner::pushAnswer([&shown](QDialog& dialog) {
+            const int result = dialog.exec();
+            shown = dialog.findChild<quillLib::CQuillText*>()->text();
+            return result;
+        });
+        window->apply();
+        QCOMPARE(shown, uiTextOf("qx_msg15"));
+        QCOMPARE(m_keyboard->sentReports().size(), 0u);
+        // The next upload works.
+        expectUpload();
+        window->apply();
+        QVERIFY(m_keyboard->sentReports().size() >= 2);
+        QCOMPARE(m_keyboard->state().keyTable.size(), 250u);
+    }
+
+    void languageSwitchRelabelsAndResetsTheLists() {
+        auto window = openWindow();
+        QVERIFY(window);
+        expectUpload();
+        choose(*window, Dlg::kIdLightModeList, 5);
+        window->switchLanguage(0);
+        QCOMPARE(readSetting(m_data->path(), "Language", 1), 0);
+        auto* modes = controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList);
+        QCOMPARE(modes->currentIndex(), 0);
+        QCOMPARE(window->store().current().light.lampMode, 5);
+        QCOMPARE(modes->itemText(5), QString::fromStdString(lookupText("qx_emLamp_06")));
+        window->switchLanguage(1);
+        guitest::saveScreenshot(*window, QStringLiteral("main_window_english"));
+    }
+
+    void cancelEndsWithoutWritingOrSending() {
+        auto window = openWindow();
+        QVERIFY(window);
+        click(*window, Dlg::kIdGameMode);
+        const auto before = test::readAll(storeFile());
+        click(*window, Dlg::kIdCancel);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->result(), int(QDialog::Rejected));
+        QCOMPARE(test::readAll(storeFile()), before);
+        QCOMPARE(m_keyboard->sentReports().size(), 0u);
+    }
+
+private:
+    static QString uiTextOf(const char* key) { return QString::fromStdString(lookupText(key)); }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
