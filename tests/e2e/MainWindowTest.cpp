@@ -51,6 +51,7 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     EXPECT_EQ(window().height, 640);
     // Uploads stay off for the first 100 ms after start; a click must come later.
     std::this_thread::sleep_for(300ms);
+    saveScreenshot("e2e_main_window_start");
     EXPECT_EQ(sandbox().keyboard()->reports, 0u) << "the start-up sent something to the keyboard";
 
     // What profile 1 of a fresh store uploads.
@@ -80,6 +81,7 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     ASSERT_TRUE(store) << "no complete store was written";
     EXPECT_EQ(store->record(2).light.gameMode, 1) << "game mode was not stored in profile 2";
     EXPECT_EQ(store->record(1).light.gameMode, 0) << "the game-mode box changed profile 1";
+    saveScreenshot("e2e_main_window_profile2_game_mode");
 
     // Game mode is stored, not uploaded. An upload would send its first report after the
     // library's 200 ms wait; give it several times that.

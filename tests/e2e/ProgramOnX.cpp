@@ -1,5 +1,7 @@
 #include "ProgramOnX.h"
 
+#include <QImage>
+#include <QString>
 #include <algorithm>
 #include <iostream>
 
@@ -18,6 +20,11 @@ void ProgramOnX::SetUp() {
 }
 
 void ProgramOnX::TearDown() {
+    if (HasFailure() && m_window.id != 0) {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        saveScreenshot(std::string(test->test_suite_name()) + "-" + test->name() + "-failed",
+                       std::filesystem::current_path());
+    }
     if (HasFailure()) {
         std::cout << "--- program output\n" << m_sandbox.output() << "--- end of program output\n";
         if (const auto state = m_sandbox.keyboard()) {
@@ -63,6 +70,24 @@ ProgramOnX::waitForKeyboard(std::chrono::milliseconds timeout,
         return last && accept(*last);
     });
     return last;
+}
+
+void ProgramOnX::saveScreenshot(const std::string& name, const std::filesystem::path& fallbackFolder) {
+    const QString folder =
+        qEnvironmentVariable("QX_SCREENSHOT_DIR", QString::fromStdString(fallbackFolder.string()));
+    if (folder.isEmpty()) {
+        return;
+    }
+    WindowPicture picture = m_x.grab(m_window);
+    if (picture.pixels.empty()) {
+        return;
+    }
+    const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                       picture.width * 4, QImage::Format_ARGB32);
+    const QString file = folder + "/" + QString::fromStdString(name) + ".png";
+    if (image.save(file)) {
+        std::cout << "picture of the window: " << file.toStdString() << "\n";
+    }
 }
 
 std::vector<TopLevelWindow> ProgramOnX::windows() {

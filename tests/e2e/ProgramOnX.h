@@ -44,6 +44,10 @@ protected:
     /// The program's exit code, or nullopt when it still runs after `timeout`.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
 
+    /// Writes a picture of the program's window to $QX_SCREENSHOT_DIR/<name>.png when that
+    /// variable is set, or to `fallbackFolder` when that is given.
+    void saveScreenshot(const std::string& name, const std::filesystem::path& fallbackFolder = {});
+
     /// The program's mapped top-level windows now.
     std::vector<TopLevelWindow> windows();
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <chrono>
 #include <thread>
@@ -107,6 +108,30 @@ void XSession::click(const TopLevelWindow& window, int x, int y) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
+}
+
+} // namespace qx::e2e
+
+namespace qx::e2e {
+
+WindowPicture XSession::grab(const TopLevelWindow& window) {
+    WindowPicture picture;
+    XImage* image = XGetImage(m_impl->display, window.id, 0, 0, static_cast<unsigned>(window.width),
+                              static_cast<unsigned>(window.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return picture;
+    }
+    picture.width = image->width;
+    picture.height = image->height;
+    picture.pixels.reserve(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    // The private server is 24-bit TrueColor: a pixel value is 0xRRGGBB.
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            picture.pixels.push_back(0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
 }
 
 } // namespace qx::e2e

@@ -3,6 +3,7 @@
 // The test's own connection to the X server: finds a program's windows and clicks into them with
 // synthetic input (XTest), as a user's mouse would.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -16,6 +17,13 @@ struct TopLevelWindow {
     int y = 0;
     int width = 0;
     int height = 0;
+};
+
+/// A picture of a window as the X server holds it: width × height pixels 0xFFRRGGBB, row by row.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
 };
 
 class XSession {
@@ -33,6 +41,9 @@ public:
 
     /// Moves the pointer to (x, y) inside `window`, then presses and releases the left button.
     void click(const TopLevelWindow& window, int x, int y);
+
+    /// What `window` shows now; empty when it cannot be read (gone, not mapped).
+    WindowPicture grab(const TopLevelWindow& window);
 
 private:
     struct Impl;
