@@ -29,7 +29,7 @@ constexpr double kTimeLimit = 1.3;
 constexpr double kMemoryLimit = 1.5;
 
 struct StartSample {
-    double wallMs = 0;    ///< fork to report line, measured here
+    double wallMs = 0;    ///< fork to first paint
     double ownMs = 0;     ///< the program's own figure
     double paintKb = 0;   ///< VmRSS at first paint
     double settledKb = 0; ///< VmRSS half a second later
@@ -57,6 +57,7 @@ double residentKilobytes(pid_t pid) {
 std::optional<StartSample> measureStart(Contender& c, const std::string& display, int run) {
     const std::filesystem::path report = c.sandbox.folder() / ("first-paint-" + std::to_string(run) + ".txt");
     std::string error;
+    // steady_clock is CLOCK_MONOTONIC, the clock of the report's stamp.
     const auto started = std::chrono::steady_clock::now();
     if (!c.sandbox.start(display, &error, {{"QX_REPORT_FIRST_PAINT", report.string()}},
                          ProgramSandbox::Keyboard::None)) {
@@ -71,15 +72,16 @@ std::optional<StartSample> measureStart(Contender& c, const std::string& display
             return std::getline(in, line) && !in.eof();
         },
         1ms);
-    const auto paintedAt = std::chrono::steady_clock::now();
     StartSample sample;
+    double paintedAtMs = 0;
     std::istringstream fields(line);
-    if (!painted || !(fields >> sample.ownMs >> sample.paintKb)) {
+    if (!painted || !(fields >> sample.ownMs >> sample.paintKb >> paintedAtMs)) {
         std::fprintf(stderr, "%s: no first-paint report within 30 s\n%s", c.name, c.sandbox.output().c_str());
         c.sandbox.process().stop();
         return std::nullopt;
     }
-    sample.wallMs = std::chrono::duration<double, std::milli>(paintedAt - started).count();
+    sample.wallMs =
+        paintedAtMs - std::chrono::duration<double, std::milli>(started.time_since_epoch()).count();
     std::this_thread::sleep_for(500ms);
     sample.settledKb = residentKilobytes(c.sandbox.process().pid());
     c.sandbox.process().stop();
