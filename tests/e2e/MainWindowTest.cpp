@@ -49,7 +49,7 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
     EXPECT_EQ(window().width, 1000);
     EXPECT_EQ(window().height, 640);
-    // Uploads stay off for the first 100 ms after start; a click must come later.
+    // Uploads stay off for 100 ms after the window is set up; a click must come later.
     std::this_thread::sleep_for(300ms);
     saveScreenshot("e2e_main_window_start");
     EXPECT_EQ(sandbox().keyboard()->reports, 0u) << "the start-up sent something to the keyboard";

@@ -53,6 +53,13 @@ void ProgramOnX::launch(const std::filesystem::path& program, const std::filesys
     m_window = *std::max_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
         return a.width * a.height < b.width * b.height;
     });
+    // A window is mapped before it is painted; until then the server shows it black.
+    const bool painted = waitUntil(10s, [&] {
+        const WindowPicture picture = m_x.grab(m_window);
+        return std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                           [](uint32_t pixel) { return pixel != 0xFF000000u; });
+    });
+    ASSERT_TRUE(painted) << program.filename() << " did not paint its window within 10 s";
 }
 
 void ProgramOnX::click(int x, int y) {

@@ -30,7 +30,8 @@ protected:
     void TearDown() override;
 
     /// Installs `program` (with libtactlink.so, skin/ and Language/ of `programFolder`), starts it
-    /// and waits for its keyboard and its first mapped window. Use with ASSERT_NO_FATAL_FAILURE.
+    /// and waits for its keyboard and until its window is mapped and painted. Use with
+    /// ASSERT_NO_FATAL_FAILURE.
     void launch(const std::filesystem::path& program, const std::filesystem::path& programFolder,
                 const std::map<std::string, std::string>& extraEnv = {});
 
