@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-noto-cjk
     umockdev libumockdev-dev
+    xvfb libx11-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -1,0 +1,96 @@
+// QXKeyboardDriver's main window on a real X server, clicked as a user would: Apply uploads
+// profile 1 to the keyboard, a profile tab and the game-mode box change the store without an
+// upload, and Cancel ends the program. The screen is 1280 × 720, where the window keeps its design
+// size of 1000 × 640, so the controls' design rectangles are window coordinates.
+
+#include "ProgramOnX.h"
+#include "device/UploadPacking.h"
+#include "mainwnd/ProfileStore.h"
+
+#include <thread>
+
+namespace qx::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct DesignRect {
+    int x, y, width, height;
+};
+
+constexpr DesignRect kApply{900, 576, 70, 30};
+constexpr DesignRect kCancel{810, 576, 70, 30};
+constexpr DesignRect kProfile2{30, 180, 248, 30};
+constexpr DesignRect kGameModeBox{30, 486, 100, 18};
+
+/// The store as the program last wrote it; nullopt while it is missing or incomplete.
+std::optional<ProfileStore> storeIn(const std::filesystem::path& folder) {
+    ProfileStore store(ProfileStore::fileIn(folder));
+    if (store.readStore() != StoreReadResult::Complete) {
+        return std::nullopt;
+    }
+    return store;
+}
+
+class MainWindowOnX : public ProgramOnX {
+protected:
+    void clickCentre(const DesignRect& r) { click(r.x + r.width / 2, r.y + r.height / 2); }
+    /// The check box is ticked on its box, at the left end of the control.
+    void clickBox(const DesignRect& r) { click(r.x + r.height / 2, r.y + r.height / 2); }
+
+    /// Waits until the main window is the program's only window again (the progress dialog of an
+    /// upload has closed itself).
+    bool waitForMainWindowAlone(std::chrono::milliseconds timeout) {
+        return waitUntil(timeout, [this] { return windows().size() == 1; });
+    }
+};
+
+TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
+    ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
+    EXPECT_EQ(window().width, 1000);
+    EXPECT_EQ(window().height, 640);
+    // Uploads stay off for 100 ms after the window is set up; a click must come later.
+    std::this_thread::sleep_for(300ms);
+    saveScreenshot("e2e_main_window_start");
+    EXPECT_EQ(sandbox().keyboard()->reports, 0u) << "the start-up sent something to the keyboard";
+
+    // What profile 1 of a fresh store uploads.
+    ProfileStore fresh(sandbox().folder() / "no-store-here");
+    fresh.readStore();
+    ASSERT_TRUE(fresh.selectProfile(1));
+    const KeyBlock keys = packKeyBlock(fresh.current());
+    const LightBlock light = packLightBlock(fresh.current().light);
+
+    clickCentre(kApply);
+    const auto applied =
+        waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.state.lightLengthByte != 0; });
+    ASSERT_TRUE(applied && applied->state.lightLengthByte != 0) << "Apply sent no light block";
+    EXPECT_EQ(applied->state.keyTable, std::vector<uint8_t>(keys.begin(), keys.end()));
+    EXPECT_EQ(applied->state.lightBlock, light);
+    EXPECT_TRUE(applied->state.gameColours.empty()) << "game colours sent outside game mode";
+    ASSERT_TRUE(waitForMainWindowAlone(10s)) << "the progress dialog did not close itself";
+    const size_t uploaded = sandbox().keyboard()->reports;
+
+    clickCentre(kProfile2);
+    clickBox(kGameModeBox);
+    std::optional<ProfileStore> store;
+    waitUntil(10s, [&] {
+        store = storeIn(sandbox().folder());
+        return store && store->record(2).light.gameMode == 1;
+    });
+    ASSERT_TRUE(store) << "no complete store was written";
+    EXPECT_EQ(store->record(2).light.gameMode, 1) << "game mode was not stored in profile 2";
+    EXPECT_EQ(store->record(1).light.gameMode, 0) << "the game-mode box changed profile 1";
+    saveScreenshot("e2e_main_window_profile2_game_mode");
+
+    // Game mode is stored, not uploaded. An upload would send its first report after the
+    // library's 200 ms wait; give it several times that.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(sandbox().keyboard()->reports, uploaded) << "the game-mode box uploaded";
+
+    clickCentre(kCancel);
+    EXPECT_EQ(waitForExit(10s), 0);
+}
+
+} // namespace
+} // namespace qx::e2e

@@ -1,0 +1,94 @@
+#include "ProgramSandbox.h"
+
+#include "Deadline.h"
+
+#include <sys/stat.h>
+
+namespace qx::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDeviceLibrary = "libtactlink.so";
+constexpr const char* kStateVariable = "QX_SIM_KEYBOARD_STATE";
+constexpr const char* kUmockdevPreload = "libumockdev-preload.so.0";
+
+} // namespace
+
+ProgramSandbox::ProgramSandbox() : m_folder("qxe2e") {}
+
+bool ProgramSandbox::install(const fs::path& program, const fs::path& programFolder, std::string* error) {
+    const fs::path& source = programFolder;
+    std::error_code ec;
+    // Copies, not links: the program finds its folder through /proc/self/exe, which resolves links.
+    for (const fs::path& file : {program, source / kDeviceLibrary}) {
+        fs::copy_file(file, folder() / file.filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "cannot copy " + file.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    for (const char* assets : {"skin", "Language"}) {
+        if (fs::is_directory(source / assets)) {
+            fs::create_directory_symlink(source / assets, folder() / assets, ec);
+        }
+    }
+    for (const char* sub : {"home", "runtime"}) {
+        fs::create_directory(folder() / sub, ec);
+    }
+    chmod((folder() / "runtime").c_str(), 0700);
+    m_program = folder() / program.filename();
+    return true;
+}
+
+bool ProgramSandbox::start(const std::string& display, std::string* error,
+                           const std::map<std::string, std::string>& extraEnv, Keyboard keyboard) {
+    ChildOptions options;
+    options.argv = {m_program.string()};
+    options.workDir = folder();
+    options.outputFile = folder() / "output.txt";
+    // What umockdev-wrapper does ("LD_PRELOAD=libumockdev-preload.so.0:$LD_PRELOAD"), with the
+    // keyboard's host after it. Not through the wrapper itself: its shell and env would load the
+    // host too, and the first of them would take the keyboard.
+    options.setEnv = {{"DISPLAY", display},
+                      {"QT_QPA_PLATFORM", "xcb"},
+                      {"HOME", (folder() / "home").string()},
+                      {"XDG_CONFIG_HOME", (folder() / "home").string()},
+                      {"XDG_RUNTIME_DIR", (folder() / "runtime").string()},
+                      {"LANG", "C.UTF-8"}};
+    if (keyboard == Keyboard::Simulated) {
+        options.setEnv["LD_PRELOAD"] = std::string(kUmockdevPreload) + ":" + QX_SIM_HOST_LIBRARY;
+        options.setEnv[kStateVariable] = stateFile().string();
+    } else {
+        options.unsetEnv.push_back("LD_PRELOAD");
+    }
+    options.setEnv.insert(extraEnv.begin(), extraEnv.end());
+    options.unsetEnv.insert(options.unsetEnv.end(),
+                            {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"});
+    return m_process.start(options, error);
+}
+
+fs::path ProgramSandbox::stateFile() const {
+    return folder() / "keyboard-state.txt";
+}
+
+std::optional<qxsim::SimSnapshot> ProgramSandbox::keyboard() const {
+    return qxsim::readSnapshot(stateFile());
+}
+
+bool ProgramSandbox::waitForKeyboard(std::chrono::milliseconds timeout, std::string* error) const {
+    const fs::path failure = stateFile().string() + ".error";
+    if (waitUntil(timeout, [&] { return keyboard().has_value() || fs::exists(failure); }) && keyboard()) {
+        return true;
+    }
+    *error = fs::exists(failure) ? "the simulated keyboard did not start: " + qx::test::readText(failure)
+                                 : "the simulated keyboard did not come up in the program";
+    return false;
+}
+
+std::string ProgramSandbox::output() const {
+    return qx::test::readText(folder() / "output.txt");
+}
+
+} // namespace qx::e2e
