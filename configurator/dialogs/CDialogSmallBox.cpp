@@ -7,10 +7,6 @@
 #include "SkinSetups.h"
 #include "i18n/UiText.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <algorithm>
-
 namespace qx {
 
 namespace {
@@ -30,19 +26,6 @@ CDialogSmallBox::CDialogSmallBox(QWidget* parent, const QRect& textRect)
     connect(m_ok, &quillLib::CQuillImageButton::clicked, this, [this] { onOk(); });
     connect(m_cancel, &quillLib::CQuillImageButton::clicked, this, &QDialog::reject);
     connect(m_close, &quillLib::CQuillImageButton::clicked, this, &QDialog::reject);
-}
-
-QSize CDialogSmallBox::scaledSize(const QSize& area) {
-    return {std::max(kDesignSize.width(), static_cast<int>(kWidthShare * area.width())),
-            std::max(kDesignSize.height(), static_cast<int>(kHeightShare * area.height()))};
-}
-
-QSize CDialogSmallBox::screenArea() const {
-    if (!m_screenArea.isEmpty()) {
-        return m_screenArea;
-    }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry().size() : kDesignSize;
 }
 
 void CDialogSmallBox::initDialog() {
@@ -70,9 +53,7 @@ void CDialogSmallBox::initDialog() {
     m_ok->setText(uiText("qx_ok"));
     m_cancel->setText(uiText("qx_cancel"));
 
-    QSize reference = size();
-    resize(scaledSize(screenArea()));
-    quillLib::rescaleChildren(this, reference);
+    growToScreen(kWidthShare, kHeightShare);
 }
 
 } // namespace qx

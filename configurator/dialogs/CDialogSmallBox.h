@@ -23,13 +23,6 @@ public:
 
     static constexpr QSize kDesignSize{530, 200};
 
-    /// Size of the dialog on a screen area of `area`.
-    static QSize scaledSize(const QSize& area);
-
-    /// The screen area the dialog grows to; an empty size (the default) means the primary
-    /// screen's available area at the time of the first show.
-    void setScreenArea(const QSize& area) { m_screenArea = area; }
-
 protected:
     /// `textRect` is where the text line sits in the 530 × 200 design.
     CDialogSmallBox(QWidget* parent, const QRect& textRect);
@@ -48,14 +41,11 @@ protected:
     void initDialog() final;
 
 private:
-    QSize screenArea() const;
-
     quillLib::CQuillImageButton* m_close;
     quillLib::CQuillImageButton* m_ok;
     quillLib::CQuillImageButton* m_cancel;
     quillLib::CQuillText* m_text;
     QRect m_textRect;
-    QSize m_screenArea;
 };
 
 } // namespace qx
