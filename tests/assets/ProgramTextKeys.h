@@ -42,7 +42,9 @@ inline const std::vector<std::string> kSingleKeys = {
     "qx_macro_loop1", "qx_macro_loop2", "qx_adv_str27", "qx_adv_str28", "qx_adv_str29", "qx_adv_str30",
     "qx_adv_str34", "qx_msg7", "qx_macro_msg1", "qx_macro_msg2", "qx_macro_msg3", "qx_macro_msg4",
     "qx_macro_msg5", "qx_macro_msg6", "qx_macro_msg7", "qx_macro_msg8", "qx_macro_msg9", "qx_macro_msg10",
-    "qx_macro_msg11", "qx_macro_msg12", "qx_macro_msg17", "qx_macro_msg18", "qx_macro_msg20"};
+    "qx_macro_msg11", "qx_macro_msg12", "qx_macro_msg17", "qx_macro_msg18", "qx_macro_msg20",
+    // Macro library: a name that would leave its folder; a change the disk refused.
+    "qx_macro_badname", "qx_macro_failed"};
 
 // Every key, each once.
 inline std::vector<std::string> allProgramKeys() {

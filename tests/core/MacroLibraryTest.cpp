@@ -1,0 +1,344 @@
+#include "macro/MacroLibrary.h"
+
+#include "MacroLibraryFixture.h"
+#include "macro/MacroFolders.h"
+
+#include <chrono>
+#include <functional>
+#include <unistd.h>
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::MacroLibraryFixture;
+using test::readText;
+using test::slotsHolding;
+using test::writeText;
+
+class MacroLibraryTest : public MacroLibraryFixture {
+public:
+    MacroLibraryTest() {
+        file("games/m1.qx", "in use");
+        file("game/g.qx", "prefix sibling");
+        file("office/notes.qx", "notes");
+        file("old.xq", "imported once");
+        folder("empty");
+        test::writeText(outside / "keep.qx", "outside");
+    }
+    fs::path at(const std::string& relative) const { return root / relative; }
+
+    MacroSlots profileSlots = slotsHolding({root / "games" / "m1.qx"});
+    MacroLibrary library{root, &profileSlots};
+};
+
+// --- Refusals: one message, nothing changed on disk -----------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    std::function<LibraryResult(MacroLibraryTest&)> run;
+    const char* key;
+};
+
+const RefusalCase kRefusals[] = {
+    {"new entry with a macro selected",
+     [](auto& t) { return t.library.parentForNew(t.at("office/notes.qx")); }, macro_msg::kSelectFolder},
+    {"new entry in a folder outside the library", [](auto& t) { return t.library.parentForNew(t.outside); },
+     macro_msg::kSelectFolder},
+    {"new folder with an empty name", [](auto& t) { return t.library.newFolder(t.root, ""); },
+     macro_msg::kFolderExists},
+    {"new folder that exists", [](auto& t) { return t.library.newFolder(t.root, "office"); },
+     macro_msg::kFolderExists},
+    {"new folder named like a file", [](auto& t) { return t.library.newFolder(t.root, "old.xq"); },
+     macro_msg::kFolderExists},
+    {"new folder below a folder outside", [](auto& t) { return t.library.newFolder(t.outside, "x"); },
+     macro_msg::kSelectFolder},
+    {"new macro that exists", [](auto& t) { return t.library.newMacro(t.at("office"), "notes"); },
+     macro_msg::kMacroExists},
+    {"new macro where a folder has its name",
+     [](auto& t) {
+         fs::create_directory(t.at("dir.qx"));
+         return t.library.newMacro(t.root, "dir");
+     },
+     macro_msg::kMacroExists},
+    {"new macro where a dangling link has its name",
+     [](auto& t) {
+         fs::create_symlink(t.outside / "created-through-link", t.at("link.qx"));
+         return t.library.newMacro(t.root, "link");
+     },
+     macro_msg::kMacroExists},
+    {"delete folder, nothing selected", [](auto& t) { return t.library.deleteFolder(""); },
+     macro_msg::kSelectFolder},
+    {"delete folder holding a macro in use", [](auto& t) { return t.library.deleteFolder(t.at("games")); },
+     macro_msg::kInUse},
+    {"delete folder whose name is a prefix of one in use",
+     [](auto& t) { return t.library.deleteFolder(t.at("game")); }, macro_msg::kInUse},
+    {"delete folder with a macro in use selected: in use comes first",
+     [](auto& t) { return t.library.deleteFolder(t.at("games/m1.qx")); }, macro_msg::kInUse},
+    {"delete folder with a macro selected",
+     [](auto& t) { return t.library.deleteFolder(t.at("office/notes.qx")); }, macro_msg::kSelectFolder},
+    {"delete folder outside the library", [](auto& t) { return t.library.deleteFolder(t.outside); },
+     macro_msg::kSelectFolder},
+    {"delete folder through a link out of the library",
+     [](auto& t) {
+         fs::create_directory_symlink(t.temp.path(), t.at("up"));
+         return t.library.deleteFolder(t.at("up/outside"));
+     },
+     macro_msg::kSelectFolder},
+    {"delete the root itself", [](auto& t) { return MacroLibrary(t.root, nullptr).deleteFolder(t.root); },
+     macro_msg::kSelectFolder},
+    {"delete macro, nothing selected", [](auto& t) { return t.library.deleteMacro(""); },
+     macro_msg::kSelectMacro},
+    {"delete macro with a folder selected", [](auto& t) { return t.library.deleteMacro(t.at("office")); },
+     macro_msg::kSelectMacro},
+    {"delete macro in use", [](auto& t) { return t.library.deleteMacro(t.at("games/m1.qx")); },
+     macro_msg::kInUse},
+    {"delete macro outside the library", [](auto& t) { return t.library.deleteMacro(t.outside / "keep.qx"); },
+     macro_msg::kSelectMacro},
+    {"rename, nothing selected", [](auto& t) { return t.library.rename("", "x"); }, macro_msg::kSelectMacro},
+    {"rename a macro in use", [](auto& t) { return t.library.rename(t.at("games/m1.qx"), "x"); },
+     macro_msg::kInUse},
+    {"rename a folder whose name is a prefix of one in use",
+     [](auto& t) { return t.library.rename(t.at("game"), "x"); }, macro_msg::kInUse},
+    {"rename a macro onto an existing one",
+     [](auto& t) {
+         writeText(t.at("office/other.qx"), "other");
+         return t.library.rename(t.at("office/other.qx"), "notes");
+     },
+     macro_msg::kMacroExists},
+    {"rename a folder onto an existing one",
+     [](auto& t) { return t.library.rename(t.at("office"), "empty"); }, macro_msg::kFolderExists},
+    {"rename outside the library", [](auto& t) { return t.library.rename(t.outside / "keep.qx", "x"); },
+     macro_msg::kSelectMacro},
+    {"export, nothing selected", [](auto& t) { return t.library.exportFile("", t.outside / "out.xq"); },
+     macro_msg::kSelectMacro},
+    {"export a folder", [](auto& t) { return t.library.exportFile(t.at("office"), t.outside / "out.xq"); },
+     macro_msg::kSelectMacro},
+    {"import a FIFO (no hang)",
+     [](auto& t) {
+         ::mkfifo((t.outside / "pipe.xq").c_str(), 0644);
+         return t.library.importFile(t.root, t.outside / "pipe.xq");
+     },
+     macro_msg::kFailed},
+    {"import a folder", [](auto& t) { return t.library.importFile(t.root, t.outside); }, macro_msg::kFailed},
+    {"import over a folder of that name",
+     [](auto& t) {
+         fs::create_directory(t.at("clash.xq"));
+         writeText(t.outside / "clash.xq", "x");
+         return t.library.importFile(t.root, t.outside / "clash.xq");
+     },
+     macro_msg::kFailed},
+    {"export a FIFO",
+     [](auto& t) {
+         ::mkfifo(t.at("pipe.qx").c_str(), 0644);
+         return t.library.exportFile(t.at("pipe.qx"), t.outside / "out.xq");
+     },
+     macro_msg::kFailed},
+};
+
+TEST_F(MacroLibraryTest, RefusalsShowTheirMessageAndChangeNothing) {
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(c.name);
+        // What a case sets up for itself is left out of the comparison; everything that was there
+        // before must be as it was.
+        const auto before = disk();
+        const LibraryResult result = c.run(*this);
+        EXPECT_EQ(result.messageKey, c.key);
+        auto after = disk();
+        for (auto it = after.begin(); it != after.end();) {
+            it = before.count(it->first) == 0 ? after.erase(it) : std::next(it);
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+// --- Typed names that would leave their folder -------------------------------------------------
+
+const std::string_view kUnsafeNames[] = {".", "..", "a/b", "../escape", "/abs", std::string_view("a\0b", 3)};
+
+TEST_F(MacroLibraryTest, UnsafeNamesAreRefusedByEveryOperationThatTakesOne) {
+    const auto before = disk();
+    for (std::string_view name : kUnsafeNames) {
+        SCOPED_TRACE(std::string(name.data(), name.size()));
+        EXPECT_EQ(library.newFolder(root, name).messageKey, macro_msg::kBadName);
+        EXPECT_EQ(library.newMacro(root, name).messageKey, macro_msg::kBadName);
+        EXPECT_EQ(library.rename(at("office/notes.qx"), name).messageKey, macro_msg::kBadName);
+        EXPECT_EQ(library.rename(at("office"), name).messageKey, macro_msg::kBadName);
+    }
+    EXPECT_EQ(library.newMacro(root, "").messageKey, macro_msg::kBadName);
+    EXPECT_EQ(library.rename(at("office"), "").messageKey, macro_msg::kBadName);
+    EXPECT_EQ(disk(), before);
+}
+
+// --- What the operations do -------------------------------------------------------------------
+
+TEST_F(MacroLibraryTest, NewFolderAndNewMacroGoIntoTheSelectedFolderOrTheRoot) {
+    EXPECT_EQ(library.parentForNew("").item.path, root);
+    EXPECT_EQ(library.parentForNew(at("office")).item.path, at("office"));
+
+    const LibraryResult folderMade = library.newFolder(at("office"), "Ordner ☃ 文件夹");
+    ASSERT_TRUE(folderMade.ok()) << folderMade.messageKey;
+    EXPECT_TRUE(isFolder(at("office/Ordner ☃ 文件夹")));
+    EXPECT_EQ(folderMade.item.name, "Ordner ☃ 文件夹");
+    EXPECT_EQ(folderMade.item.folder.native(), at("office").native() + "/");
+
+    const LibraryResult macroMade = library.newMacro(root, "new.v2");
+    ASSERT_TRUE(macroMade.ok()) << macroMade.messageKey;
+    EXPECT_EQ(macroMade.item.path, at("new.v2.qx"));
+    EXPECT_EQ(macroMade.item.name, "new.v2");
+    EXPECT_EQ(fs::file_size(at("new.v2.qx")), 0u);
+}
+
+TEST_F(MacroLibraryTest, NewMacroNeverTouchesAFileOfThatName) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    writeText(at("locked.qx"), "keep me");
+    ::chmod(at("locked.qx").c_str(), 0);
+    EXPECT_EQ(library.newMacro(root, "locked").messageKey, macro_msg::kMacroExists);
+    ::chmod(at("locked.qx").c_str(), 0644);
+    EXPECT_EQ(readText(at("locked.qx")), "keep me");
+}
+
+TEST_F(MacroLibraryTest, NamesTooLongForTheFileSystemGiveTheFailureMessage) {
+    const std::string tooLong(300, 'x');
+    EXPECT_EQ(library.newFolder(root, tooLong).messageKey, macro_msg::kFailed);
+    EXPECT_EQ(library.newMacro(root, tooLong).messageKey, macro_msg::kFailed);
+    EXPECT_EQ(library.rename(at("old.xq"), tooLong).messageKey, macro_msg::kFailed);
+    EXPECT_EQ(readText(at("old.xq")), "imported once");
+}
+
+TEST_F(MacroLibraryTest, RenameGivesMacrosTheQxExtensionAndFoldersTheNameAlone) {
+    const LibraryResult macro = library.rename(at("old.xq"), "new");
+    ASSERT_TRUE(macro.ok()) << macro.messageKey;
+    EXPECT_EQ(macro.item.path, at("new.qx"));
+    EXPECT_EQ(macro.item.name, "new");
+    EXPECT_FALSE(entryExists(at("old.xq")));
+    EXPECT_EQ(readText(at("new.qx")), "imported once");
+    EXPECT_TRUE(library.rename(at("new.qx"), "new").ok()) << "the same name again changes nothing";
+
+    const LibraryResult folder = library.rename(at("office"), "work.2024");
+    ASSERT_TRUE(folder.ok()) << folder.messageKey;
+    EXPECT_EQ(folder.item.path, at("work.2024"));
+    EXPECT_EQ(readText(at("work.2024/notes.qx")), "notes");
+}
+
+TEST_F(MacroLibraryTest, DeleteMacroRemovesTheFileOrTheLinkButNotItsTarget) {
+    ASSERT_TRUE(library.deleteMacro(at("office/notes.qx")).ok());
+    EXPECT_FALSE(entryExists(at("office/notes.qx")));
+    fs::create_symlink(outside / "keep.qx", at("linked.qx"));
+    ASSERT_TRUE(library.deleteMacro(at("linked.qx")).ok());
+    EXPECT_FALSE(entryExists(at("linked.qx")));
+    EXPECT_EQ(readText(outside / "keep.qx"), "outside");
+}
+
+TEST_F(MacroLibraryTest, ImportKeepsTheFileNameAndTwiceOverwritesTheCopy) {
+    writeText(outside / "shared.v1.xq", "first");
+    EXPECT_EQ(library.importFolder(at("office/notes.qx")), root) << "a macro selected imports into the root";
+    EXPECT_EQ(library.importFolder(at("office")), at("office"));
+    const LibraryResult once = library.importFile(at("office"), outside / "shared.v1.xq");
+    ASSERT_TRUE(once.ok()) << once.messageKey;
+    EXPECT_EQ(once.item.path, at("office/shared.v1.xq"));
+    EXPECT_EQ(once.item.name, "shared.v1");
+    writeText(outside / "shared.v1.xq", "second");
+    const LibraryResult twice = library.importFile(at("office"), outside / "shared.v1.xq");
+    ASSERT_TRUE(twice.ok()) << twice.messageKey;
+    EXPECT_EQ(twice.item.path, once.item.path);
+    EXPECT_EQ(readText(at("office/shared.v1.xq")), "second");
+}
+
+TEST_F(MacroLibraryTest, ImportReplacesALinkInTheLibraryInsteadOfWritingThroughIt) {
+    fs::create_symlink(outside / "keep.qx", at("keep.qx"));
+    writeText(temp.path() / "keep.qx", "imported");
+    ASSERT_TRUE(library.importFile(root, temp.path() / "keep.qx").ok());
+    EXPECT_FALSE(fs::is_symlink(at("keep.qx")));
+    EXPECT_EQ(readText(at("keep.qx")), "imported");
+    EXPECT_EQ(readText(outside / "keep.qx"), "outside");
+}
+
+TEST_F(MacroLibraryTest, ImportAndExportCopyLargeFilesByteForByte) {
+    std::string big(10u << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 31 + 7);
+    }
+    writeText(outside / "big.xq", big);
+    ASSERT_TRUE(library.importFile(root, outside / "big.xq").ok());
+    EXPECT_EQ(readText(at("big.xq")), big);
+    ASSERT_TRUE(library.exportFile(at("big.xq"), outside / "out.xq").ok());
+    EXPECT_EQ(readText(outside / "out.xq"), big);
+}
+
+TEST_F(MacroLibraryTest, ExportOverwritesTheChosenFile) {
+    writeText(outside / kExportDefaultName, "old export");
+    EXPECT_TRUE(library.checkExport(at("office/notes.qx")).ok());
+    ASSERT_TRUE(library.exportFile(at("office/notes.qx"), outside / kExportDefaultName).ok());
+    EXPECT_EQ(readText(outside / kExportDefaultName), "notes");
+}
+
+// --- Deleting folders ----------------------------------------------------------------------------
+
+TEST_F(MacroLibraryTest, DeleteFolderRemovesLinksButNeverWhatTheyPointTo) {
+    fs::create_directories(outside / "tree");
+    writeText(outside / "tree" / "t.qx", "outside tree");
+    file("office/sub/s.qx", "s");
+    fs::create_directory_symlink(outside / "tree", at("office/tree-link"));
+    fs::create_symlink(outside / "keep.qx", at("office/sub/file-link.qx"));
+    fs::create_directory_symlink(temp.path(), at("office/sub/up"));
+    const auto outsideBefore = disk();
+
+    ASSERT_TRUE(library.deleteFolder(at("office")).ok());
+    EXPECT_FALSE(entryExists(at("office")));
+    auto after = disk();
+    for (auto it = outsideBefore.begin(); it != outsideBefore.end(); ++it) {
+        if (it->first.rfind("outside", 0) == 0) {
+            EXPECT_EQ(after[it->first], it->second) << it->first;
+        }
+    }
+}
+
+TEST_F(MacroLibraryTest, DeleteFolderEmptiesReadOnlyAndUnreadableContent) {
+    file("office/ro-dir/inner/f.qx", "x");
+    file("office/closed/c.qx", "x");
+    ::chmod(at("office/ro-dir/inner/f.qx").c_str(), 0444);
+    ::chmod(at("office/ro-dir/inner").c_str(), 0555);
+    ::chmod(at("office/ro-dir").c_str(), 0555);
+    ::chmod(at("office/closed").c_str(), 0);
+    ::chmod(at("office").c_str(), 0500);
+    ASSERT_TRUE(library.deleteFolder(at("office")).ok());
+    EXPECT_FALSE(entryExists(at("office")));
+}
+
+TEST(MacroFolders, DeleteFolderTreeOfALinkRemovesOnlyTheLink) {
+    const test::TempFolder temp("macrolib_link");
+    fs::create_directories(temp / "target");
+    writeText(temp / "target" / "t.qx", "t");
+    fs::create_directory_symlink(temp / "target", temp / "link");
+    deleteFolderTree(temp / "link");
+    EXPECT_FALSE(entryExists(temp / "link"));
+    EXPECT_EQ(readText(temp / "target" / "t.qx"), "t");
+    deleteFolderTree("");
+    EXPECT_TRUE(isFolder(temp / "target"));
+}
+
+TEST(MacroFolders, FolderTestsAndEnsureFolder) {
+    const test::TempFolder temp("macrolib_fs");
+    EXPECT_FALSE(ensureFolder(""));
+    EXPECT_TRUE(ensureFolder(temp / "a/b/c/"));
+    EXPECT_TRUE(isFolder(temp / "a/b/c"));
+    EXPECT_TRUE(ensureFolder(temp / "a/b/c")) << "an existing folder is fine";
+    fs::create_directory_symlink(temp / "a", temp / "l");
+    EXPECT_FALSE(isFolder(temp / "l")) << "a link to a folder is not a folder";
+    EXPECT_FALSE(isFolder(""));
+    writeText(temp / "f.qx", "");
+    EXPECT_TRUE(fileExists(temp / "f.qx"));
+    EXPECT_FALSE(fileExists(temp / "a"));
+    EXPECT_FALSE(fileExists(temp / "missing"));
+    ::mkfifo((temp / "p").c_str(), 0644);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(fileExists(temp / "p"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+} // namespace
+} // namespace qx
