@@ -4,6 +4,7 @@
 #include "CQuillEditEx.h"
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
+#include "CQuillTreeCtrl.h"
 #include "DialogHelpers.h"
 #include "FontMap.h"
 #include "SkinSetups.h"
@@ -13,6 +14,7 @@
 #include "dialogs/MultimediaFunctions.h"
 #include "i18n/UiText.h"
 #include "keyboard/KeyEventWord.h"
+#include "macro/MacroTree.h"
 #include "mainwnd/ProfileConfig.h"
 
 #include <QKeyEvent>
@@ -61,7 +63,8 @@ CDialogCurKeyFun::CDialogCurKeyFun(QWidget* parent)
       m_back(new quillLib::CQuillImageButton(this, IdBack)),
       m_reset(new quillLib::CQuillImageButton(this, IdReset)), m_hint(whiteText(this, IdHint)),
       m_keyEdit(new quillLib::CQuillEditEx(this, IdKeyEdit)), m_macroLabel(whiteText(this, IdMacroLabel)),
-      m_inUseNote(whiteText(this, IdInUseNote)), m_multimediaLabel(whiteText(this, IdMultimediaLabel)),
+      m_inUseNote(whiteText(this, IdInUseNote)), m_macroTree(new quillLib::CQuillTreeCtrl(this, IdMacroTree)),
+      m_multimediaLabel(whiteText(this, IdMultimediaLabel)),
       m_multimediaList(new quillLib::CQuillComBox(this, IdMultimediaList)) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     for (std::size_t i = 0; i < m_kindButtons.size(); ++i) {
@@ -73,6 +76,11 @@ CDialogCurKeyFun::CDialogCurKeyFun(QWidget* parent)
     connect(m_cancel, &quillLib::CQuillImageButton::clicked, this, [this] { finish(Rejected); });
     connect(m_back, &quillLib::CQuillImageButton::clicked, this, [this] { finish(Rejected); });
     connect(m_reset, &quillLib::CQuillImageButton::clicked, this, &CDialogCurKeyFun::onReset);
+    connect(m_macroTree, &quillLib::CQuillTreeCtrl::itemExpandedId, this,
+            [this](int, QTreeWidgetItem* item, bool expanded) {
+                m_macroTree->setItemImage(
+                    item, static_cast<int>(expanded ? MacroImage::FolderOpen : MacroImage::FolderClosed));
+            });
     m_frameTimer.setSingleShot(true);
     m_frameTimer.setInterval(kFrameDelayMs);
     connect(&m_frameTimer, &QTimer::timeout, this, &CDialogCurKeyFun::onFrameTimer);
@@ -86,6 +94,7 @@ void CDialogCurKeyFun::initDialog() {
     setBackground(QStringLiteral("pickfundlg.png"));
     placeControls();
     setTexts();
+    fillTree();
     showMode(KeyFunctionMode::None);
     growToScreen(kWidthShare, kHeightShare);
 }
@@ -128,6 +137,10 @@ void CDialogCurKeyFun::placeControls() {
     m_keyEdit->setGeometry(kKeyEditRect);
 
     m_macroLabel->setGeometry(kMacroLabelRect);
+    m_macroTree->setBackgroundColour(kBlack);
+    m_macroTree->setTextColour(kWhite);
+    loadMacroTreeImages(*m_macroTree);
+    m_macroTree->setGeometry(kMacroTreeRect);
     m_inUseNote->setGeometry(kInUseNoteRect);
 
     m_multimediaLabel->setGeometry(kMultimediaLabelRect);
@@ -153,9 +166,16 @@ void CDialogCurKeyFun::setTexts() {
     m_multimediaList->setCurrentIndex(-1);
 }
 
+void CDialogCurKeyFun::fillTree() {
+    // Once the profile's five slots are used, only the macros in them are offered.
+    const MacroSlots* profileSlots = m_profile != nullptr ? &m_profile->macroSlots : nullptr;
+    fillMacroTree(*m_macroTree, nullptr, m_macroRoot, profileSlots, false);
+}
+
 void CDialogCurKeyFun::showMode(KeyFunctionMode mode) {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_hint, m_keyEdit, m_macroLabel, m_inUseNote,
-                                                            m_multimediaLabel, m_multimediaList}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_hint, m_keyEdit, m_macroLabel, m_inUseNote, m_macroTree,
+                                         m_multimediaLabel, m_multimediaList}) {
         control->hide();
     }
     m_result.mode = KeyFunctionMode::None;
@@ -170,6 +190,7 @@ void CDialogCurKeyFun::showMode(KeyFunctionMode mode) {
     case KeyFunctionMode::Macro:
         m_macroLabel->show();
         m_inUseNote->show();
+        m_macroTree->show();
         break;
     case KeyFunctionMode::Multimedia:
         m_multimediaLabel->show();
@@ -220,7 +241,10 @@ void CDialogCurKeyFun::onOk() {
         chosen = m_result.keyCount > 0;
         break;
     case KeyFunctionMode::Macro:
-        // TODO tree
+        if (!takeMacro()) {
+            return;
+        }
+        chosen = true;
         break;
     case KeyFunctionMode::Multimedia:
         if (const int row = m_multimediaList->currentIndex(); row >= 0) {
@@ -235,6 +259,16 @@ void CDialogCurKeyFun::onOk() {
         break;
     }
     finish(chosen ? Accepted : Rejected);
+}
+
+bool CDialogCurKeyFun::takeMacro() {
+    const std::filesystem::path path = selectedMacroPath(*m_macroTree);
+    if (path.empty()) {
+        showMessage("qx_msg3", CDialogMessagebox::kNotice);
+        return false;
+    }
+    m_result.macroPath = path.native();
+    return true;
 }
 
 void CDialogCurKeyFun::onReset() {

@@ -13,6 +13,7 @@ class CQuillComBox;
 class CQuillEditEx;
 class CQuillImageButton;
 class CQuillText;
+class CQuillTreeCtrl;
 } // namespace quillLib
 
 namespace qx {
@@ -71,9 +72,12 @@ protected:
 private:
     void placeControls();
     void setTexts();
+    void fillTree();
     void showMode(KeyFunctionMode mode);
     void onFrameTimer();
     void onOk();
+    /// The chosen macro's path into the result; false, after telling the user, when none is chosen.
+    bool takeMacro();
     void onReset();
     void finish(int result);
     bool showMessage(const char* textKey, unsigned buttonSet);
@@ -88,6 +92,7 @@ private:
     quillLib::CQuillEditEx* m_keyEdit;
     quillLib::CQuillText* m_macroLabel;
     quillLib::CQuillText* m_inUseNote;
+    quillLib::CQuillTreeCtrl* m_macroTree;
     quillLib::CQuillText* m_multimediaLabel;
     quillLib::CQuillComBox* m_multimediaList;
     QTimer m_frameTimer;

@@ -4,6 +4,7 @@
 #include "CQuillEditEx.h"
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
+#include "CQuillTreeCtrl.h"
 #include "GuiTestSupport.h"
 #include "TempFolder.h"
 #include "dialogs/CDialogCurKeyFun.h"
@@ -34,13 +35,7 @@ const QSize kFullHd(1920, 1040);
 
 template <typename T> T* control(QWidget& dialog, int id) {
     for (T* widget : dialog.findChildren<T*>()) {
-        int widgetId = 0;
-        if constexpr (std::is_base_of_v<quillLib::CQuillEditEx, T>) {
-            widgetId = widget->controlId();
-        } else {
-            widgetId = quillLib::CWidgetBase::of(widget)->controlId();
-        }
-        if (widgetId == id) {
+        if (widget->controlId() == id) {
             return widget;
         }
     }
@@ -82,6 +77,16 @@ QString namesOf(const QList<int>& keys) {
     return names.join(QStringLiteral(" + "));
 }
 
+/// A picture of the dialog with the pointer off every control.
+void shoot(CDialogCurKeyFun& d, const QString& name) {
+    // Offscreen clicks bring no leave events: the clicked buttons would still show hover.
+    for (auto* clicked : d.findChildren<quillLib::CQuillImageButton*>()) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(clicked, &leave);
+    }
+    guitest::saveScreenshot(d, name);
+}
+
 int runWith(CDialogCurKeyFun& dialog, const std::function<void(CDialogCurKeyFun&)>& interact) {
     ModalRunner::pushAnswer(
         ModalRunner::interact([&interact](QDialog& d) { interact(static_cast<CDialogCurKeyFun&>(d)); }));
@@ -104,6 +109,49 @@ struct Store {
         store.assignKey(key, dialog.result(), picture);
         return store.current().keys[static_cast<std::size_t>(key)];
     }
+
+    /// Binds the macros to slots 0, 1, ... as earlier key assignments would have.
+    void bind(const std::vector<std::filesystem::path>& macros) {
+        for (const auto& macro : macros) {
+            store.bindMacro(macro.native());
+        }
+    }
+};
+
+/// "text image" per item, depth first, children indented by two spaces.
+QStringList describe(const QTreeWidgetItem* parent, int depth = 0) {
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const QTreeWidgetItem* item = parent->child(i);
+        out << QString(depth * 2, ' ') + item->text(0) + ' ' +
+                   QString::number(quillLib::CQuillTreeCtrl::itemImage(item));
+        out << describe(item, depth + 1);
+    }
+    return out;
+}
+
+quillLib::CQuillTreeCtrl* macroTree(QWidget& dialog) {
+    return control<quillLib::CQuillTreeCtrl>(dialog, CDialogCurKeyFun::IdMacroTree);
+}
+
+QTreeWidgetItem* treeItem(QWidget& dialog, const QString& text) {
+    const auto found = macroTree(dialog)->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+/// A macro library: "game" is a name that the folder "games" begins with.
+struct Library {
+    test::TempFolder folder{"keyfun_library"};
+    std::filesystem::path root = folder.path() / "KeyboardNum61";
+
+    Library() {
+        for (const char* file : {"games/a.qx", "games/b.qx", "games/c.qx", "office/d.qx", "office/e.qx",
+                                 "game/f.qx", "other/g.qx", "loose.qx"}) {
+            std::filesystem::create_directories((root / file).parent_path());
+            test::writeText(root / file, "");
+        }
+    }
+    std::filesystem::path operator/(const char* relative) const { return root / relative; }
 };
 
 } // namespace
@@ -267,6 +315,130 @@ private slots:
             QCOMPARE(edit->topMargin(),
                      quillLib::CQuillEditEx::topMarginFor(edit->height(), edit->fontMetrics().height()));
         });
+    }
+
+    // --- Macros ---------------------------------------------------------------------------------
+
+    void macroTreeOffers_data() {
+        QTest::addColumn<QStringList>("used");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing in use")
+            << QStringList{} << QStringList{"game 0",  "  f 3",    "games 0", "  a 3", "  b 3",   "  c 3",
+                                            "loose 3", "office 0", "  d 3",   "  e 3", "other 0", "  g 3"};
+        QTest::newRow("four in use, a slot free")
+            << QStringList{"games/a.qx", "games/b.qx", "games/c.qx", "office/d.qx"}
+            << QStringList{"game 0",  "  f 3",    "games 0", "  a 2", "  b 2",   "  c 2",
+                           "loose 3", "office 0", "  d 2",   "  e 3", "other 0", "  g 3"};
+        // Once five are in use only they are offered, with the folders that lead to them (and a
+        // folder whose name begins one of their paths).
+        QTest::newRow("five in use") << QStringList{"games/a.qx", "games/b.qx", "games/c.qx", "office/d.qx",
+                                                    "office/e.qx"}
+                                     << QStringList{"game 0", "games 0",  "  a 2", "  b 2",
+                                                    "  c 2",  "office 0", "  d 2", "  e 2"};
+    }
+    void macroTreeOffers() {
+        QFETCH(QStringList, used);
+        QFETCH(QStringList, expected);
+        Library library;
+        Store store;
+        std::vector<std::filesystem::path> macros;
+        for (const QString& macro : used) {
+            macros.push_back(library / macro.toUtf8().constData());
+        }
+        store.bind(macros);
+        CDialogCurKeyFun dialog;
+        dialog.setMacroRoot(library.root);
+        dialog.setProfile(&store.store.current());
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            auto* tree = macroTree(d);
+            QVERIFY(!tree->isVisible());
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            QVERIFY(tree->isVisible());
+            QVERIFY(control<quillLib::CQuillText>(d, CDialogCurKeyFun::IdInUseNote)->isVisible());
+            QCOMPARE(describe(tree->invisibleRootItem()), expected);
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            QVERIFY(!tree->isVisible());
+            QVERIFY(!control<quillLib::CQuillText>(d, CDialogCurKeyFun::IdInUseNote)->isVisible());
+        });
+    }
+
+    void macroChosen_data() {
+        QTest::addColumn<int>("inUse");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("assignment");
+        QTest::newRow("one of five in use") << 5 << "office/e.qx" << 0x0085;
+        QTest::newRow("a new one takes the free slot") << 4 << "other/g.qx" << 0x0085;
+        QTest::newRow("one already in a slot") << 4 << "games/b.qx" << 0x0082;
+    }
+    void macroChosen() {
+        QFETCH(int, inUse);
+        QFETCH(QString, chosen);
+        QFETCH(int, assignment);
+        Library library;
+        Store store;
+        const std::vector<std::filesystem::path> macros{library / "games/a.qx", library / "games/b.qx",
+                                                        library / "games/c.qx", library / "office/d.qx",
+                                                        library / "office/e.qx"};
+        store.bind({macros.begin(), macros.begin() + inUse});
+        const std::filesystem::path chosenPath = library / chosen.toUtf8().constData();
+        CDialogCurKeyFun dialog;
+        dialog.setMacroRoot(library.root);
+        dialog.setProfile(&store.store.current());
+        QStringList messages;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            // Neither nothing nor a folder is a macro: the dialog says so and stays open.
+            for (const QString& folder : {QString(), QStringLiteral("games")}) {
+                macroTree(d)->selectItem(folder.isEmpty() ? nullptr : treeItem(d, folder));
+                QString message;
+                answerMessage(QDialog::Accepted, &message);
+                click(button(d, CDialogCurKeyFun::IdOk));
+                messages << message;
+                QVERIFY(d.isVisible());
+            }
+            macroTree(d)->selectItem(treeItem(d, QString::fromStdString(chosenPath.stem().native())));
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        QCOMPARE(messages, QStringList(2, uiText("qx_msg3")));
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(dialog.mode(), KeyFunctionMode::Macro);
+        QCOMPARE(dialog.result().macroPath, chosenPath.native());
+        QCOMPARE(int(store.assign(dialog)), assignment);
+    }
+
+    void foldersShowOpenAndClosed() {
+        Library library;
+        Store store;
+        CDialogCurKeyFun dialog;
+        dialog.setMacroRoot(library.root);
+        dialog.setProfile(&store.store.current());
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            QTreeWidgetItem* games = treeItem(d, QStringLiteral("games"));
+            QVERIFY(games != nullptr);
+            games->setExpanded(true);
+            QCOMPARE(quillLib::CQuillTreeCtrl::itemImage(games), 1);
+            games->setExpanded(false);
+            QCOMPARE(quillLib::CQuillTreeCtrl::itemImage(games), 0);
+        });
+    }
+
+    void noLibraryFolderOffersNothing() {
+        test::TempFolder empty("keyfun_nolib");
+        Store store;
+        CDialogCurKeyFun dialog;
+        dialog.setMacroRoot(empty.path() / "missing");
+        dialog.setProfile(&store.store.current());
+        QString message;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            QCOMPARE(macroTree(d)->topLevelItemCount(), 0);
+            answerMessage(QDialog::Accepted, &message);
+            click(button(d, CDialogCurKeyFun::IdOk));
+            click(button(d, CDialogCurKeyFun::IdCancel));
+        });
+        QCOMPARE(message, uiText("qx_msg3"));
+        QCOMPARE(ended, int(QDialog::Rejected));
     }
 
     // --- Multimedia ---------------------------------------------------------------------------
@@ -443,18 +615,29 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, suffix);
         setLanguage(language);
+        Library library;
+        Store store;
+        store.bind({library / "games/a.qx", library / "office/e.qx"});
         CDialogCurKeyFun dialog;
         dialog.setScreenArea(kFullHd);
         dialog.setKeyName(QStringLiteral("Caps"));
+        dialog.setMacroRoot(library.root);
+        dialog.setProfile(&store.store.current());
         runWith(dialog, [&](CDialogCurKeyFun& d) {
-            guitest::saveScreenshot(d, QStringLiteral("keyfun_start_") + suffix);
+            shoot(d, QStringLiteral("keyfun_start_") + suffix);
             click(button(d, CDialogCurKeyFun::IdCombination));
             pressKeys(d, {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A});
             QTest::qWait(30);
-            guitest::saveScreenshot(d, QStringLiteral("keyfun_combination_") + suffix);
+            shoot(d, QStringLiteral("keyfun_combination_") + suffix);
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            for (const char* folder : {"games", "office"}) {
+                treeItem(d, QString::fromLatin1(folder))->setExpanded(true);
+            }
+            macroTree(d)->selectItem(treeItem(d, QStringLiteral("b")));
+            shoot(d, QStringLiteral("keyfun_macro_") + suffix);
             click(button(d, CDialogCurKeyFun::IdMultimedia));
             control<quillLib::CQuillComBox>(d, CDialogCurKeyFun::IdMultimediaList)->setCurrentIndex(5);
-            guitest::saveScreenshot(d, QStringLiteral("keyfun_multimedia_") + suffix);
+            shoot(d, QStringLiteral("keyfun_multimedia_") + suffix);
         });
     }
 };
