@@ -3,6 +3,7 @@
 // on to the first frame that shows the macro tree. Prints the medians against the 150 ms limit and
 // exits non-zero above it.
 #include "CQuillImageButton.h"
+#include "MedianTime.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
 #include "dialogs/CDialogCurKeyFun.h"
@@ -13,10 +14,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -106,18 +105,6 @@ void BM_OpenDialogAndShowMacros(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDialogAndShowMacros)->Unit(benchmark::kMillisecond);
 
-double medianMs(bool showMacros) {
-    std::vector<double> times;
-    for (int i = 0; i < 21; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        openDialog(showMacros);
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(times.begin(), times.begin() + 10, times.end());
-    return times[10];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,8 +124,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double open = medianMs(false);
-    const double macros = medianMs(true);
+    const double open = qx::test::medianMs([] { openDialog(false); });
+    const double macros = qx::test::medianMs([] { openDialog(true); });
     const bool ok = open < kOpenLimitMs && macros < kOpenLimitMs;
     std::printf("key-function dialog on %d macros in %d folders: first frame median %.2f ms, with the macro "
                 "tree shown %.2f ms (limit %.0f ms) %s\n",

@@ -23,6 +23,9 @@
 #include <linux/input-event-codes.h>
 
 using namespace qx;
+using guitest::button;
+using guitest::click;
+using guitest::control;
 
 namespace {
 
@@ -32,24 +35,6 @@ constexpr int kRepeat = 0x10000;
 /// Key number of A; any key would do.
 constexpr int kKeyA = 52;
 const QSize kFullHd(1920, 1040);
-
-template <typename T> T* control(QWidget& dialog, int id) {
-    for (T* widget : dialog.findChildren<T*>()) {
-        if (widget->controlId() == id) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-quillLib::CQuillImageButton* button(QWidget& dialog, int id) {
-    return control<quillLib::CQuillImageButton>(dialog, id);
-}
-
-void click(QWidget* widget) {
-    QVERIFY(widget != nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
 
 QString editText(CDialogCurKeyFun& d) {
     return control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit)->text();
@@ -152,6 +137,12 @@ struct Library {
         }
     }
     std::filesystem::path operator/(const char* relative) const { return root / relative; }
+
+    /// The dialog lists this library with the store's current profile.
+    void offer(CDialogCurKeyFun& dialog, Store& store) const {
+        dialog.setMacroRoot(root);
+        dialog.setProfile(&store.store.current());
+    }
 };
 
 } // namespace
@@ -347,8 +338,7 @@ private slots:
         }
         store.bind(macros);
         CDialogCurKeyFun dialog;
-        dialog.setMacroRoot(library.root);
-        dialog.setProfile(&store.store.current());
+        library.offer(dialog, store);
         runWith(dialog, [&](CDialogCurKeyFun& d) {
             auto* tree = macroTree(d);
             QVERIFY(!tree->isVisible());
@@ -382,8 +372,7 @@ private slots:
         store.bind({macros.begin(), macros.begin() + inUse});
         const std::filesystem::path chosenPath = library / chosen.toUtf8().constData();
         CDialogCurKeyFun dialog;
-        dialog.setMacroRoot(library.root);
-        dialog.setProfile(&store.store.current());
+        library.offer(dialog, store);
         QStringList messages;
         const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
             click(button(d, CDialogCurKeyFun::IdMacro));
@@ -410,8 +399,7 @@ private slots:
         Library library;
         Store store;
         CDialogCurKeyFun dialog;
-        dialog.setMacroRoot(library.root);
-        dialog.setProfile(&store.store.current());
+        library.offer(dialog, store);
         runWith(dialog, [&](CDialogCurKeyFun& d) {
             click(button(d, CDialogCurKeyFun::IdMacro));
             QTreeWidgetItem* games = treeItem(d, QStringLiteral("games"));
@@ -621,8 +609,7 @@ private slots:
         CDialogCurKeyFun dialog;
         dialog.setScreenArea(kFullHd);
         dialog.setKeyName(QStringLiteral("Caps"));
-        dialog.setMacroRoot(library.root);
-        dialog.setProfile(&store.store.current());
+        library.offer(dialog, store);
         runWith(dialog, [&](CDialogCurKeyFun& d) {
             shoot(d, QStringLiteral("keyfun_start_") + suffix);
             click(button(d, CDialogCurKeyFun::IdCombination));
