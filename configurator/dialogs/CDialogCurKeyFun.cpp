@@ -267,6 +267,12 @@ bool CDialogCurKeyFun::takeMacro() {
         showMessage("qx_msg3", CDialogMessagebox::kNotice);
         return false;
     }
+    // A profile slot holds at most 259 bytes of path: a longer one could not be bound, and the key
+    // would lose its function for nothing.
+    if (path.native().size() >= static_cast<std::size_t>(kMacroPathSize)) {
+        showMessage("qx_macro_pathlong", CDialogMessagebox::kNotice);
+        return false;
+    }
     m_result.macroPath = path.native();
     return true;
 }

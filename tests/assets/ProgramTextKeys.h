@@ -44,7 +44,9 @@ inline const std::vector<std::string> kSingleKeys = {
     "qx_macro_msg5", "qx_macro_msg6", "qx_macro_msg7", "qx_macro_msg8", "qx_macro_msg9", "qx_macro_msg10",
     "qx_macro_msg11", "qx_macro_msg12", "qx_macro_msg17", "qx_macro_msg18", "qx_macro_msg20",
     // Macro library: a name that would leave its folder; a change the disk refused.
-    "qx_macro_badname", "qx_macro_failed"};
+    "qx_macro_badname", "qx_macro_failed",
+    // Key-function dialog: a macro path too long for a profile's slot.
+    "qx_macro_pathlong"};
 
 // Every key, each once.
 inline std::vector<std::string> allProgramKeys() {

@@ -411,6 +411,29 @@ private slots:
         });
     }
 
+    void macroPathTooLongForASlotIsRefused() {
+        Library library;
+        const std::filesystem::path deep = library.root / std::string(120, 'd') / std::string(120, 'e');
+        std::filesystem::create_directories(deep);
+        test::writeText(deep / "long.qx", "");
+        QVERIFY((deep / "long.qx").native().size() >= static_cast<std::size_t>(kMacroPathSize));
+        Store store;
+        CDialogCurKeyFun dialog;
+        library.offer(dialog, store);
+        QString message;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            macroTree(d)->selectItem(treeItem(d, QStringLiteral("long")));
+            answerMessage(QDialog::Accepted, &message);
+            click(button(d, CDialogCurKeyFun::IdOk));
+            QVERIFY(d.isVisible());
+            click(button(d, CDialogCurKeyFun::IdCancel));
+        });
+        QCOMPARE(message, uiText("qx_macro_pathlong"));
+        QCOMPARE(ended, int(QDialog::Rejected));
+        QVERIFY(dialog.result().macroPath.empty());
+    }
+
     void noLibraryFolderOffersNothing() {
         test::TempFolder empty("keyfun_nolib");
         Store store;
