@@ -18,8 +18,8 @@ bool lstatPath(const fs::path& path, struct stat& info) {
     return !path.empty() && ::lstat(path.c_str(), &info) == 0;
 }
 
-/// Gives the owner read, write and search rights on a folder that lacks them; the folder is about
-/// to be emptied, so its mode does not outlive the call.
+/// Gives the owner read, write and search rights on a folder that lacks them, so that it can be
+/// emptied; it is about to be removed.
 void openUpToOwner(int fd, const struct stat& info) {
     if ((info.st_mode & kOwnerAll) != kOwnerAll) {
         // An O_PATH descriptor takes no fchmod; its /proc name reaches the same folder without
@@ -29,30 +29,24 @@ void openUpToOwner(int fd, const struct stat& info) {
     }
 }
 
-/// Opens a sub-folder for emptying, first opening it up to its owner when it cannot be read.
-UniqueFd openForDelete(int parentFd, const std::string& name) {
-    UniqueFd probe(::openat(parentFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+/// Opens a sub-folder for emptying. One of another file system mounted inside (`device` is the
+/// library's) is left alone: its content is not part of the library.
+UniqueFd openForDelete(int parentFd, const std::string& name, dev_t device) {
+    const UniqueFd probe(::openat(parentFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (!probe.valid() || ::fstat(probe.get(), &info) != 0) {
+    if (!probe.valid() || ::fstat(probe.get(), &info) != 0 || info.st_dev != device) {
         return UniqueFd();
     }
     openUpToOwner(probe.get(), info);
     return openSubFolder(parentFd, name);
 }
 
-dev_t deviceOf(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 ? info.st_dev : 0;
-}
-
-/// Empties the folder. A folder of another file system mounted inside is not descended into: its
-/// content is not part of the library (and the mount point itself cannot be removed).
 void emptyFolder(int fd, dev_t device, int depth) {
     for (const FolderEntry& entry : readFolder(fd)) {
         if (entry.directory) {
             if (depth < kMaxFolderDepth) {
-                UniqueFd child = openForDelete(fd, entry.name);
-                if (child.valid() && deviceOf(child.get()) == device) {
+                const UniqueFd child = openForDelete(fd, entry.name, device);
+                if (child.valid()) {
                     emptyFolder(child.get(), device, depth + 1);
                 }
             }
@@ -115,7 +109,8 @@ void deleteFolderTree(const fs::path& folder) {
         return;
     }
     const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const UniqueFd parentFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Only a handle: the parent need not be readable for one of its folders to be removed.
+    const UniqueFd parentFd(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!parentFd.valid()) {
         return;
     }
@@ -123,9 +118,9 @@ void deleteFolderTree(const fs::path& folder) {
     if (name.empty() || name == "." || name == "..") {
         return;
     }
-    UniqueFd fd = openForDelete(parentFd.get(), name);
+    const UniqueFd fd = openForDelete(parentFd.get(), name, info.st_dev);
     if (fd.valid()) {
-        emptyFolder(fd.get(), deviceOf(fd.get()), 1);
+        emptyFolder(fd.get(), info.st_dev, 1);
     }
     ::unlinkat(parentFd.get(), name.c_str(), AT_REMOVEDIR);
 }

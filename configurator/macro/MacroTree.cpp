@@ -59,7 +59,15 @@ const MacroTreeItem* macroTreeItem(const QTreeWidgetItem* item) {
     if (item == nullptr || item->type() != MacroTreeWidgetItem::kType) {
         return nullptr;
     }
-    return &static_cast<const MacroTreeWidgetItem*>(item)->data();
+    return &static_cast<const MacroTreeWidgetItem*>(item)->macroData();
+}
+
+bool setMacroTreeItem(QTreeWidgetItem* item, MacroTreeItem data) {
+    if (macroTreeItem(item) == nullptr) {
+        return false;
+    }
+    static_cast<MacroTreeWidgetItem*>(item)->setMacroData(std::move(data));
+    return true;
 }
 
 QTreeWidgetItem* insertMacroTreeItem(quillLib::CQuillTreeCtrl& tree, QTreeWidgetItem* parent,

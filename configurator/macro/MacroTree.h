@@ -28,6 +28,10 @@ void freeMacroTree(quillLib::CQuillTreeCtrl& tree, QTreeWidgetItem* start);
 /// The data of a macro tree item; null for any other item or none.
 const MacroTreeItem* macroTreeItem(const QTreeWidgetItem* item);
 
+/// Gives a macro tree item new data (after a rename) and shows its new name; false for any other
+/// item.
+bool setMacroTreeItem(QTreeWidgetItem* item, MacroTreeItem data);
+
 /// Appends an item with `data` as the last child of `parent` (null: the top level).
 QTreeWidgetItem* insertMacroTreeItem(quillLib::CQuillTreeCtrl& tree, QTreeWidgetItem* parent,
                                      MacroTreeItem data, MacroImage image);

@@ -15,13 +15,12 @@ public:
     explicit MacroTreeWidgetItem(MacroTreeItem data)
         : QTreeWidgetItem(QStringList{QString::fromStdString(data.name)}, kType), m_data(std::move(data)) {}
 
-    const MacroTreeItem& data() const { return m_data; }
+    const MacroTreeItem& macroData() const { return m_data; }
     /// After a rename: the new path and name, and the text shown.
-    void setData(MacroTreeItem data) {
+    void setMacroData(MacroTreeItem data) {
         m_data = std::move(data);
         setText(0, QString::fromStdString(m_data.name));
     }
-    using QTreeWidgetItem::setData;
 
 private:
     MacroTreeItem m_data;

@@ -109,7 +109,20 @@ private slots:
         QVERIFY(buff != nullptr);
         QCOMPARE(buff->path, at("Games/rpg/buff.v2.qx"));
         QCOMPARE(buff->folder.native(), at("Games/rpg").native() + "/");
-        QVERIFY(qx::macroTreeItem(tree.insertItem("plain", 0)) == nullptr);
+        QTreeWidgetItem* plain = tree.insertItem("plain", 0);
+        QVERIFY(qx::macroTreeItem(plain) == nullptr);
+        QVERIFY(!qx::setMacroTreeItem(plain, {}));
+
+        // What the library operations hand back goes into the tree as it is.
+        QTreeWidgetItem* added =
+            qx::insertMacroTreeItem(tree, findItem(tree, "rpg"),
+                                    {at("Games/rpg/new.qx"), "new", buff->folder}, qx::MacroImage::MacroFree);
+        QCOMPARE(added->parent(), findItem(tree, "rpg"));
+        QCOMPARE(added->parent()->indexOfChild(added), added->parent()->childCount() - 1);
+        QCOMPARE(CQuillTreeCtrl::itemImage(added), 3);
+        QVERIFY(qx::setMacroTreeItem(added, {at("Games/rpg/renamed.qx"), "renamed", buff->folder}));
+        QCOMPARE(added->text(0), QStringLiteral("renamed"));
+        QCOMPARE(qx::macroTreeItem(added)->path, at("Games/rpg/renamed.qx"));
     }
 
     void selectionPaths_data() {
@@ -236,6 +249,24 @@ private slots:
         }
         QVERIFY2(highlighted, "the selected item's text is highlighted");
         qx::guitest::saveScreenshot(tree, "macro_tree");
+    }
+
+    /// Names in other scripts and a name wider than the tree, for people to look at.
+    void pictureOfOddNames() {
+        const qx::test::TempFolder library("macrotree_names");
+        for (const char* name : {"宏/复制.qx", "Ελληνικά/μακροεντολή.qx",
+                                 "Office/a macro whose name is wider than the tree.qx"}) {
+            fs::create_directories((library.path() / name).parent_path());
+            qx::test::writeText(library.path() / name, "");
+        }
+        CQuillTreeCtrl tree(nullptr, 1038);
+        tree.resize(184, 120);
+        qx::loadMacroTreeImages(tree);
+        qx::fillMacroTree(tree, nullptr, library.path(), nullptr, true);
+        tree.expandAll();
+        QVERIFY(findItem(tree, QStringLiteral("复制")) != nullptr);
+        QVERIFY(findItem(tree, QStringLiteral("μακροεντολή")) != nullptr);
+        qx::guitest::saveScreenshot(tree, "macro_tree_names");
     }
 };
 
