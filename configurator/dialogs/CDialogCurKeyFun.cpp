@@ -73,8 +73,8 @@ CDialogCurKeyFun::CDialogCurKeyFun(QWidget* parent)
                 [this, i] { showMode(kKindModes[i]); });
     }
     connect(m_ok, &quillLib::CQuillImageButton::clicked, this, &CDialogCurKeyFun::onOk);
-    connect(m_cancel, &quillLib::CQuillImageButton::clicked, this, [this] { finish(Rejected); });
-    connect(m_back, &quillLib::CQuillImageButton::clicked, this, [this] { finish(Rejected); });
+    connect(m_cancel, &quillLib::CQuillImageButton::clicked, this, [this] { done(Rejected); });
+    connect(m_back, &quillLib::CQuillImageButton::clicked, this, [this] { done(Rejected); });
     connect(m_reset, &quillLib::CQuillImageButton::clicked, this, &CDialogCurKeyFun::onReset);
     connect(m_macroTree, &quillLib::CQuillTreeCtrl::itemExpandedId, this,
             [this](int, QTreeWidgetItem* item, bool expanded) {
@@ -248,7 +248,6 @@ void CDialogCurKeyFun::onOk() {
         break;
     case KeyFunctionMode::Multimedia:
         if (const int row = m_multimediaList->currentIndex(); row >= 0) {
-            m_result.keyCount = 0;
             m_result.keyData[0] = kMultimediaFunctions[static_cast<std::size_t>(row)].code;
             m_result.keyCount = 1;
             chosen = true;
@@ -258,7 +257,7 @@ void CDialogCurKeyFun::onOk() {
     case KeyFunctionMode::Reset:
         break;
     }
-    finish(chosen ? Accepted : Rejected);
+    done(chosen ? Accepted : Rejected);
 }
 
 bool CDialogCurKeyFun::takeMacro() {
@@ -282,11 +281,7 @@ void CDialogCurKeyFun::onReset() {
         return;
     }
     m_result.mode = KeyFunctionMode::Reset;
-    finish(Accepted);
-}
-
-void CDialogCurKeyFun::finish(int result) {
-    done(result);
+    done(Accepted);
 }
 
 } // namespace qx

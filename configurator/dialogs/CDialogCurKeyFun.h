@@ -79,7 +79,6 @@ private:
     /// The chosen macro's path into the result; false, after telling the user, when none is chosen.
     bool takeMacro();
     void onReset();
-    void finish(int result);
     bool showMessage(const char* textKey, unsigned buttonSet);
 
     quillLib::CQuillText* m_title;
