@@ -96,7 +96,10 @@ void CDialogCurKeyFun::initDialog() {
     setTexts();
     fillTree();
     showMode(KeyFunctionMode::None);
-    growToScreen(kWidthShare, kHeightShare);
+
+    QSize reference = size();
+    resize(grownSize(kDesignSize, kWidthShare, kHeightShare, screenArea(kDesignSize)));
+    quillLib::rescaleChildren(this, reference);
 }
 
 void CDialogCurKeyFun::placeControls() {

@@ -28,6 +28,10 @@ CDialogSmallBox::CDialogSmallBox(QWidget* parent, const QRect& textRect)
     connect(m_close, &quillLib::CQuillImageButton::clicked, this, &QDialog::reject);
 }
 
+QSize CDialogSmallBox::scaledSize(const QSize& area) {
+    return grownSize(kDesignSize, kWidthShare, kHeightShare, area);
+}
+
 void CDialogSmallBox::initDialog() {
     quillLib::applyDialogFont(this);
     resize(kDesignSize);
@@ -53,7 +57,9 @@ void CDialogSmallBox::initDialog() {
     m_ok->setText(uiText("qx_ok"));
     m_cancel->setText(uiText("qx_cancel"));
 
-    growToScreen(kWidthShare, kHeightShare);
+    QSize reference = size();
+    resize(scaledSize(screenArea(kDesignSize)));
+    quillLib::rescaleChildren(this, reference);
 }
 
 } // namespace qx

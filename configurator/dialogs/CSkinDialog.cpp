@@ -1,7 +1,5 @@
 #include "dialogs/CSkinDialog.h"
 
-#include "DialogHelpers.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -16,23 +14,17 @@ void CSkinDialog::setVisible(bool visible) {
     CDialogBG::setVisible(visible);
 }
 
-QSize CSkinDialog::grownSize(const QSize& design, const QSize& area, double widthShare, double heightShare) {
-    return {std::max(design.width(), static_cast<int>(widthShare * area.width())),
-            std::max(design.height(), static_cast<int>(heightShare * area.height()))};
-}
-
-QSize CSkinDialog::screenArea() const {
+QSize CSkinDialog::screenArea(const QSize& fallback) const {
     if (!m_screenArea.isEmpty()) {
         return m_screenArea;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry().size() : size();
+    return screen != nullptr ? screen->availableGeometry().size() : fallback;
 }
 
-void CSkinDialog::growToScreen(double widthShare, double heightShare) {
-    QSize reference = size();
-    resize(grownSize(reference, screenArea(), widthShare, heightShare));
-    quillLib::rescaleChildren(this, reference);
+QSize CSkinDialog::grownSize(const QSize& design, double widthShare, double heightShare, const QSize& area) {
+    return {std::max(design.width(), static_cast<int>(widthShare * area.width())),
+            std::max(design.height(), static_cast<int>(heightShare * area.height()))};
 }
 
 } // namespace qx

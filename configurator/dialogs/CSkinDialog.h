@@ -16,25 +16,21 @@ public:
 
     void setVisible(bool visible) override;
 
-    /// The screen area the dialog grows to; an empty size (the default) means the primary
-    /// screen's available area at the time of the first show.
+    /// The screen area the dialog grows to on its first show; an empty size (the default) means
+    /// the primary screen's available area at that time.
     void setScreenArea(const QSize& area) { m_screenArea = area; }
+    /// The set area, else the primary screen's available area (`fallback` without a screen).
+    QSize screenArea(const QSize& fallback) const;
 
-    /// A dialog designed at `design` on a screen area of `area`: the given shares of the area,
-    /// truncated, never below the design size.
-    static QSize grownSize(const QSize& design, const QSize& area, double widthShare, double heightShare);
+    /// `design` grown to the given shares of `area` (computed in floating point, truncated), never
+    /// below `design`.
+    static QSize grownSize(const QSize& design, double widthShare, double heightShare, const QSize& area);
 
 protected:
     /// Skins, places and labels the controls from the dialog's settings.
     virtual void initDialog() = 0;
 
-    /// Resizes the dialog from its current (design) size to grownSize() of the screen area and
-    /// scales every child control by the same ratios.
-    void growToScreen(double widthShare, double heightShare);
-
 private:
-    QSize screenArea() const;
-
     bool m_initialised = false;
     QSize m_screenArea;
 };
