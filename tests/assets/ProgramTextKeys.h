@@ -46,7 +46,9 @@ inline const std::vector<std::string> kSingleKeys = {
     // Macro library: a name that would leave its folder; a change the disk refused.
     "qx_macro_badname", "qx_macro_failed",
     // Macro editor: a typed delay that is not a whole number of 1..32767 ms.
-    "qx_macro_baddelay"};
+    "qx_macro_baddelay",
+    // Key-function dialog: a macro path too long for a profile's slot.
+    "qx_macro_pathlong"};
 
 // Every key, each once.
 inline std::vector<std::string> allProgramKeys() {

@@ -23,37 +23,15 @@
 #include <type_traits>
 
 using namespace qx;
+using guitest::button;
+using guitest::click;
+using guitest::control;
 using quillLib::ColorRef;
 
 namespace {
 
 constexpr std::uint32_t kXkbOffset = 8;
 const QSize kFullHd(1920, 1040);
-
-/// The child control with this id.
-template <typename T> T* control(QWidget& dialog, int id) {
-    for (T* widget : dialog.findChildren<T*>()) {
-        int widgetId = 0;
-        if constexpr (std::is_base_of_v<quillLib::CQuillEditEx, T>) {
-            widgetId = widget->controlId();
-        } else {
-            widgetId = quillLib::CWidgetBase::of(widget)->controlId();
-        }
-        if (widgetId == id) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-void click(QWidget* widget, QPoint at = {}) {
-    QVERIFY(widget != nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
-}
-
-quillLib::CQuillImageButton* button(QWidget& dialog, int id) {
-    return control<quillLib::CQuillImageButton>(dialog, id);
-}
 
 /// A key press as X11 and Wayland deliver it: the hardware code is the evdev code + 8.
 void pressKey(QWidget* target, std::uint32_t evdev) {

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "CQuillImageButton.h"
 #include "CQuillTabButton.h"
 #include "SkinFolder.h"
 #include "dialogs/ModalRunner.h"
@@ -27,6 +28,15 @@ void initGuiTest() {
         QStringLiteral("qxGuiTest_%1").arg(QCoreApplication::applicationPid()));
     ModalRunner::setAnswerMode(
         true, [](const QString& message) { QTest::qFail(qPrintable(message), __FILE__, __LINE__); });
+}
+
+quillLib::CQuillImageButton* button(QWidget& dialog, int id) {
+    return control<quillLib::CQuillImageButton>(dialog, id);
+}
+
+void click(QWidget* widget, QPoint at) {
+    QVERIFY(widget != nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
 }
 
 QString saveScreenshot(QWidget& widget, const QString& name) {

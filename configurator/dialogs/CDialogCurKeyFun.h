@@ -1,0 +1,106 @@
+#pragma once
+
+#include "dialogs/CSkinDialog.h"
+#include "mainwnd/KeyFunctionResult.h"
+
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+
+namespace quillLib {
+class CQuillComBox;
+class CQuillEditEx;
+class CQuillImageButton;
+class CQuillText;
+class CQuillTreeCtrl;
+} // namespace quillLib
+
+namespace qx {
+
+struct ProfileConfig;
+
+/// Chooses what one key does in the current profile: another key or a key combination typed on the
+/// keyboard, a macro of the library, a multimedia function, or its own function again (reset).
+/// Ends Accepted when a choice was made; result() then holds it for ProfileStore::assignKey.
+/// Nothing is written or sent from here.
+class CDialogCurKeyFun : public CSkinDialog {
+    Q_OBJECT
+public:
+    enum ControlId {
+        IdOk = 11,
+        IdCancel = 12,
+        IdBack = 13,
+        IdReset = 14,
+        IdKeyEdit = 1018,
+        IdTitle = 1030,
+        IdCombination = 1031,
+        IdMacro = 1032,
+        IdMultimedia = 1033,
+        IdHint = 1034,
+        IdMacroLabel = 1035,
+        IdInUseNote = 1036,
+        IdMultimediaList = 1037,
+        IdMacroTree = 1038,
+        IdMultimediaLabel = 1039,
+    };
+    static constexpr QSize kDesignSize{724, 446};
+    static constexpr double kWidthShare = 0.6;
+    static constexpr double kHeightShare = 0.7;
+
+    explicit CDialogCurKeyFun(QWidget* parent = nullptr);
+    ~CDialogCurKeyFun() override;
+
+    /// Inputs, set before the dialog is shown.
+    void setKeyName(const QString& name) { m_keyName = name; }
+    void setKeyCode(int key) { m_keyCode = key; }
+    int keyCode() const { return m_keyCode; }
+    /// The current profile; only its macro slots are read (they decide which macros are offered).
+    /// It must outlive the dialog's run.
+    void setProfile(const ProfileConfig* profile) { m_profile = profile; }
+    /// Root folder of the macro library.
+    void setMacroRoot(const std::filesystem::path& root) { m_macroRoot = root; }
+
+    /// The choice; read after an Accepted result.
+    const KeyFunctionResult& result() const { return m_result; }
+    KeyFunctionMode mode() const { return m_result.mode; }
+
+protected:
+    void initDialog() override;
+    bool captureKey(QKeyEvent* event) override;
+
+private:
+    void placeControls();
+    void setTexts();
+    void fillTree();
+    void showMode(KeyFunctionMode mode);
+    void onFrameTimer();
+    void onOk();
+    /// The chosen macro's path into the result; false, after telling the user, when none is chosen.
+    bool takeMacro();
+    void onReset();
+    bool showMessage(const char* textKey, unsigned buttonSet);
+
+    quillLib::CQuillText* m_title;
+    quillLib::CQuillImageButton* m_ok;
+    quillLib::CQuillImageButton* m_cancel;
+    quillLib::CQuillImageButton* m_back;
+    quillLib::CQuillImageButton* m_reset;
+    std::array<quillLib::CQuillImageButton*, 3> m_kindButtons{};
+    quillLib::CQuillText* m_hint;
+    quillLib::CQuillEditEx* m_keyEdit;
+    quillLib::CQuillText* m_macroLabel;
+    quillLib::CQuillText* m_inUseNote;
+    quillLib::CQuillTreeCtrl* m_macroTree;
+    quillLib::CQuillText* m_multimediaLabel;
+    quillLib::CQuillComBox* m_multimediaList;
+    QTimer m_frameTimer;
+
+    QString m_keyName;
+    int m_keyCode = 0;
+    const ProfileConfig* m_profile = nullptr;
+    std::filesystem::path m_macroRoot;
+    KeyFunctionResult m_result;
+};
+
+} // namespace qx

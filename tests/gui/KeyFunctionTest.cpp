@@ -1,0 +1,656 @@
+// The key-function dialog as the main window runs it: through ModalRunner, with key presses that
+// carry real Linux key codes, and its result stored with ProfileStore::assignKey.
+#include "CQuillComBox.h"
+#include "CQuillEditEx.h"
+#include "CQuillImageButton.h"
+#include "CQuillText.h"
+#include "CQuillTreeCtrl.h"
+#include "GuiTestSupport.h"
+#include "TempFolder.h"
+#include "dialogs/CDialogCurKeyFun.h"
+#include "dialogs/CDialogMessagebox.h"
+#include "dialogs/ModalRunner.h"
+#include "i18n/Language.h"
+#include "i18n/UiText.h"
+#include "keyboard/LinuxKeyCodes.h"
+#include "macro/KeyNamer.h"
+#include "mainwnd/ProfileStore.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <functional>
+#include <linux/input-event-codes.h>
+
+using namespace qx;
+using guitest::button;
+using guitest::click;
+using guitest::control;
+
+namespace {
+
+constexpr std::uint32_t kXkbOffset = 8;
+/// Marks a key of a press list as an auto-repeated press.
+constexpr int kRepeat = 0x10000;
+/// Key number of A; any key would do.
+constexpr int kKeyA = 52;
+const QSize kFullHd(1920, 1040);
+
+QString editText(CDialogCurKeyFun& d) {
+    return control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit)->text();
+}
+
+/// Key presses as X11 and Wayland deliver them (hardware code = evdev code + 8), sent to whatever
+/// has the focus in the dialog. kRepeat marks an auto-repeated press.
+void pressKeys(CDialogCurKeyFun& d, const QList<int>& keys) {
+    for (int key : keys) {
+        const auto evdev = static_cast<std::uint32_t>(key & ~kRepeat);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, evdev + kXkbOffset, 0, 0,
+                        QString(), (key & kRepeat) != 0);
+        QWidget* target = d.focusWidget() != nullptr ? d.focusWidget() : &d;
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+/// What the edit should show for these keys: their names joined by " + ".
+QString namesOf(const QList<int>& keys) {
+    QStringList names;
+    for (int key : keys) {
+        names << QString::fromStdString(
+            keyNameFromKeyWord(keyWordFromEvdev(static_cast<std::uint32_t>(key))));
+    }
+    return names.join(QStringLiteral(" + "));
+}
+
+/// A picture of the dialog with the pointer off every control.
+void shoot(CDialogCurKeyFun& d, const QString& name) {
+    // Offscreen clicks bring no leave events: the clicked buttons would still show hover.
+    for (auto* clicked : d.findChildren<quillLib::CQuillImageButton*>()) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(clicked, &leave);
+    }
+    guitest::saveScreenshot(d, name);
+}
+
+int runWith(CDialogCurKeyFun& dialog, const std::function<void(CDialogCurKeyFun&)>& interact) {
+    ModalRunner::pushAnswer(
+        ModalRunner::interact([&interact](QDialog& d) { interact(static_cast<CDialogCurKeyFun&>(d)); }));
+    return ModalRunner::run(dialog);
+}
+
+/// Answers the next message box with `result` and remembers its text.
+void answerMessage(int result, QString* text) {
+    ModalRunner::pushAnswer(ModalRunner::answerWith(
+        result, [text](QDialog& d) { *text = static_cast<CDialogMessagebox&>(d).messageText(); }));
+}
+
+/// A profile store in its own folder, with a picture table to mark keys in.
+struct Store {
+    test::TempFolder folder{"keyfun"};
+    ProfileStore store{ProfileStore::fileIn(folder.path())};
+    KeyTable picture = keyTable();
+
+    KeyAssignment assign(const CDialogCurKeyFun& dialog, int key = kKeyA) {
+        store.assignKey(key, dialog.result(), picture);
+        return store.current().keys[static_cast<std::size_t>(key)];
+    }
+
+    /// Binds the macros to slots 0, 1, ... as earlier key assignments would have.
+    void bind(const std::vector<std::filesystem::path>& macros) {
+        for (const auto& macro : macros) {
+            store.bindMacro(macro.native());
+        }
+    }
+};
+
+/// "text image" per item, depth first, children indented by two spaces.
+QStringList describe(const QTreeWidgetItem* parent, int depth = 0) {
+    QStringList out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const QTreeWidgetItem* item = parent->child(i);
+        out << QString(depth * 2, ' ') + item->text(0) + ' ' +
+                   QString::number(quillLib::CQuillTreeCtrl::itemImage(item));
+        out << describe(item, depth + 1);
+    }
+    return out;
+}
+
+quillLib::CQuillTreeCtrl* macroTree(QWidget& dialog) {
+    return control<quillLib::CQuillTreeCtrl>(dialog, CDialogCurKeyFun::IdMacroTree);
+}
+
+QTreeWidgetItem* treeItem(QWidget& dialog, const QString& text) {
+    const auto found = macroTree(dialog)->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+/// A macro library: "game" is a name that the folder "games" begins with.
+struct Library {
+    test::TempFolder folder{"keyfun_library"};
+    std::filesystem::path root = folder.path() / "KeyboardNum61";
+
+    Library() {
+        for (const char* file : {"games/a.qx", "games/b.qx", "games/c.qx", "office/d.qx", "office/e.qx",
+                                 "game/f.qx", "other/g.qx", "loose.qx"}) {
+            std::filesystem::create_directories((root / file).parent_path());
+            test::writeText(root / file, "");
+        }
+    }
+    std::filesystem::path operator/(const char* relative) const { return root / relative; }
+
+    /// The dialog lists this library with the store's current profile.
+    void offer(CDialogCurKeyFun& dialog, Store& store) const {
+        dialog.setMacroRoot(root);
+        dialog.setProfile(&store.store.current());
+    }
+};
+
+} // namespace
+
+class TestKeyFunction : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { guitest::initGuiTest(); }
+    void cleanup() {
+        setLanguage(1);
+        QCOMPARE(ModalRunner::pendingAnswers(), 0);
+    }
+
+    // --- Key combinations -----------------------------------------------------------------------
+
+    void combination_data() {
+        QTest::addColumn<QList<int>>("pressed");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<int>("assignment");
+        QTest::newRow("one key") << QList<int>{KEY_A} << QList<int>{KEY_A} << 0x0004;
+        QTest::newRow("Ctrl Shift A") << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A}
+                                      << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A} << 0x04D4;
+        QTest::newRow("Ctrl Alt Delete") << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT, KEY_DELETE}
+                                         << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT, KEY_DELETE} << 0x4CD3;
+        QTest::newRow("Alt Ctrl is the same pair")
+            << QList<int>{KEY_RIGHTALT, KEY_RIGHTCTRL, KEY_F5}
+            << QList<int>{KEY_RIGHTALT, KEY_RIGHTCTRL, KEY_F5} << 0x3ED3;
+        QTest::newRow("Super Shift") << QList<int>{KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_S}
+                                     << QList<int>{KEY_LEFTMETA, KEY_LEFTSHIFT, KEY_S} << 0x16D6;
+        QTest::newRow("right Super Alt") << QList<int>{KEY_RIGHTMETA, KEY_LEFTALT, KEY_X}
+                                         << QList<int>{KEY_RIGHTMETA, KEY_LEFTALT, KEY_X} << 0x1BD7;
+        QTest::newRow("Ctrl A") << QList<int>{KEY_LEFTCTRL, KEY_A} << QList<int>{KEY_LEFTCTRL, KEY_A}
+                                << 0x04E0;
+        QTest::newRow("two modifiers")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT} << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT} << 0xE2E0;
+        // After a modifier and its key the next press starts over from the modifier ...
+        QTest::newRow("Ctrl A, then B")
+            << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_B} << QList<int>{KEY_LEFTCTRL} << 0x00E0;
+        // ... and the key after that forms a new combination with it.
+        QTest::newRow("Ctrl A, B, C")
+            << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_B, KEY_C} << QList<int>{KEY_LEFTCTRL, KEY_C} << 0x06E0;
+        QTest::newRow("the first modifier again")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTCTRL} << QList<int>{KEY_LEFTCTRL} << 0x00E0;
+        QTest::newRow("held Ctrl") << QList<int>{KEY_LEFTCTRL, KEY_LEFTCTRL | kRepeat, KEY_LEFTCTRL | kRepeat}
+                                   << QList<int>{KEY_LEFTCTRL} << 0x00E0;
+        QTest::newRow("a third modifier is dropped") << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTSHIFT}
+                                                     << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT} << 0xE2E0;
+        QTest::newRow("a new key replaces the third")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT, KEY_DELETE, KEY_LEFTSHIFT, KEY_END}
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT, KEY_END} << 0x4DD3;
+        QTest::newRow("A B") << QList<int>{KEY_A, KEY_B} << QList<int>{KEY_A, KEY_B} << 0x0504;
+        QTest::newRow("A B C") << QList<int>{KEY_A, KEY_B, KEY_C} << QList<int>{KEY_A, KEY_C} << 0x0604;
+        QTest::newRow("no modifier after a plain key")
+            << QList<int>{KEY_A, KEY_LEFTCTRL, KEY_LEFTMETA} << QList<int>{KEY_A} << 0x0004;
+        QTest::newRow("held key is one press")
+            << QList<int>{KEY_A, KEY_A | kRepeat, KEY_A | kRepeat} << QList<int>{KEY_A} << 0x0004;
+        QTest::newRow("held key after Ctrl")
+            << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_A | kRepeat, KEY_A | kRepeat, KEY_A | kRepeat}
+            << QList<int>{KEY_LEFTCTRL, KEY_A} << 0x04E0;
+        QTest::newRow("Enter Escape Tab")
+            << QList<int>{KEY_ENTER, KEY_ESC, KEY_TAB} << QList<int>{KEY_ENTER, KEY_TAB} << 0x2B28;
+        QTest::newRow("arrows") << QList<int>{KEY_UP, KEY_LEFT} << QList<int>{KEY_UP, KEY_LEFT} << 0x5052;
+        QTest::newRow("a key without a code is no key")
+            << QList<int>{KEY_A, KEY_POWER} << QList<int>{KEY_A} << 0x0004;
+        QTest::newRow("keypad Enter") << QList<int>{KEY_KPENTER} << QList<int>{KEY_KPENTER} << 0x0058;
+    }
+    void combination() {
+        QFETCH(QList<int>, pressed);
+        QFETCH(QList<int>, shown);
+        QFETCH(int, assignment);
+        CDialogCurKeyFun dialog;
+        dialog.setKeyName(QStringLiteral("A"));
+        dialog.setKeyCode(kKeyA);
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, pressed);
+            QVERIFY2(d.isVisible(), "a key press closed the dialog");
+            QCOMPARE(editText(d), namesOf(shown));
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(dialog.mode(), KeyFunctionMode::Combination);
+        QCOMPARE(dialog.result().keyCount, int(shown.size()));
+        for (int i = 0; i < shown.size(); ++i) {
+            const auto evdev = static_cast<std::uint32_t>(shown[i]);
+            QCOMPARE(dialog.result().keyData[static_cast<std::size_t>(i)], keyWordFromEvdev(evdev));
+            QCOMPARE(dialog.result().virtualKeys[static_cast<std::size_t>(i)], virtualKeyFromEvdev(evdev));
+        }
+        Store store;
+        QCOMPARE(int(store.assign(dialog)), assignment);
+    }
+
+    void combinationNamesTheKeys() {
+        CDialogCurKeyFun dialog;
+        runWith(dialog, [](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A});
+            const QStringList names = editText(d).split(QStringLiteral(" + "));
+            QCOMPARE(names.size(), 3);
+            QVERIFY(names[0].contains(QStringLiteral("Control"), Qt::CaseInsensitive) ||
+                    names[0].contains(QStringLiteral("Ctrl"), Qt::CaseInsensitive));
+            QVERIFY(names[1].contains(QStringLiteral("Shift"), Qt::CaseInsensitive));
+            QCOMPARE(names[2], QStringLiteral("A"));
+        });
+    }
+
+    void captureKeepsEveryKeyFromTheControls() {
+        CDialogCurKeyFun dialog;
+        const int ended = runWith(dialog, [](CDialogCurKeyFun& d) {
+            auto* combination = button(d, CDialogCurKeyFun::IdCombination);
+            click(combination);
+            combination->setFocus();
+            // Tab would move the focus and Enter or Escape end the dialog, were they not captured.
+            pressKeys(d, {KEY_TAB, KEY_ENTER, KEY_ESC, KEY_SPACE});
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(combination));
+            QCOMPARE(d.result().keyCount, 2);
+            QCOMPARE(editText(d), namesOf({KEY_TAB, KEY_SPACE}));
+        });
+        QCOMPARE(ended, int(QDialog::Rejected));
+        QCOMPARE(dialog.result().keyCount, 2);
+    }
+
+    void keysOutsideTheCaptureAreNotTaken() {
+        CDialogCurKeyFun dialog;
+        runWith(dialog, [](CDialogCurKeyFun& d) {
+            pressKeys(d, {KEY_A});
+            click(button(d, CDialogCurKeyFun::IdMultimedia));
+            pressKeys(d, {KEY_B});
+            QCOMPARE(d.result().keyCount, 0);
+            QVERIFY(d.isVisible());
+        });
+    }
+
+    void combinationAgainStartsANewCapture() {
+        CDialogCurKeyFun dialog;
+        const int ended = runWith(dialog, [](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, {KEY_A, KEY_B});
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            QVERIFY(editText(d).isEmpty());
+            QCOMPARE(d.result().keyCount, 0);
+            pressKeys(d, {KEY_C});
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(dialog.result().keyCount, 1);
+        // The earlier second key is still in the list, but a one-key result stores the key alone.
+        QCOMPARE(dialog.result().keyData[1], keyWordFromEvdev(KEY_B));
+        Store store;
+        QCOMPARE(int(store.assign(dialog)), 0x0006);
+    }
+
+    void theEditGetsItsFrame() {
+        CDialogCurKeyFun dialog;
+        runWith(dialog, [](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            auto* edit = control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit);
+            QVERIFY(edit->isVisible());
+            QTRY_VERIFY(!edit->band().isEmpty());
+            QCOMPARE(edit->topMargin(),
+                     quillLib::CQuillEditEx::topMarginFor(edit->height(), edit->fontMetrics().height()));
+        });
+    }
+
+    // --- Macros ---------------------------------------------------------------------------------
+
+    void macroTreeOffers_data() {
+        QTest::addColumn<QStringList>("used");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("nothing in use")
+            << QStringList{} << QStringList{"game 0",  "  f 3",    "games 0", "  a 3", "  b 3",   "  c 3",
+                                            "loose 3", "office 0", "  d 3",   "  e 3", "other 0", "  g 3"};
+        QTest::newRow("four in use, a slot free")
+            << QStringList{"games/a.qx", "games/b.qx", "games/c.qx", "office/d.qx"}
+            << QStringList{"game 0",  "  f 3",    "games 0", "  a 2", "  b 2",   "  c 2",
+                           "loose 3", "office 0", "  d 2",   "  e 3", "other 0", "  g 3"};
+        // Once five are in use only they are offered, with the folders that lead to them (and a
+        // folder whose name begins one of their paths).
+        QTest::newRow("five in use") << QStringList{"games/a.qx", "games/b.qx", "games/c.qx", "office/d.qx",
+                                                    "office/e.qx"}
+                                     << QStringList{"game 0", "games 0",  "  a 2", "  b 2",
+                                                    "  c 2",  "office 0", "  d 2", "  e 2"};
+    }
+    void macroTreeOffers() {
+        QFETCH(QStringList, used);
+        QFETCH(QStringList, expected);
+        Library library;
+        Store store;
+        std::vector<std::filesystem::path> macros;
+        for (const QString& macro : used) {
+            macros.push_back(library / macro.toUtf8().constData());
+        }
+        store.bind(macros);
+        CDialogCurKeyFun dialog;
+        library.offer(dialog, store);
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            auto* tree = macroTree(d);
+            QVERIFY(!tree->isVisible());
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            QVERIFY(tree->isVisible());
+            QVERIFY(control<quillLib::CQuillText>(d, CDialogCurKeyFun::IdInUseNote)->isVisible());
+            QCOMPARE(describe(tree->invisibleRootItem()), expected);
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            QVERIFY(!tree->isVisible());
+            QVERIFY(!control<quillLib::CQuillText>(d, CDialogCurKeyFun::IdInUseNote)->isVisible());
+        });
+    }
+
+    void macroChosen_data() {
+        QTest::addColumn<int>("inUse");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("assignment");
+        QTest::newRow("one of five in use") << 5 << "office/e.qx" << 0x0085;
+        QTest::newRow("a new one takes the free slot") << 4 << "other/g.qx" << 0x0085;
+        QTest::newRow("one already in a slot") << 4 << "games/b.qx" << 0x0082;
+    }
+    void macroChosen() {
+        QFETCH(int, inUse);
+        QFETCH(QString, chosen);
+        QFETCH(int, assignment);
+        Library library;
+        Store store;
+        const std::vector<std::filesystem::path> macros{library / "games/a.qx", library / "games/b.qx",
+                                                        library / "games/c.qx", library / "office/d.qx",
+                                                        library / "office/e.qx"};
+        store.bind({macros.begin(), macros.begin() + inUse});
+        const std::filesystem::path chosenPath = library / chosen.toUtf8().constData();
+        CDialogCurKeyFun dialog;
+        library.offer(dialog, store);
+        QStringList messages;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            // Neither nothing nor a folder is a macro: the dialog says so and stays open.
+            for (const QString& folder : {QString(), QStringLiteral("games")}) {
+                macroTree(d)->selectItem(folder.isEmpty() ? nullptr : treeItem(d, folder));
+                QString message;
+                answerMessage(QDialog::Accepted, &message);
+                click(button(d, CDialogCurKeyFun::IdOk));
+                messages << message;
+                QVERIFY(d.isVisible());
+            }
+            macroTree(d)->selectItem(treeItem(d, QString::fromStdString(chosenPath.stem().native())));
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        QCOMPARE(messages, QStringList(2, uiText("qx_msg3")));
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(dialog.mode(), KeyFunctionMode::Macro);
+        QCOMPARE(dialog.result().macroPath, chosenPath.native());
+        QCOMPARE(int(store.assign(dialog)), assignment);
+    }
+
+    void foldersShowOpenAndClosed() {
+        Library library;
+        Store store;
+        CDialogCurKeyFun dialog;
+        library.offer(dialog, store);
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            QTreeWidgetItem* games = treeItem(d, QStringLiteral("games"));
+            QVERIFY(games != nullptr);
+            games->setExpanded(true);
+            QCOMPARE(quillLib::CQuillTreeCtrl::itemImage(games), 1);
+            games->setExpanded(false);
+            QCOMPARE(quillLib::CQuillTreeCtrl::itemImage(games), 0);
+        });
+    }
+
+    void macroPathTooLongForASlotIsRefused() {
+        Library library;
+        const std::filesystem::path deep = library.root / std::string(120, 'd') / std::string(120, 'e');
+        std::filesystem::create_directories(deep);
+        test::writeText(deep / "long.qx", "");
+        QVERIFY((deep / "long.qx").native().size() >= static_cast<std::size_t>(kMacroPathSize));
+        Store store;
+        CDialogCurKeyFun dialog;
+        library.offer(dialog, store);
+        QString message;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            macroTree(d)->selectItem(treeItem(d, QStringLiteral("long")));
+            answerMessage(QDialog::Accepted, &message);
+            click(button(d, CDialogCurKeyFun::IdOk));
+            QVERIFY(d.isVisible());
+            click(button(d, CDialogCurKeyFun::IdCancel));
+        });
+        QCOMPARE(message, uiText("qx_macro_pathlong"));
+        QCOMPARE(ended, int(QDialog::Rejected));
+        QVERIFY(dialog.result().macroPath.empty());
+    }
+
+    void noLibraryFolderOffersNothing() {
+        test::TempFolder empty("keyfun_nolib");
+        Store store;
+        CDialogCurKeyFun dialog;
+        dialog.setMacroRoot(empty.path() / "missing");
+        dialog.setProfile(&store.store.current());
+        QString message;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            QCOMPARE(macroTree(d)->topLevelItemCount(), 0);
+            answerMessage(QDialog::Accepted, &message);
+            click(button(d, CDialogCurKeyFun::IdOk));
+            click(button(d, CDialogCurKeyFun::IdCancel));
+        });
+        QCOMPARE(message, uiText("qx_msg3"));
+        QCOMPARE(ended, int(QDialog::Rejected));
+    }
+
+    // --- Multimedia ---------------------------------------------------------------------------
+
+    void multimedia_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("textKey");
+        QTest::addColumn<int>("assignment");
+        QTest::newRow("first row") << 0 << "qx_kbmedia_msel" << 0x00FC;
+        QTest::newRow("mute") << 5 << "qx_mute" << 0x00F5;
+        QTest::newRow("last row") << 11 << "qx_kbmedia_main" << 0x00F3;
+    }
+    void multimedia() {
+        QFETCH(int, row);
+        QFETCH(QString, textKey);
+        QFETCH(int, assignment);
+        CDialogCurKeyFun dialog;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            // A combination captured first must not show through.
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, {KEY_A, KEY_B});
+            click(button(d, CDialogCurKeyFun::IdMultimedia));
+            auto* list = control<quillLib::CQuillComBox>(d, CDialogCurKeyFun::IdMultimediaList);
+            QVERIFY(list->isVisible());
+            QVERIFY(!control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit)->isVisible());
+            QCOMPARE(list->count(), 12);
+            QCOMPARE(list->currentIndex(), -1);
+            QCOMPARE(list->itemText(row), uiText(textKey.toStdString()));
+            list->setCurrentIndex(row);
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(dialog.mode(), KeyFunctionMode::Multimedia);
+        QCOMPARE(dialog.result().keyCount, 1);
+        Store store;
+        QCOMPARE(int(store.assign(dialog)), assignment);
+    }
+
+    // --- OK without a choice, Cancel, back ------------------------------------------------------
+
+    void nothingChosenEndsWithCancel_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<int>>("pressed");
+        QTest::newRow("no kind chosen") << 0 << QList<int>{KEY_A};
+        QTest::newRow("combination without a key") << int(CDialogCurKeyFun::IdCombination) << QList<int>{};
+        QTest::newRow("combination of an unknown key")
+            << int(CDialogCurKeyFun::IdCombination) << QList<int>{KEY_POWER};
+        QTest::newRow("multimedia without a row") << int(CDialogCurKeyFun::IdMultimedia) << QList<int>{};
+    }
+    void nothingChosenEndsWithCancel() {
+        QFETCH(int, kind);
+        QFETCH(QList<int>, pressed);
+        CDialogCurKeyFun dialog;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            pressKeys(d, pressed);
+            if (kind != 0) {
+                // An earlier capture is no choice of the kind chosen now.
+                click(button(d, CDialogCurKeyFun::IdCombination));
+                pressKeys(d, {KEY_LEFTCTRL, KEY_A});
+                click(button(d, kind));
+                pressKeys(d, pressed);
+            }
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Rejected));
+    }
+
+    void cancelAndBackEndWithCancel_data() {
+        QTest::addColumn<int>("closer");
+        QTest::newRow("cancel") << int(CDialogCurKeyFun::IdCancel);
+        QTest::newRow("back") << int(CDialogCurKeyFun::IdBack);
+    }
+    void cancelAndBackEndWithCancel() {
+        QFETCH(int, closer);
+        CDialogCurKeyFun dialog;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, {KEY_A});
+            click(button(d, closer));
+        });
+        QCOMPARE(ended, int(QDialog::Rejected));
+    }
+
+    // --- Reset ----------------------------------------------------------------------------------
+
+    void resetAnsweredWithCancelChangesNothing() {
+        CDialogCurKeyFun dialog;
+        QString message;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, {KEY_LEFTCTRL, KEY_A});
+            answerMessage(QDialog::Rejected, &message);
+            click(button(d, CDialogCurKeyFun::IdReset));
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.mode(), KeyFunctionMode::Combination);
+            pressKeys(d, {KEY_B});
+            QCOMPARE(editText(d), namesOf({KEY_LEFTCTRL}));
+            pressKeys(d, {KEY_C});
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        QCOMPARE(message, uiText("qx_msg14"));
+        QCOMPARE(ended, int(QDialog::Accepted));
+        Store store;
+        QCOMPARE(int(store.assign(dialog)), 0x06E0);
+    }
+
+    void resetConfirmedFreesTheKey() {
+        Store store;
+        store.store.current().keys[kKeyA] = 0x81;
+        store.store.current().keys[kKeyA + 1] = 0x04E0;
+        store.picture[kKeyA + 1].marked = 0x04E0;
+        store.store.current().macroSlots[0].code = 0x81;
+        CDialogCurKeyFun dialog;
+        QString message;
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            answerMessage(QDialog::Accepted, &message);
+            click(button(d, CDialogCurKeyFun::IdReset));
+        });
+        QCOMPARE(message, uiText("qx_msg14"));
+        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(dialog.mode(), KeyFunctionMode::Reset);
+        QCOMPARE(int(store.assign(dialog)), 0);
+        QCOMPARE(store.store.current().macroSlots[0].code, 0);
+    }
+
+    // --- Size -------------------------------------------------------------------------------------
+
+    void scalesToTheScreen_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("okButton");
+        QTest::addColumn<QRect>("combinationButton");
+        QTest::newRow("1920x1040") << kFullHd << QSize(1152, 728) << QRect(865, 646, 111, 49)
+                                   << QRect(31, 151, 319, 59);
+        QTest::newRow("narrow and low screen keeps the design size")
+            << QSize(1206, 637) << QSize(724, 446) << QRect(544, 396, 70, 30) << QRect(20, 93, 200, 36);
+        QTest::newRow("only wider") << QSize(1400, 600) << QSize(840, 446) << QRect(631, 396, 81, 30)
+                                    << QRect(23, 93, 232, 36);
+    }
+    void scalesToTheScreen() {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, size);
+        QFETCH(QRect, okButton);
+        QFETCH(QRect, combinationButton);
+        CDialogCurKeyFun dialog;
+        dialog.setScreenArea(screen);
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            QCOMPARE(d.size(), size);
+            QCOMPARE(button(d, CDialogCurKeyFun::IdOk)->geometry(), okButton);
+            QCOMPARE(button(d, CDialogCurKeyFun::IdCombination)->geometry(), combinationButton);
+        });
+    }
+
+    void titleNamesTheKey() {
+        setLanguage(0);
+        CDialogCurKeyFun dialog;
+        dialog.setKeyName(QStringLiteral("Esc"));
+        runWith(dialog, [](CDialogCurKeyFun& d) {
+            QCOMPARE(control<quillLib::CQuillText>(d, CDialogCurKeyFun::IdTitle)->text(),
+                     uiText("qx_msg34") + QStringLiteral("Esc"));
+            QCOMPARE(button(d, CDialogCurKeyFun::IdMacro)->text(), uiText("qx_msg25"));
+        });
+    }
+
+    // --- Pictures -------------------------------------------------------------------------------
+
+    void screenshots_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("english") << 1 << QStringLiteral("en");
+        QTest::newRow("chinese") << 0 << QStringLiteral("zh");
+    }
+    void screenshots() {
+        QFETCH(int, language);
+        QFETCH(QString, suffix);
+        setLanguage(language);
+        Library library;
+        Store store;
+        store.bind({library / "games/a.qx", library / "office/e.qx"});
+        CDialogCurKeyFun dialog;
+        dialog.setScreenArea(kFullHd);
+        dialog.setKeyName(QStringLiteral("Caps"));
+        library.offer(dialog, store);
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            shoot(d, QStringLiteral("keyfun_start_") + suffix);
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A});
+            QTest::qWait(30);
+            shoot(d, QStringLiteral("keyfun_combination_") + suffix);
+            click(button(d, CDialogCurKeyFun::IdMacro));
+            for (const char* folder : {"games", "office"}) {
+                treeItem(d, QString::fromLatin1(folder))->setExpanded(true);
+            }
+            macroTree(d)->selectItem(treeItem(d, QStringLiteral("b")));
+            shoot(d, QStringLiteral("keyfun_macro_") + suffix);
+            click(button(d, CDialogCurKeyFun::IdMultimedia));
+            control<quillLib::CQuillComBox>(d, CDialogCurKeyFun::IdMultimediaList)->setCurrentIndex(5);
+            shoot(d, QStringLiteral("keyfun_multimedia_") + suffix);
+        });
+    }
+};
+
+QTEST_MAIN(TestKeyFunction)
+#include "KeyFunctionTest.moc"
