@@ -18,6 +18,7 @@
 #include "device/DeviceCommands.h"
 #include "device/DeviceOperation.h"
 #include "dialogs/CDialogColorBoard.h"
+#include "dialogs/CDialogCurKeyFun.h"
 #include "dialogs/CDialogMessagebox.h"
 #include "dialogs/ModalRunner.h"
 #include "i18n/Language.h"
@@ -678,9 +679,20 @@ void CQXKeyboardDriverDlg::OnBnClickedGameMode() {
     showGameControls(on);
 }
 
-bool CQXKeyboardDriverDlg::chooseKeyFunction(int /*key*/, KeyFunctionResult& /*result*/) {
-    // The key-function dialog is not part of the program yet: nothing is chosen.
-    return false;
+bool CQXKeyboardDriverDlg::chooseKeyFunction(int key, KeyFunctionResult& result) {
+    CDialogCurKeyFun dialog(this);
+    const std::string_view name = m_keyboard->keys()[static_cast<std::size_t>(key)].nameView();
+    dialog.setKeyName(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    dialog.setKeyCode(key);
+    dialog.setProfile(&m_store.current());
+    dialog.setMacroRoot(macroFolder());
+    const ScreenSize screen = m_context.screenSize();
+    dialog.setScreenArea(QSize(screen.width, screen.height));
+    if (ModalRunner::run(dialog) != QDialog::Accepted) {
+        return false;
+    }
+    result = dialog.result();
+    return true;
 }
 
 // --- Window ---------------------------------------------------------------------------------------

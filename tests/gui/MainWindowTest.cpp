@@ -6,27 +6,35 @@
 #include "CQuillSlider.h"
 #include "CQuillTabButton.h"
 #include "CQuillText.h"
+#include "CQuillTreeCtrl.h"
 #include "CWidgetBase.h"
 #include "GuiTestSupport.h"
 #include "SimKeyboard.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
 #include "device/CTactlinkLoader.h"
+#include "device/UploadPacking.h"
 #include "dialogs/CDialogColorBoard.h"
+#include "dialogs/CDialogCurKeyFun.h"
 #include "dialogs/CDialogMessagebox.h"
 #include "dialogs/ModalRunner.h"
 #include "i18n/Language.h"
 #include "i18n/Settings.h"
 #include "keyboard/CKeyboardPayer.h"
+#include "keyboard/LinuxKeyCodes.h"
 #include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
+#include "macro/MacroFile.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 #include "mainwnd/GamePresetList.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstring>
 #include <fstream>
+#include <linux/input-event-codes.h>
 #include <memory>
 
 using namespace qx;
@@ -45,11 +53,11 @@ template <typename T> T* controlOf(Dlg& window, int id) {
     return control;
 }
 
-/// Clicks a control in its middle, as a user would.
+/// Clicks a control of the main window in its middle, as a user would.
 void click(Dlg& window, int id) {
     QWidget* control = window.control(id);
     QVERIFY2(control != nullptr, qPrintable(QStringLiteral("no control %1").arg(id)));
-    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+    guitest::click(control);
 }
 
 /// Chooses a row of a drop-down list as the user does (the list reports the activation).
@@ -68,18 +76,6 @@ ModalRunner::Answer answerMessage(QString* text, unsigned* buttons, int result) 
     });
 }
 
-/// Clicks the child of a dialog that carries control id `id`.
-void clickChild(QDialog& dialog, int id) {
-    for (QWidget* child : dialog.findChildren<QWidget*>()) {
-        quillLib::CWidgetBase* skinned = quillLib::CWidgetBase::of(child);
-        if (skinned != nullptr && skinned->controlId() == id) {
-            QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no control %1 in the dialog").arg(id)));
-}
-
 /// Answers the colour board as a user: clicks preset `preset` (none for -1), then OK.
 ModalRunner::Answer answerColour(int preset, bool* allowCustom = nullptr) {
     return ModalRunner::interact([=](QDialog& dialog) {
@@ -87,9 +83,10 @@ ModalRunner::Answer answerColour(int preset, bool* allowCustom = nullptr) {
             *allowCustom = dynamic_cast<CDialogColorBoard&>(dialog).allowCustom();
         }
         if (preset >= 0) {
-            clickChild(dialog, 13 + preset);
+            guitest::click(
+                guitest::control<quillLib::CQuillButton>(dialog, CDialogColorBoard::IdFirstPreset + preset));
         }
-        clickChild(dialog, 11);
+        guitest::click(guitest::button(dialog, CDialogColorBoard::IdOk));
     });
 }
 
@@ -469,6 +466,60 @@ private slots:
         guitest::saveScreenshot(*window, QStringLiteral("main_window_english"));
     }
 
+    void keyFunctionsReachTheKeyboard() {
+        auto window = openWindow();
+        QVERIFY(window);
+        // A macro as a recording leaves it: A down, 120 ms, A up, played once.
+        Macro macro;
+        macro.loopMode = MacroLoopMode::Count;
+        macro.loopCount = 1;
+        macro.events = {eventFromKey(keyWordFromEvdev(KEY_A), true), delayEvent(120),
+                        eventFromKey(keyWordFromEvdev(KEY_A), false)};
+        QVERIFY(writeMacroFile(macro, window->macroFolder() / "typeA.qx"));
+
+        constexpr int kKeyA = 52, kKeyS = 53, kKeyD = 54;
+        assignKey(*window, kKeyA, [](CDialogCurKeyFun& d) {
+            guitest::click(guitest::button(d, CDialogCurKeyFun::IdMacro));
+            auto* tree = guitest::control<quillLib::CQuillTreeCtrl>(d, CDialogCurKeyFun::IdMacroTree);
+            const auto found =
+                tree->findItems(QStringLiteral("typeA"), Qt::MatchExactly | Qt::MatchRecursive);
+            QVERIFY(!found.isEmpty());
+            tree->selectItem(found.first());
+        });
+        assignKey(*window, kKeyS, [](CDialogCurKeyFun& d) {
+            guitest::click(guitest::button(d, CDialogCurKeyFun::IdCombination));
+            for (int key : {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A}) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key + 8, 0, 0);
+                QApplication::sendEvent(d.focusWidget() != nullptr ? d.focusWidget() : &d, &press);
+            }
+        });
+        assignKey(*window, kKeyD, [](CDialogCurKeyFun& d) {
+            guitest::click(guitest::button(d, CDialogCurKeyFun::IdMultimedia));
+            auto* list = guitest::control<quillLib::CQuillComBox>(d, CDialogCurKeyFun::IdMultimediaList);
+            list->setCurrentIndex(5);
+            emit list->activated(5);
+        });
+        const ProfileConfig& record = window->store().current();
+        QCOMPARE(record.keys[kKeyA], KeyAssignment{129});
+        QCOMPARE(record.keys[kKeyS], KeyAssignment{0x04D4});
+        QCOMPARE(record.keys[kKeyD], KeyAssignment{0x00F5});
+        QCOMPARE(window->keyboardPicture().hoverIndex(), -1);
+        QVERIFY(window->keyboardPicture().keys()[kKeyS].marked != 0);
+
+        expectUpload();
+        click(*window, Dlg::kIdApply);
+        const qxsim::SimKeyboardState held = m_keyboard->state();
+        QCOMPARE(held.keyTable.size(), 250u);
+        QCOMPARE(held.keyTable[2 * kKeyA], std::uint8_t{129});
+        QCOMPARE(held.keyTable[2 * kKeyS], std::uint8_t{0xD4});
+        QCOMPARE(held.keyTable[2 * kKeyS + 1], std::uint8_t{0x04});
+        QCOMPARE(held.keyTable[2 * kKeyD], std::uint8_t{0xF5});
+        SlotBlock expected{};
+        packSlotSteps(macro, expected);
+        packSlotHeader(macro, expected);
+        QCOMPARE(held.macroSlots[0], expected);
+    }
+
     void macroEditorOpensOnTheLibrary() {
         auto window = openWindow();
         QVERIFY(window);
@@ -494,6 +545,20 @@ private slots:
     }
 
 private:
+    /// Clicks key `key` on the picture and answers the key-function dialog with `choose` and OK.
+    static void assignKey(Dlg& window, int key, std::function<void(CDialogCurKeyFun&)> choose) {
+        ModalRunner::pushAnswer(ModalRunner::interact([choose = std::move(choose)](QDialog& dialog) {
+            auto& keyFunction = dynamic_cast<CDialogCurKeyFun&>(dialog);
+            choose(keyFunction);
+            guitest::click(guitest::button(keyFunction, CDialogCurKeyFun::IdOk));
+        }));
+        CKeyboardPayer& picture = window.keyboardPicture();
+        const QPoint centre = picture.keyRect(key).center();
+        QTest::mouseMove(&picture, QPoint(0, 0)); // a move to where the pointer already is is not delivered
+        QTest::mouseMove(&picture, centre);
+        QTest::mouseClick(&picture, Qt::LeftButton, Qt::NoModifier, centre);
+    }
+
     static QString uiTextOf(const char* key) { return QString::fromStdString(lookupText(key)); }
 };
 
