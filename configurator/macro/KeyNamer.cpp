@@ -102,11 +102,6 @@ std::string characterOf(xkb_keysym_t sym) {
     return xkb_keysym_to_utf8(upper, buffer, sizeof buffer) > 0 ? std::string(buffer) : std::string();
 }
 
-std::string keysymName(xkb_keysym_t sym) {
-    char buffer[64] = {};
-    return xkb_keysym_get_name(sym, buffer, sizeof buffer) > 0 ? std::string(buffer) : std::string();
-}
-
 XkbPtr<xkb_keymap> compileKeymap(xkb_context* context, const KeyboardLayout& layout) {
     const xkb_rule_names names{"evdev", "pc105", layout.layout.c_str(), layout.variant.c_str(), ""};
     return XkbPtr<xkb_keymap>(xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
@@ -187,11 +182,9 @@ bool KeyNamer::fillFromLayout(const KeyboardLayout& layout) {
         if (sym == XKB_KEY_NoSymbol) {
             continue;
         }
-        std::string name = characterOf(sym);
-        if (name.empty()) {
-            name = keysymName(sym);
-        }
-        if (!name.empty()) {
+        // Keys that type a character are named by it in the user's layout; the others keep their
+        // English names ("Ctrl", "Enter", "Num 7"), which read better than keysym names.
+        if (std::string name = characterOf(sym); !name.empty()) {
             m_names[slotOf(key.scan, key.extended)] = std::move(name);
         }
     }

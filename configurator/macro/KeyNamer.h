@@ -3,10 +3,9 @@
 // Display names of keys, for key words (scan code in bits 16..23, extended flag in bit 24).
 //
 // A scan code is turned into its evdev key code and looked up in an XKB keymap of the user's
-// layout: a key that types a character is named by that character (upper case, as on the keycap),
-// any other key by its keysym name ("Control_L", "Return", "KP_7"). Where the keymap has no symbol
-// for the key, or no keymap can be compiled at all, a fixed English name is used. All names are
-// worked out once, so the same key always gets the same name.
+// layout: a key that types a character is named by that character (upper case, as on the keycap).
+// Every other key, and every key when no keymap can be compiled, has a fixed English name ("Ctrl",
+// "Enter", "Num 7"). All names are worked out once, so the same key always gets the same name.
 
 #include <array>
 #include <cstdint>
