@@ -36,7 +36,7 @@ public:
     static constexpr int kPollMs = 200;
     static constexpr int kCloseDelayMs = 400;
 
-    CDialogUpdata(CTactlinkLoader& loader, QWidget* parent = nullptr);
+    explicit CDialogUpdata(CTactlinkLoader& loader, QWidget* parent = nullptr);
     ~CDialogUpdata() override;
 
     /// The profile to upload; copied, so the caller may change its own afterwards.

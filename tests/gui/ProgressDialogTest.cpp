@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using qx::CDialogUpdata;
 using qx::ModalRunner;
@@ -245,6 +247,35 @@ private slots:
         QVERIFY(fullWhileAbove > 0);
         QCOMPARE(emptyWhileAbove, 0);
         QCOMPARE(dialog.textControl()->text(), qx::uiText("qx_adv_str36"));
+    }
+
+    void deviceJobsRunOneAtATimeInTheOrderStarted() {
+        std::mutex lock;
+        std::vector<int> order;
+        int running = 0;
+        int mostAtOnce = 0;
+        std::vector<std::shared_ptr<qx::CDeviceJob>> jobs;
+        for (int i = 0; i < 4; ++i) {
+            jobs.push_back(qx::CDeviceJob::start([&, i](std::atomic<int32_t>& progress) {
+                {
+                    std::lock_guard guard(lock);
+                    mostAtOnce = std::max(mostAtOnce, ++running);
+                }
+                progress = i;
+                // The first job is the slowest: later ones must still wait for it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? 150 : 10));
+                std::lock_guard guard(lock);
+                --running;
+                order.push_back(i);
+                return i == 2 ? qx::kDeviceCommandFailed : qx::kDeviceDone;
+            }));
+        }
+        QVERIFY(jobs.back()->wait(std::chrono::seconds(5)));
+        QCOMPARE(order, (std::vector<int>{0, 1, 2, 3}));
+        QCOMPARE(mostAtOnce, 1);
+        QCOMPARE(jobs[2]->result(), qx::kDeviceCommandFailed);
+        QCOMPARE(jobs[3]->result(), qx::kDeviceDone);
+        QCOMPARE(jobs[3]->progress(), 3);
     }
 
     void deviceOperationRunsBehindAnUploadWithoutBlockingTheWindow() {
