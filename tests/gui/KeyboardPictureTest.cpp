@@ -226,8 +226,7 @@ private slots:
         picture.setGeometry(10, 10, int(640 * (1 + f.sx)), int(273 * (1 + f.sy)));
         dialog.resize(picture.width() + 20, picture.height() + 20);
         picture.setBackgroundSource(&dialog);
-        QVERIFY(picture.loadImage(
-            QDir(guitest::programFolder()).filePath(QStringLiteral("skin/keyboard61.png"))));
+        QVERIFY(picture.loadImage(QStringLiteral("keyboard61.png"))); // a skin name
         qx::ProfileConfig profile{};
         for (int key : {kEsc, kF1, 34, 35, 36, kSpace}) {
             profile.keys[std::size_t(key)] = 0x04;
