@@ -185,6 +185,34 @@ private slots:
         QCOMPARE(pixel(shots[3], 7, 0), QColor(255, 0, 0));
     }
 
+    void roundsRepeatExactlyAcrossStopAndResume() {
+        // The frames of later rounds, also after stopping on a frame that clears its area and
+        // playing on from there, are those of the first round.
+        const QByteArray gif =
+            makeGif(QSize(8, 8), kPalette,
+                    {GifImage{QRect(0, 0, 8, 8), 0, 5, 1}, GifImage{QRect(0, 0, 4, 4), 1, 5, 3},
+                     GifImage{QRect(4, 4, 4, 4), 2, 5, 2}, GifImage{QRect(0, 4, 2, 2), 3, 5, 1}});
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(gif));
+        QList<QPair<int, QImage>> shots;
+        connect(&picture, &CQuillPicture::frameShown, this, [&](int index) {
+            shots.append({index, picture.snapshot()});
+            if (shots.size() == 7) { // frame 2 of the second round
+                picture.stop();
+            }
+        });
+        picture.draw();
+        QTRY_COMPARE_WITH_TIMEOUT(shots.size(), 7, 3000);
+        QVERIFY(!picture.isPlaying());
+        picture.draw(); // frame 2 again, over its own disposal
+        QTRY_VERIFY_WITH_TIMEOUT(shots.size() >= 16, 3000);
+        picture.stop();
+        for (const auto& [index, shot] : shots) {
+            QCOMPARE(index, shots[index].first);
+            QCOMPARE(shot, shots[index].second);
+        }
+    }
+
     void transparentPixelsKeepWhatIsUnder() {
         const QByteArray gif =
             makeGif(QSize(4, 4), kPalette,
