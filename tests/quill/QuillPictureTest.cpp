@@ -26,6 +26,14 @@ QByteArray twoFrames(int delay) {
                    {GifImage{QRect(0, 0, 8, 8), 0, delay, 1}, GifImage{QRect(0, 0, 8, 8), 1, delay, 1}});
 }
 
+/// 0: red everywhere; 1: blue square, then restore what was under it; 2: green square, then
+/// background; 3: white square.
+QByteArray fourDisposals(int delay) {
+    return makeGif(QSize(8, 8), kPalette,
+                   {GifImage{QRect(0, 0, 8, 8), 0, delay, 1}, GifImage{QRect(0, 0, 4, 4), 1, delay, 3},
+                    GifImage{QRect(4, 4, 4, 4), 2, delay, 2}, GifImage{QRect(0, 4, 2, 2), 3, delay, 1}});
+}
+
 QByteArray encoded(const QImage& image, const char* format) {
     QByteArray data;
     QBuffer buffer(&data);
@@ -158,14 +166,8 @@ private slots:
     }
 
     void disposalMethodsAreHonoured() {
-        // 0: red everywhere; 1: blue square, then restore what was under it;
-        // 2: green square, then background; 3: white square.
-        const QByteArray gif =
-            makeGif(QSize(8, 8), kPalette,
-                    {GifImage{QRect(0, 0, 8, 8), 0, 20, 1}, GifImage{QRect(0, 0, 4, 4), 1, 20, 3},
-                     GifImage{QRect(4, 4, 4, 4), 2, 20, 2}, GifImage{QRect(0, 4, 2, 2), 3, 20, 1}});
         CQuillPicture picture;
-        QVERIFY(picture.loadFromMemory(gif));
+        QVERIFY(picture.loadFromMemory(fourDisposals(20)));
         QCOMPARE(picture.frames().size(), std::size_t{4});
         QMap<int, QImage> shots;
         connect(&picture, &CQuillPicture::frameShown, this, [&](int index) {
@@ -188,12 +190,8 @@ private slots:
     void roundsRepeatExactlyAcrossStopAndResume() {
         // The frames of later rounds, also after stopping on a frame that clears its area and
         // playing on from there, are those of the first round.
-        const QByteArray gif =
-            makeGif(QSize(8, 8), kPalette,
-                    {GifImage{QRect(0, 0, 8, 8), 0, 5, 1}, GifImage{QRect(0, 0, 4, 4), 1, 5, 3},
-                     GifImage{QRect(4, 4, 4, 4), 2, 5, 2}, GifImage{QRect(0, 4, 2, 2), 3, 5, 1}});
         CQuillPicture picture;
-        QVERIFY(picture.loadFromMemory(gif));
+        QVERIFY(picture.loadFromMemory(fourDisposals(5)));
         QList<QPair<int, QImage>> shots;
         connect(&picture, &CQuillPicture::frameShown, this, [&](int index) {
             shots.append({index, picture.snapshot()});
