@@ -39,6 +39,7 @@ CDialogUpdata::CDialogUpdata(CTactlinkLoader& loader, QWidget* parent)
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &CDialogUpdata::showProgress);
     m_closeTimer.setSingleShot(true);
+    m_closeTimer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     m_closeTimer.setInterval(kCloseDelayMs);
     connect(&m_closeTimer, &QTimer::timeout, this, &CDialogUpdata::closeWhenBarSettled);
     connect(m_progress, &quillLib::CQuillProgress::stepped, this, [this] {
@@ -120,6 +121,7 @@ void CDialogUpdata::uploadEnded(int result) {
         m_text->setText(uiText("qx_msg15"));
     }
     m_closeTimer.start();
+    emit uploadFinished(result);
 }
 
 bool CDialogUpdata::barSettled() const {

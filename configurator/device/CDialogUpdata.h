@@ -56,6 +56,10 @@ public:
     quillLib::CQuillProgress* progressBar() const { return m_progress; }
     quillLib::CQuillImageButton* closeButton() const { return m_close; }
 
+signals:
+    /// The upload ended and its outcome is on show (DeviceResult: kDeviceDone or a failure).
+    void uploadFinished(int result);
+
 protected:
     /// The run begins as the window is first shown, so that it is placed at its final size.
     void setVisible(bool visible) override;

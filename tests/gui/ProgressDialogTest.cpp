@@ -29,20 +29,17 @@ namespace guitest = qx::guitest;
 
 namespace {
 
-/// What a run of the dialog showed: the text and bar when it closed, and how long after the
-/// outcome appeared it closed.
+/// What a run of the dialog showed: the text when the upload ended, the text and bar when it
+/// closed, and how long after the end it closed.
 struct RunRecord {
     int result = -1;
     QString titleDuringUpload;
+    QString textAtOutcome;
     QString finalText;
     int finalBar = -1;
     qint64 outcomeToCloseMs = -1;
     std::shared_ptr<qx::CDeviceJob> job;
 };
-
-bool isOutcome(const QString& text) {
-    return text == qx::uiText("qx_adv_str36") || text == qx::uiText("qx_msg15");
-}
 
 qx::ProfileConfig lightProfile(int lampMode, int brightness) {
     qx::ProfileConfig profile{};
@@ -79,14 +76,11 @@ private:
         dialog.setScreenSize(QSize(1920, 1040));
         QElapsedTimer clock;
         qint64 outcomeAt = -1;
-        QTimer watch; // notes when the outcome appears, and takes pictures of the dialog
-        watch.setInterval(5);
-        connect(&watch, &QTimer::timeout, &dialog, [&] {
-            if (outcomeAt < 0 && isOutcome(dialog.textControl()->text())) {
-                outcomeAt = clock.elapsed();
-                if (!shotName.isEmpty()) {
-                    guitest::saveScreenshot(dialog, shotName + QStringLiteral("_outcome"));
-                }
+        connect(&dialog, &CDialogUpdata::uploadFinished, &dialog, [&] {
+            outcomeAt = clock.elapsed();
+            record.textAtOutcome = dialog.textControl()->text();
+            if (!shotName.isEmpty()) {
+                guitest::saveScreenshot(dialog, shotName + QStringLiteral("_outcome"));
             }
         });
         if (!shotName.isEmpty()) {
@@ -105,7 +99,6 @@ private:
         // Queued before the run starts the upload, so it sees the dialog before any outcome.
         QTimer::singleShot(0, &dialog, [&] { record.titleDuringUpload = dialog.textControl()->text(); });
         clock.start();
-        watch.start();
         ModalRunner::pushAnswer(ModalRunner::execForReal());
         record.result = ModalRunner::run(dialog);
         record.job = dialog.job();
@@ -143,7 +136,8 @@ private slots:
             run(lightProfile(7, 3), QStringLiteral("progress_%1").arg(keyboard ? "success" : "failure"));
         QCOMPARE(record.result, int(QDialog::Rejected));
         QCOMPARE(record.titleDuringUpload, QStringLiteral("Writing to the keyboard"));
-        QCOMPARE(record.finalText, qx::uiText(outcomeKey.toStdString()));
+        QCOMPARE(record.textAtOutcome, qx::uiText(outcomeKey.toStdString()));
+        QCOMPARE(record.finalText, record.textAtOutcome);
         if (bar >= 0) {
             QCOMPARE(record.finalBar, bar);
         } else {
