@@ -197,10 +197,9 @@ bool CQuillPicture::loadFromMemory(const QByteArray& bytes) {
 
 void CQuillPicture::initialise(std::vector<GifFrame> frames) {
     resize(m_pictureSize);
-    QImage canvas(m_pictureSize, QImage::Format_RGB32);
-    canvas.fill(toQColor(SystemColour::menu));
     m_background = toQColor(SystemColour::buttonFace);
-    m_animation = std::make_unique<CGifAnimation>(std::move(frames), canvas, m_background);
+    m_animation = std::make_unique<CGifAnimation>(std::move(frames), m_pictureSize,
+                                                  toQColor(SystemColour::menu), m_background);
     m_initialised = true;
     update();
 }

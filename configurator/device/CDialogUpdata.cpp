@@ -39,8 +39,14 @@ CDialogUpdata::CDialogUpdata(CTactlinkLoader& loader, QWidget* parent)
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &CDialogUpdata::showProgress);
     m_closeTimer.setSingleShot(true);
+    m_closeTimer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     m_closeTimer.setInterval(kCloseDelayMs);
-    connect(&m_closeTimer, &QTimer::timeout, this, &QDialog::reject);
+    connect(&m_closeTimer, &QTimer::timeout, this, &CDialogUpdata::closeWhenBarSettled);
+    connect(m_progress, &quillLib::CQuillProgress::stepped, this, [this] {
+        if (m_closing && barSettled()) {
+            reject();
+        }
+    });
 }
 
 CDialogUpdata::~CDialogUpdata() {
@@ -115,6 +121,19 @@ void CDialogUpdata::uploadEnded(int result) {
         m_text->setText(uiText("qx_msg15"));
     }
     m_closeTimer.start();
+    emit uploadFinished(result);
+}
+
+bool CDialogUpdata::barSettled() const {
+    return m_progress->shownPercent() == m_progress->targetPercent() || m_progress->targetPercent() < 0;
+}
+
+void CDialogUpdata::closeWhenBarSettled() {
+    // The bar walks to its value 1 % at a time; the window goes once the bar shows the outcome.
+    m_closing = true;
+    if (barSettled()) {
+        reject();
+    }
 }
 
 void CDialogUpdata::done(int /*result*/) {

@@ -20,7 +20,8 @@ class CTactlinkLoader;
 
 /// The small window shown while a profile is written to the keyboard: it starts the upload as
 /// it opens, shows its progress, then the outcome in its title line, and closes itself 400 ms
-/// after the upload ended. Its run always ends with Rejected; the outcome is only shown.
+/// after the upload ended (or later, once the bar has walked to its final value). Its run always
+/// ends with Rejected; the outcome is only shown.
 ///
 /// The upload runs as a device job on a copy of the profile. Closing the window early leaves
 /// the job to finish in the background (the keyboard library is never cut off while it works),
@@ -35,7 +36,7 @@ public:
     static constexpr int kPollMs = 200;
     static constexpr int kCloseDelayMs = 400;
 
-    CDialogUpdata(CTactlinkLoader& loader, QWidget* parent = nullptr);
+    explicit CDialogUpdata(CTactlinkLoader& loader, QWidget* parent = nullptr);
     ~CDialogUpdata() override;
 
     /// The profile to upload; copied, so the caller may change its own afterwards.
@@ -55,6 +56,10 @@ public:
     quillLib::CQuillProgress* progressBar() const { return m_progress; }
     quillLib::CQuillImageButton* closeButton() const { return m_close; }
 
+signals:
+    /// The upload ended and its outcome is on show (DeviceResult: kDeviceDone or a failure).
+    void uploadFinished(int result);
+
 protected:
     /// The run begins as the window is first shown, so that it is placed at its final size.
     void setVisible(bool visible) override;
@@ -64,12 +69,15 @@ private:
     void startRun();
     void showProgress();
     void uploadEnded(int result);
+    bool barSettled() const;
+    void closeWhenBarSettled();
 
     CTactlinkLoader& m_loader;
     ProfileConfig m_profile{};
     QString m_titleText;
     QSize m_screen;
     bool m_started = false;
+    bool m_closing = false;
     std::shared_ptr<CDeviceJob> m_job;
     quillLib::CQuillImageButton* m_close;
     quillLib::CQuillText* m_text;

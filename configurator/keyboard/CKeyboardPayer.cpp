@@ -1,6 +1,7 @@
 #include "CKeyboardPayer.h"
 
 #include "Cmemdc.h"
+#include "SkinFolder.h"
 #include "mainwnd/ProfileConfig.h"
 
 #include <QMouseEvent>
@@ -29,7 +30,7 @@ void CKeyboardPayer::bindKeyTable(const KeyTable& keys) {
 }
 
 bool CKeyboardPayer::loadImage(const QString& path) {
-    m_image = QImage(path);
+    m_image = QImage(quillLib::skinFile(path));
     update();
     return !m_image.isNull();
 }

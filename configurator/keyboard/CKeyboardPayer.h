@@ -29,7 +29,8 @@ public:
     KeyTable& keys() { return m_keys; }
     const KeyTable& keys() const { return m_keys; }
 
-    /// Loads the keyboard picture; false (and no picture) when the file gives no image.
+    /// Loads the keyboard picture (a skin name such as "keyboard61.png", or a path); false (and
+    /// no picture) when the file gives no image.
     bool loadImage(const QString& path);
     bool hasImage() const { return !m_image.isNull(); }
 

@@ -2,6 +2,7 @@
 
 #include "AppFolder.h"
 #include "SkinFolder.h"
+#include "device/CDeviceJob.h"
 #include "device/CTactlinkLoader.h"
 #include "i18n/Language.h"
 #include "i18n/UiText.h"
@@ -30,9 +31,12 @@ int CQXKeyboardDriverApp::run() {
     CTactlinkLoader loader(LOGGER::CLogger::program());
     CQXKeyboardDriverDlg window({programFolder, dataFolder(), loader, primaryScreenSize});
     if (!window.initialise()) {
+        CDeviceJob::waitForAll();
         return 0;
     }
     window.exec();
+    // An upload whose window was closed early finishes before the library and its log go away.
+    CDeviceJob::waitForAll();
     return 0;
 }
 

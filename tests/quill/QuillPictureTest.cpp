@@ -26,6 +26,14 @@ QByteArray twoFrames(int delay) {
                    {GifImage{QRect(0, 0, 8, 8), 0, delay, 1}, GifImage{QRect(0, 0, 8, 8), 1, delay, 1}});
 }
 
+/// 0: red everywhere; 1: blue square, then restore what was under it; 2: green square, then
+/// background; 3: white square.
+QByteArray fourDisposals(int delay) {
+    return makeGif(QSize(8, 8), kPalette,
+                   {GifImage{QRect(0, 0, 8, 8), 0, delay, 1}, GifImage{QRect(0, 0, 4, 4), 1, delay, 3},
+                    GifImage{QRect(4, 4, 4, 4), 2, delay, 2}, GifImage{QRect(0, 4, 2, 2), 3, delay, 1}});
+}
+
 QByteArray encoded(const QImage& image, const char* format) {
     QByteArray data;
     QBuffer buffer(&data);
@@ -158,14 +166,8 @@ private slots:
     }
 
     void disposalMethodsAreHonoured() {
-        // 0: red everywhere; 1: blue square, then restore what was under it;
-        // 2: green square, then background; 3: white square.
-        const QByteArray gif =
-            makeGif(QSize(8, 8), kPalette,
-                    {GifImage{QRect(0, 0, 8, 8), 0, 20, 1}, GifImage{QRect(0, 0, 4, 4), 1, 20, 3},
-                     GifImage{QRect(4, 4, 4, 4), 2, 20, 2}, GifImage{QRect(0, 4, 2, 2), 3, 20, 1}});
         CQuillPicture picture;
-        QVERIFY(picture.loadFromMemory(gif));
+        QVERIFY(picture.loadFromMemory(fourDisposals(20)));
         QCOMPARE(picture.frames().size(), std::size_t{4});
         QMap<int, QImage> shots;
         connect(&picture, &CQuillPicture::frameShown, this, [&](int index) {
@@ -183,6 +185,30 @@ private slots:
         QCOMPARE(pixel(shots[3], 5, 5), background); // cleared to the background
         QCOMPARE(pixel(shots[3], 0, 4), QColor(255, 255, 255));
         QCOMPARE(pixel(shots[3], 7, 0), QColor(255, 0, 0));
+    }
+
+    void roundsRepeatExactlyAcrossStopAndResume() {
+        // The frames of later rounds, also after stopping on a frame that clears its area and
+        // playing on from there, are those of the first round.
+        CQuillPicture picture;
+        QVERIFY(picture.loadFromMemory(fourDisposals(5)));
+        QList<QPair<int, QImage>> shots;
+        connect(&picture, &CQuillPicture::frameShown, this, [&](int index) {
+            shots.append({index, picture.snapshot()});
+            if (shots.size() == 7) { // frame 2 of the second round
+                picture.stop();
+            }
+        });
+        picture.draw();
+        QTRY_COMPARE_WITH_TIMEOUT(shots.size(), 7, 3000);
+        QVERIFY(!picture.isPlaying());
+        picture.draw(); // frame 2 again, over its own disposal
+        QTRY_VERIFY_WITH_TIMEOUT(shots.size() >= 16, 3000);
+        picture.stop();
+        for (const auto& [index, shot] : shots) {
+            QCOMPARE(index, shots[index].first);
+            QCOMPARE(shot, shots[index].second);
+        }
     }
 
     void transparentPixelsKeepWhatIsUnder() {
