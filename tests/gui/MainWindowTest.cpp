@@ -12,6 +12,7 @@
 #include "SimKeyboard.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
+#include "device/CDeviceJob.h"
 #include "device/CTactlinkLoader.h"
 #include "device/UploadPacking.h"
 #include "dialogs/CDialogColorBoard.h"
@@ -156,6 +157,7 @@ private slots:
         const int pending = ModalRunner::pendingAnswers();
         const QStringList unanswered = ModalRunner::unanswered();
         guitest::initGuiTest(); // a fresh answer queue for the next test
+        CDeviceJob::waitForAll();
         m_loader.reset();
         m_log.reset();
         m_data.reset();
