@@ -13,6 +13,11 @@ void applyImageSkin(CQuillImageButton& button, CDialogBG* dialog, const char* no
 }
 } // namespace
 
+void applyCloseSkin(CQuillImageButton& button, CDialogBG* dialog) {
+    applyImageSkin(button, dialog, "exit_nr.png", "exit_ov.png");
+    button.setText(QString());
+}
+
 void applyButtonSkin(CQuillImageButton& button, CDialogBG* dialog) {
     applyImageSkin(button, dialog, "btn_nr.png", "btn_ov.png");
 }

@@ -5,6 +5,7 @@
 #include "CQuillText.h"
 #include "DialogHelpers.h"
 #include "FontMap.h"
+#include "SkinSetups.h"
 #include "device/CDeviceJob.h"
 #include "device/ConfigUpload.h"
 #include "i18n/UiText.h"
@@ -24,9 +25,7 @@ CDialogUpdata::CDialogUpdata(CTactlinkLoader& loader, QWidget* parent)
     resize(kDesignSize);
     setBackground(QStringLiteral("msg_nr.png"));
 
-    m_close->setImages(QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
-                       QStringLiteral("exit_ov.png"));
-    m_close->setBackgroundSource(this);
+    quillLib::applyCloseSkin(*m_close, this);
     m_close->setGeometry(690, 10, 16, 15);
     m_text->setBackgroundSource(this);
     m_text->setTextColour(quillLib::rgb(255, 255, 255));

@@ -37,10 +37,7 @@ void CDialogSmallBox::initDialog() {
     resize(kDesignSize);
     setBackground(QStringLiteral("msg_nr.png"));
 
-    m_close->setImages(QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
-                       QStringLiteral("exit_ov.png"));
-    m_close->setBackgroundSource(this);
-    m_close->setText(QString());
+    quillLib::applyCloseSkin(*m_close, this);
     m_close->setGeometry(kCloseRect);
     quillLib::applyButtonSkin(*m_ok, this);
     m_ok->setGeometry(kOkRect);

@@ -129,10 +129,7 @@ void CDialogEditPage::initDialog() {
     setBackground(QStringLiteral("macro_nr.png"));
     placeControls();
 
-    m_close->setImages(QStringLiteral("exit_nr.png"), QStringLiteral("exit_ov.png"),
-                       QStringLiteral("exit_ov.png"));
-    m_close->setBackgroundSource(this);
-    m_close->setText(QString());
+    quillLib::applyCloseSkin(*m_close, this);
     const std::pair<quillLib::CQuillText*, const char*> labels[] = {{m_listLabel, "qx_macro_list"},
                                                                     {m_keyListLabel, "qx_macro_key_list"},
                                                                     {m_hint, "qx_macro_msg9"},

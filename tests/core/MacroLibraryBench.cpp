@@ -2,6 +2,7 @@
 // listed, put into the tree and painted in well under 150 ms. Times the listing alone, the tree
 // fill, and the whole opening (images, fill, first painted frame); prints the median of the
 // opening against the limit and exits non-zero above it.
+#include "BenchLibrary.h"
 #include "CQuillTreeCtrl.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
@@ -19,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFolders = 50;
-constexpr int kMacrosPerFolder = 20;
 constexpr double kOpenLimitMs = 150.0;
 
 const qx::test::TempFolder* g_library = nullptr;
@@ -30,21 +29,14 @@ fs::path libraryRoot() {
     return g_library->path();
 }
 
-/// 50 folders of 20 macros of 38 bytes each, the first macro of five folders in use.
+/// The benchmark library, the first macro of five folders in use.
 void makeLibrary(const fs::path& root) {
-    const std::string macro(38, '\x01');
-    for (int f = 0; f < kFolders; ++f) {
-        const fs::path folder = root / ("Folder " + std::to_string(f));
-        fs::create_directories(folder);
-        for (int m = 0; m < kMacrosPerFolder; ++m) {
-            qx::test::writeText(folder / ("macro " + std::to_string(m) + ".qx"), macro);
-        }
-        if (f % 10 == 0) {
-            auto& slot = g_slots[static_cast<std::size_t>(f / 10)];
-            const std::string path = (folder / "macro 0.qx").native();
-            slot.code = qx::kFirstMacroCode + f / 10;
-            std::copy(path.begin(), path.end(), slot.path.begin());
-        }
+    const std::vector<fs::path> folders = qx::test::makeBenchLibrary(root, std::string(38, '\x01'));
+    for (std::size_t f = 0; f < folders.size(); f += 10) {
+        auto& slot = g_slots[f / 10];
+        const std::string path = (folders[f] / "macro 0.qx").native();
+        slot.code = qx::kFirstMacroCode + static_cast<std::int32_t>(f / 10);
+        std::copy(path.begin(), path.end(), slot.path.begin());
     }
 }
 
@@ -112,6 +104,7 @@ int main(int argc, char** argv) {
     const double open = medianOpenMs();
     const bool ok = open < kOpenLimitMs;
     std::printf("opening the macro tree on %d macros in %d folders: median %.2f ms (limit %.0f ms) %s\n",
-                kFolders * kMacrosPerFolder, kFolders, open, kOpenLimitMs, ok ? "PASS" : "FAIL");
+                qx::test::kBenchFolders * qx::test::kBenchMacrosPerFolder, qx::test::kBenchFolders, open,
+                kOpenLimitMs, ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

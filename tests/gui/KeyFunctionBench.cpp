@@ -2,6 +2,7 @@
 // (so the whole library is listed): from constructing the dialog to its first painted frame, and
 // on to the first frame that shows the macro tree. Prints the medians against the 150 ms limit and
 // exits non-zero above it.
+#include "BenchLibrary.h"
 #include "CQuillImageButton.h"
 #include "MedianTime.h"
 #include "SkinFolder.h"
@@ -21,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFolders = 50;
-constexpr int kMacrosPerFolder = 20;
 constexpr int kSlotsInUse = 4;
 constexpr double kOpenLimitMs = 150.0;
 
@@ -30,20 +29,7 @@ fs::path g_root;
 qx::ProfileConfig g_profile{};
 
 void makeLibrary(const fs::path& root) {
-    const std::string macro(38, '\x01');
-    for (int f = 0; f < kFolders; ++f) {
-        const fs::path folder = root / ("Folder " + std::to_string(f));
-        fs::create_directories(folder);
-        for (int m = 0; m < kMacrosPerFolder; ++m) {
-            qx::test::writeText(folder / ("macro " + std::to_string(m) + ".qx"), macro);
-        }
-    }
-    for (int s = 0; s < kSlotsInUse; ++s) {
-        auto& slot = g_profile.macroSlots[static_cast<std::size_t>(s)];
-        const std::string path = (root / ("Folder " + std::to_string(s * 10)) / "macro 0.qx").native();
-        slot.code = qx::kFirstMacroCode + s;
-        std::copy(path.begin(), path.end(), slot.path.begin());
-    }
+    qx::test::makeBenchLibrary(root, std::string(38, '\x01'));
 }
 
 /// Notes the first paint of a widget.
@@ -129,6 +115,7 @@ int main(int argc, char** argv) {
     const bool ok = open < kOpenLimitMs && macros < kOpenLimitMs;
     std::printf("key-function dialog on %d macros in %d folders: first frame median %.2f ms, with the macro "
                 "tree shown %.2f ms (limit %.0f ms) %s\n",
-                kFolders * kMacrosPerFolder, kFolders, open, macros, kOpenLimitMs, ok ? "PASS" : "FAIL");
+                qx::test::kBenchFolders * qx::test::kBenchMacrosPerFolder, qx::test::kBenchFolders, open,
+                macros, kOpenLimitMs, ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

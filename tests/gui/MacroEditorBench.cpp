@@ -2,6 +2,7 @@
 // (construction, skins, tree fill, first painted frame) under 150 ms, and a recorded key press
 // reaching its line in the key list under 5 ms. Prints the medians against the limits and exits
 // non-zero above them.
+#include "BenchLibrary.h"
 #include "CQuillTreeCtrl.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
@@ -23,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFolders = 50;
-constexpr int kMacrosPerFolder = 20;
 constexpr int kRuns = 11;
 constexpr double kOpenLimitMs = 150.0;
 constexpr double kKeyLimitMs = 5.0;
@@ -32,15 +31,8 @@ constexpr std::uint32_t kXkbOffset = 8;
 const QSize kFullHd(1920, 1040);
 
 void makeLibrary(const fs::path& root) {
-    const std::string macro =
-        std::string("\x01\0\0\0\x01\0\0\0", 8) + std::string("\x04\x80\0\0\0\x64\x04\0\0", 9);
-    for (int f = 0; f < kFolders; ++f) {
-        const fs::path folder = root / ("Folder " + std::to_string(f));
-        fs::create_directories(folder);
-        for (int m = 0; m < kMacrosPerFolder; ++m) {
-            qx::test::writeText(folder / ("macro " + std::to_string(m) + ".qx"), macro);
-        }
-    }
+    qx::test::makeBenchLibrary(root, std::string("\x01\0\0\0\x01\0\0\0", 8) +
+                                         std::string("\x04\x80\0\0\0\x64\x04\0\0", 9));
 }
 
 double median(std::vector<double> values) {
