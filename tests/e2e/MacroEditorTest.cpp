@@ -5,15 +5,14 @@
 // stamped them; with it off, key records only. This is the whole path from an X key code to a
 // stored usage.
 //
-// The controls are found from the dialogs' design rectangles and the windows' real sizes: the
-// main window keeps its 1000 × 640 design on a 1280 × 720 screen, while the editor and the input
-// box grow to their share of the screen and scale their controls with it.
+// The controls are found from the windows' design rectangles and their real sizes: on the
+// 1280 × 720 screen the main window keeps its 1000 × 640 design, while the editor and the input box
+// grow to their share of the screen and scale their controls with it.
 
 #include "ProgramOnX.h"
 #include "TempFolder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <linux/input-event-codes.h>
 #include <thread>
@@ -24,7 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr ControlRect kMacroEditorButton{30, 265, 248, 30}; // main window, 1000 × 640
+constexpr int kMainDesignWidth = 1000;
+constexpr int kMainDesignHeight = 640;
+constexpr ControlRect kMacroEditorButton{30, 265, 248, 30};
 
 constexpr int kEditorDesignWidth = 724;
 constexpr int kEditorDesignHeight = 446;
@@ -41,7 +42,8 @@ int grown(int design, double share, int screen) {
     return std::max(design, static_cast<int>(share * screen));
 }
 
-/// One key of a recording: the key, down or up, and the pause before the next one.
+/// One key of a recording: the key, the HID usage the macro stores for it, down or up, and the
+/// pause before the next one.
 struct KeyStep {
     unsigned evdevCode;
     uint8_t usage;
@@ -77,7 +79,8 @@ class MacroEditorOnX : public ProgramOnX {
 protected:
     /// Opens the editor with button 8 of the main window.
     TopLevelWindow openEditor() {
-        const auto editor = clickForWindow(window(), kMacroEditorButton, 10s);
+        const auto editor = clickForWindow(
+            window(), scaledToWindow(kMacroEditorButton, kMainDesignWidth, kMainDesignHeight, window()), 10s);
         if (!editor) {
             ADD_FAILURE() << "button 8 opened no macro editor within 10 s";
             return {};
@@ -85,8 +88,8 @@ protected:
         return *editor;
     }
 
-    /// Creates the macro `name` at the top of the library: the new-macro button, the name typed
-    /// into the input box, OK. The editor then selects the new macro.
+    /// Creates a macro at the top of the library, its `file` named by the keys typed: the new-macro
+    /// button, the name typed into the input box, OK. The editor then selects the new macro.
     void createMacro(const TopLevelWindow& editor, std::initializer_list<unsigned> nameKeys,
                      const fs::path& file) {
         const auto box = clickForWindow(
@@ -186,10 +189,12 @@ TEST_F(MacroEditorOnX, RecordsXKeyEventsIntoANewMacroWithAndWithoutAutomaticDela
           {KEY_A, 0x04, false, 80ms},
           {KEY_B, 0x05, false, 0ms}}},
     };
+    bool autoDelay = true; // the editor opens with the box ticked
     for (const RecordingCase& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.autoDelay) {
+        if (c.autoDelay != autoDelay) {
             clickBox(editor, scaledToWindow(kAutoDelay, kEditorDesignWidth, kEditorDesignHeight, editor));
+            autoDelay = c.autoDelay;
         }
         const std::vector<uint8_t> before = qx::test::readAll(macro);
         ASSERT_NO_FATAL_FAILURE(toggleRecording(editor, true));

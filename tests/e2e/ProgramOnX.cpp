@@ -9,16 +9,6 @@ namespace qx::e2e {
 
 using namespace std::chrono_literals;
 
-void ProgramOnX::SetUp() {
-    if (XvfbServer::executable().empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the end-to-end tests need an X server";
-    }
-    std::string error;
-    ASSERT_TRUE(m_xvfb.start(kScreenWidth, kScreenHeight, 24, m_sandbox.folder() / "xvfb.txt", &error))
-        << error;
-    ASSERT_TRUE(m_x.open(m_xvfb.display(), &error)) << error;
-}
-
 ControlRect scaledToWindow(const ControlRect& rect, int designWidth, int designHeight,
                            const TopLevelWindow& window) {
     const double rx = static_cast<double>(window.width) / designWidth;
@@ -28,6 +18,16 @@ ControlRect scaledToWindow(const ControlRect& rect, int designWidth, int designH
     const int right = static_cast<int>((rect.x + rect.width) * rx);
     const int bottom = static_cast<int>((rect.y + rect.height) * ry);
     return {left, top, right - left, bottom - top};
+}
+
+void ProgramOnX::SetUp() {
+    if (XvfbServer::executable().empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the end-to-end tests need an X server";
+    }
+    std::string error;
+    ASSERT_TRUE(m_xvfb.start(kScreenWidth, kScreenHeight, 24, m_sandbox.folder() / "xvfb.txt", &error))
+        << error;
+    ASSERT_TRUE(m_x.open(m_xvfb.display(), &error)) << error;
 }
 
 void ProgramOnX::TearDown() {
@@ -78,10 +78,6 @@ bool ProgramOnX::waitForPaint(const TopLevelWindow& shown, std::chrono::millisec
         return std::any_of(picture.pixels.begin(), picture.pixels.end(),
                            [](uint32_t pixel) { return pixel != 0xFF000000u; });
     });
-}
-
-void ProgramOnX::click(int x, int y) {
-    m_x.click(m_window, x, y);
 }
 
 void ProgramOnX::clickCentre(const TopLevelWindow& shown, const ControlRect& control) {

@@ -47,8 +47,6 @@ protected:
     void launch(const std::filesystem::path& program, const std::filesystem::path& programFolder,
                 const std::map<std::string, std::string>& extraEnv = {});
 
-    /// Clicks at (x, y) of the program's window.
-    void click(int x, int y);
     /// Clicks the middle of a control of `window`.
     void clickCentre(const TopLevelWindow& window, const ControlRect& control);
     /// Clicks a check box or radio button on its box, at the left end of the control.
