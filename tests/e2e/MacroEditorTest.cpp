@@ -99,8 +99,10 @@ protected:
         EXPECT_EQ(box->height, grown(kInputBoxDesignHeight, 0.3, kScreenHeight));
         const WindowPicture empty = picture(*box);
         typeKeys(nameKeys);
-        EXPECT_TRUE(waitForChange(*box, empty, 10s) && waitForSettled(*box, 10s))
-            << "the typed name did not show in the input box";
+        // For the picture only (the caret's blinking changes it too); the file's name shows what
+        // the box took.
+        waitForChange(*box, empty, 5s);
+        waitForSettled(*box, 5s);
         saveScreenshot("e2e_macro_editor_name", {}, *box);
         clickCentre(*box, scaledToWindow(kInputBoxOk, kInputBoxDesignWidth, kInputBoxDesignHeight, *box));
         ASSERT_TRUE(waitUntil(10s, [&] { return fs::exists(file); })) << "OK created no " << file;
