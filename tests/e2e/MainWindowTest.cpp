@@ -14,14 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct DesignRect {
-    int x, y, width, height;
-};
-
-constexpr DesignRect kApply{900, 576, 70, 30};
-constexpr DesignRect kCancel{810, 576, 70, 30};
-constexpr DesignRect kProfile2{30, 180, 248, 30};
-constexpr DesignRect kGameModeBox{30, 486, 100, 18};
+constexpr ControlRect kApply{900, 576, 70, 30};
+constexpr ControlRect kCancel{810, 576, 70, 30};
+constexpr ControlRect kProfile2{30, 180, 248, 30};
+constexpr ControlRect kGameModeBox{30, 486, 100, 18};
 
 /// The store as the program last wrote it; nullopt while it is missing or incomplete.
 std::optional<ProfileStore> storeIn(const std::filesystem::path& folder) {
@@ -34,9 +30,8 @@ std::optional<ProfileStore> storeIn(const std::filesystem::path& folder) {
 
 class MainWindowOnX : public ProgramOnX {
 protected:
-    void clickCentre(const DesignRect& r) { click(r.x + r.width / 2, r.y + r.height / 2); }
-    /// The check box is ticked on its box, at the left end of the control.
-    void clickBox(const DesignRect& r) { click(r.x + r.height / 2, r.y + r.height / 2); }
+    void clickCentre(const ControlRect& r) { ProgramOnX::clickCentre(window(), r); }
+    void clickBox(const ControlRect& r) { ProgramOnX::clickBox(window(), r); }
 
     /// Waits until the main window is the program's only window again (the progress dialog of an
     /// upload has closed itself).

@@ -22,6 +22,7 @@ int ignoreXError(Display*, XErrorEvent*) {
 struct XSession::Impl {
     Display* display = nullptr;
     Atom pidAtom = 0;
+    Window probe = 0; ///< never mapped; the keyboard-grab probe
 
     long windowPid(Window window) const {
         Atom type = 0;
@@ -66,6 +67,8 @@ bool XSession::open(const std::string& display, std::string* error) {
         return false;
     }
     m_impl->pidAtom = XInternAtom(m_impl->display, "_NET_WM_PID", False);
+    Display* d = m_impl->display;
+    m_impl->probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     return true;
 }
 
@@ -110,9 +113,33 @@ void XSession::click(const TopLevelWindow& window, int x, int y) {
     XSync(d, False);
 }
 
-} // namespace qx::e2e
+EventTime XSession::key(unsigned evdevCode, bool down) {
+    constexpr unsigned kEvdevToXKeyCode = 8;
+    Display* d = m_impl->display;
+    EventTime time;
+    time.sent = std::chrono::steady_clock::now();
+    XTestFakeKeyEvent(d, evdevCode + kEvdevToXKeyCode, down ? True : False, CurrentTime);
+    XSync(d, False);
+    time.synced = std::chrono::steady_clock::now();
+    return time;
+}
 
-namespace qx::e2e {
+bool XSession::keyboardGrabbedByOther() {
+    Display* d = m_impl->display;
+    const int status = XGrabKeyboard(d, m_impl->probe, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) {
+        // Not expected for an unmapped window; never keep the keyboard from the program.
+        XUngrabKeyboard(d, CurrentTime);
+    }
+    XSync(d, False);
+    return status == AlreadyGrabbed;
+}
+
+TopLevelWindow XSession::screen() {
+    Display* d = m_impl->display;
+    const int number = DefaultScreen(d);
+    return {DefaultRootWindow(d), 0, 0, DisplayWidth(d, number), DisplayHeight(d, number)};
+}
 
 WindowPicture XSession::grab(const TopLevelWindow& window) {
     WindowPicture picture;
