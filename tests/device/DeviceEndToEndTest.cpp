@@ -55,7 +55,7 @@ protected:
         qxtest::bindSlotPath(profile, slot, file.string());
     }
 
-    int32_t upload() { return qx::uploadConfig(loader, profile, progress); }
+    int32_t upload() { return qx::uploadConfig(loader, profile, progress, macros.path()); }
 
     PinnedLog pinned;
     qx::CTactlinkLoader loader{pinned.log()};

@@ -109,7 +109,7 @@ int runApply(Session& session, int profile) {
     session.loader.load(session.folders.program, nullptr);
     std::atomic<int32_t> progress{0};
     const qx::ProfileConfig& record = store.record(profile);
-    std::future<int32_t> upload =
+    std::future<qx::DeviceResult> upload =
         std::async(std::launch::async, [&] { return qx::uploadConfig(session.loader, record, progress); });
     ProgressBar bar(session.err, isatty(fileno(session.err)) != 0);
     while (upload.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
