@@ -29,7 +29,7 @@ run() { # target, options...
         echo "fuzz_$target found a problem; see $log" >&2
         exit 1
     fi
-    grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1
 }
 run store_reader -max_len=30000
 run macro_reader
