@@ -2,6 +2,7 @@
 
 #include "SkinFolder.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
@@ -11,7 +12,13 @@ namespace quillLib {
 bool CSkinImage::load(const QString& path) {
     release();
     m_set = true;
-    QImageReader reader(path);
+    QByteArray bytes;
+    if (!readSkinBytes(path, bytes)) {
+        m_image = QImage();
+        return false;
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     QImage decoded = reader.read();
     // Kept as decoded (not premultiplied), so the average colour sees the stored colour channels.

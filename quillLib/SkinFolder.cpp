@@ -1,6 +1,9 @@
 #include "SkinFolder.h"
 
 #include "AppFolder.h"
+#include "RegularFile.h"
+
+#include <QtGlobal>
 
 namespace quillLib {
 
@@ -35,6 +38,26 @@ QString skinFile(const QString& name) {
         relative.remove(0, 5);
     }
     return QString::fromStdString((skinFolder() / relative.toStdString()).string());
+}
+
+} // namespace quillLib
+
+namespace quillLib {
+
+bool readSkinBytes(const QString& path, QByteArray& bytes) {
+    constexpr std::size_t kMaxSkinImage = 64u << 20;
+    const std::filesystem::path file = path.toStdString();
+    std::string content;
+    const qx::RegularFileRead outcome = qx::readRegularFileText(file, content, kMaxSkinImage);
+    if (!outcome.opened || outcome.error != 0) {
+        if (outcome.kind != qx::FileKind::Missing) {
+            qWarning("skin image: %s", outcome.problem(file).c_str());
+        }
+        bytes.clear();
+        return false;
+    }
+    bytes = QByteArray(content.data(), static_cast<qsizetype>(content.size()));
+    return true;
 }
 
 } // namespace quillLib

@@ -96,8 +96,9 @@ void CDialogUpdata::startRun() {
 
     CTactlinkLoader& loader = m_loader;
     m_job = CDeviceJob::start(
-        [&loader, profile = m_profile](std::atomic<int32_t>& progress) {
-            return uploadConfig(loader, profile, progress);
+        [&loader, profile = m_profile, library = m_macroLibrary](std::atomic<int32_t>& progress) {
+            return library.empty() ? uploadConfig(loader, profile, progress)
+                                   : uploadConfig(loader, profile, progress, library);
         },
         // On the job's thread: hand the result to the window's own thread. The destructor's
         // detach() makes sure the window still exists while this runs.

@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 namespace quillLib {
@@ -41,6 +42,9 @@ public:
 
     /// The profile to upload; copied, so the caller may change its own afterwards.
     void setProfile(const ProfileConfig& profile);
+    /// The macro library the profile's macro slots must point into; the data folder's library
+    /// unless set.
+    void setMacroLibrary(const std::filesystem::path& library) { m_macroLibrary = library; }
     /// The text shown while the upload runs.
     void setTitleText(const QString& text);
     /// The full-screen client area the window takes its size from; the primary screen's
@@ -74,6 +78,7 @@ private:
 
     CTactlinkLoader& m_loader;
     ProfileConfig m_profile{};
+    std::filesystem::path m_macroLibrary;
     QString m_titleText;
     QSize m_screen;
     bool m_started = false;

@@ -1,5 +1,6 @@
 #include "ConfigUpload.h"
 
+#include "AppFolder.h"
 #include "CTactlinkLoader.h"
 #include "DeviceCommands.h"
 #include "UploadPacking.h"
@@ -30,15 +31,24 @@ struct MacroLightList {
     }
 };
 
-/// Reads the macro a slot names and packs it into `block`; an empty slot stays zero.
+/// Reads the macro a slot names and packs it into `block`; an empty slot stays zero. Only a file
+/// inside the macro library is read: a profile may come from someone else, and a slot naming any
+/// other file would send that file's bytes to the keyboard as keys to type. A refused file packs
+/// as an unreadable one does.
 void packSlot(LOGGER::CLogger& log, const MacroSlot& slot, int index, SlotBlock& block,
-              std::atomic<int32_t>& progress) {
+              std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary) {
     const std::string_view path = slot.pathView();
     if (path.empty()) {
         return;
     }
     Macro macro;
-    readMacroFile(std::filesystem::path(std::string(path)), macro);
+    std::string why;
+    if (const auto file = macroFileInLibrary(std::filesystem::path(std::string(path)), macroLibrary, why)) {
+        readMacroFile(*file, macro);
+    } else {
+        log.debug(" : macro slot %d: %s is not read: %s\n\r\n", index + 1, std::string(path).c_str(),
+                  why.c_str());
+    }
     progress += packSlotSteps(macro, block);
 
     log.debug(" : **************************************%d**************************************\n\r\n",
@@ -54,7 +64,13 @@ void packSlot(LOGGER::CLogger& log, const MacroSlot& slot, int index, SlotBlock&
 
 } // namespace
 
-DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile, std::atomic<int32_t>& progress) {
+DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
+                          std::atomic<int32_t>& progress) {
+    return uploadConfig(loader, profile, progress, macroLibraryIn(dataFolder()));
+}
+
+DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
+                          std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary) {
     LOGGER::CLogger& log = loader.log();
     progress = 0;
     log.debug(" : qx_keyboard_config_updata start \n\r\n");
@@ -78,7 +94,7 @@ DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
     log.debug(" : brightness:%d\n\r\n", profile.light.brightness);
     log.debug(" : speed:%d\n\r\n", profile.light.speed);
     for (int slot = 0; slot < kMacroSlotCount; ++slot) {
-        packSlot(log, profile.macroSlots[slot], slot, list.blocks[slot], progress);
+        packSlot(log, profile.macroSlots[slot], slot, list.blocks[slot], progress, macroLibrary);
     }
     std::copy(light.begin(), light.end(), list.blocks[kMacroSlotCount].begin());
 

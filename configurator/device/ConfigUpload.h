@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 
 namespace qx {
 
@@ -21,6 +22,13 @@ class CTactlinkLoader;
 /// Result: kDeviceDone, kDeviceLibraryMissing, kDeviceInitFailed, kDeviceKeySetFailed or
 /// kDeviceMacroLightFailed (DeviceCommands.h). A failure after KeySet leaves the keyboard with
 /// the new key table; the next upload sends everything again.
-DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile, std::atomic<int32_t>& progress);
+///
+/// A slot's macro file is read only when its path, resolved, names a regular file inside
+/// `macroLibrary`; any other slot packs as an unreadable file does (no steps), and the log says why.
+DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
+                          std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary);
+/// The upload with the macro library of the data folder (root/KeyboardNum61).
+DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
+                          std::atomic<int32_t>& progress);
 
 } // namespace qx

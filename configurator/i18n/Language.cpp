@@ -36,6 +36,11 @@ std::string cutToCharacters(std::string text, std::size_t maxChars) {
     return text;
 }
 
+/// What a control shows for a looked-up value: "?" when there is none, else at most 259 characters.
+std::string shownText(std::optional<std::string> text) {
+    return text ? cutToCharacters(std::move(*text), kMaxTextLength) : std::string(kMissingText);
+}
+
 } // namespace
 
 const std::array<LanguageInfo, kLanguageCount>& languageList() {
@@ -68,8 +73,11 @@ std::string lookupText(std::string_view key) {
 }
 
 std::string lookupTextIn(const std::filesystem::path& languageFile, std::string_view key) {
-    std::optional<std::string> text = readProfileString(languageFile, kLanguageSection, key);
-    return text ? cutToCharacters(std::move(*text), kMaxTextLength) : std::string(kMissingText);
+    return shownText(readProfileString(languageFile, kLanguageSection, key));
+}
+
+std::string lookupTextInContent(std::string_view content, std::string_view key) {
+    return shownText(profileStringIn(content, kLanguageSection, key));
 }
 
 } // namespace qx

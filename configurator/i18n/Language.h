@@ -37,4 +37,7 @@ std::string lookupText(std::string_view key);
 /// Text of `key` in one language file: "?" when missing, otherwise at most 259 characters.
 std::string lookupTextIn(const std::filesystem::path& languageFile, std::string_view key);
 
+/// lookupTextIn on a language file's content in memory.
+std::string lookupTextInContent(std::string_view content, std::string_view key);
+
 } // namespace qx

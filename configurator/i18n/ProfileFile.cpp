@@ -8,17 +8,18 @@ namespace qx {
 
 namespace {
 
-/// Loads the file into `ini`; a missing file gives an empty one. False when the file exists but
-/// cannot be read.
-bool load(const std::filesystem::path& file, CSimpleIniA& ini) {
+void configure(CSimpleIniA& ini) {
     ini.SetUnicode(true);
     ini.SetMultiKey(true);
     ini.SetSpaces(false);
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        return !ec;
-    }
-    return ini.LoadFile(file.c_str()) >= 0;
+}
+
+/// Reads the file's text; a missing file gives an empty text. False when something is there but
+/// cannot be read as a settings file (it is logged).
+bool readContent(const std::filesystem::path& file, std::string& content) {
+    const RegularFileRead outcome = readRegularFileText(file, content, kMaxProfileFileSize);
+    logFileProblem(file, outcome);
+    return outcome.kind == FileKind::Missing || (outcome.opened && outcome.error == 0);
 }
 
 std::string unquoted(std::string_view value) {
@@ -30,10 +31,11 @@ std::string unquoted(std::string_view value) {
 
 } // namespace
 
-std::optional<std::string> readProfileString(const std::filesystem::path& file, std::string_view section,
-                                             std::string_view key) {
+std::optional<std::string> profileStringIn(std::string_view content, std::string_view section,
+                                           std::string_view key) {
     CSimpleIniA ini;
-    if (!load(file, ini)) {
+    configure(ini);
+    if (ini.LoadData(content.data(), content.size()) < 0) {
         return std::nullopt;
     }
     const char* value = ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
@@ -43,10 +45,11 @@ std::optional<std::string> readProfileString(const std::filesystem::path& file, 
     return unquoted(value);
 }
 
-bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+bool setProfileStringIn(std::string& content, std::string_view section, std::string_view key,
                         std::string_view value) {
     CSimpleIniA ini;
-    if (!load(file, ini)) {
+    configure(ini);
+    if (ini.LoadData(content.data(), content.size()) < 0) {
         return false;
     }
     const std::string sectionName(section);
@@ -55,8 +58,27 @@ bool writeProfileString(const std::filesystem::path& file, std::string_view sect
     if (ini.SetValue(sectionName.c_str(), keyName.c_str(), text.c_str(), nullptr, true) < 0) {
         return false;
     }
+    std::string saved;
+    if (ini.Save(saved) < 0) {
+        return false;
+    }
+    content = std::move(saved);
+    return true;
+}
+
+std::optional<std::string> readProfileString(const std::filesystem::path& file, std::string_view section,
+                                             std::string_view key) {
     std::string content;
-    if (ini.Save(content) < 0) {
+    if (!readContent(file, content)) {
+        return std::nullopt;
+    }
+    return profileStringIn(content, section, key);
+}
+
+bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    std::string content;
+    if (!readContent(file, content) || !setProfileStringIn(content, section, key, value)) {
         return false;
     }
     return writeFileAtomically(file, content.data(), content.size());

@@ -29,12 +29,20 @@ int profileInt(std::string_view text) {
     return static_cast<int>(negative ? 0u - value : value);
 }
 
+namespace {
+
+int settingOf(const std::optional<std::string>& text, int defaultValue) {
+    return !text || text->empty() ? defaultValue : profileInt(*text);
+}
+
+} // namespace
+
 int readSetting(const std::filesystem::path& folder, std::string_view key, int defaultValue) {
-    const std::optional<std::string> text = readProfileString(settingsFile(folder), kSettingsSection, key);
-    if (!text || text->empty()) {
-        return defaultValue;
-    }
-    return profileInt(*text);
+    return settingOf(readProfileString(settingsFile(folder), kSettingsSection, key), defaultValue);
+}
+
+int settingInContent(std::string_view content, std::string_view key, int defaultValue) {
+    return settingOf(profileStringIn(content, kSettingsSection, key), defaultValue);
 }
 
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value) {

@@ -20,6 +20,9 @@ std::filesystem::path settingsFile(const std::filesystem::path& folder);
 /// the value is empty.
 int readSetting(const std::filesystem::path& folder, std::string_view key, int defaultValue);
 
+/// readSetting on a settings file's content in memory.
+int settingInContent(std::string_view content, std::string_view key, int defaultValue);
+
 /// Stores `value` as decimal text under `key`, creating the file and section when missing.
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value);
 

@@ -3,6 +3,8 @@
 #include "keyboard/ScanCodeMap.h"
 #include "mainwnd/FileBytes.h"
 
+#include <algorithm>
+
 namespace qx {
 
 namespace {
@@ -40,27 +42,67 @@ bool writeMacroFile(const Macro& macro, const std::filesystem::path& file) {
 }
 
 bool readMacroFile(const std::filesystem::path& file, Macro& macro) {
-    macro = Macro{};
     std::array<std::uint8_t, kMaxFileBytesRead> bytes{};
     const FileReadOutcome outcome = readFileBytes(file, bytes.data(), bytes.size());
-    if (!outcome.opened) {
-        return false;
+    macroFromBytes(bytes.data(), outcome.bytesRead, macro);
+    return outcome.opened;
+}
+
+void macroFromBytes(const std::uint8_t* data, std::size_t size, Macro& macro) {
+    macro = Macro{};
+    // A short header keeps the bytes that were there, the rest 0.
+    std::array<std::uint8_t, kMacroHeaderSize> header{};
+    std::copy_n(data, std::min(size, kMacroHeaderSize), header.begin());
+    macro.loopMode = static_cast<MacroLoopMode>(header[0] | header[1] << 8 | header[2] << 16 |
+                                                static_cast<std::uint32_t>(header[3]) << 24);
+    macro.loopCount = static_cast<std::uint16_t>(header[4] | header[5] << 8);
+    macro.reserved = static_cast<std::uint16_t>(header[6] | header[7] << 8);
+    if (size < kMacroHeaderSize) {
+        return;
     }
-    // A short header keeps the bytes that were there; the rest of `bytes` is zero.
-    macro.loopMode = static_cast<MacroLoopMode>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                                static_cast<std::uint32_t>(bytes[3]) << 24);
-    macro.loopCount = static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8);
-    macro.reserved = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
-    if (outcome.bytesRead < kMacroHeaderSize) {
-        return true;
-    }
-    const std::size_t count = (outcome.bytesRead - kMacroHeaderSize) / kMacroEventSize;
+    const std::size_t count =
+        std::min<std::size_t>((size - kMacroHeaderSize) / kMacroEventSize, kMacroMaxReadEvents);
     macro.events.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* record = bytes.data() + kMacroHeaderSize + i * kMacroEventSize;
+        const std::uint8_t* record = data + kMacroHeaderSize + i * kMacroEventSize;
         macro.events.push_back({record[0], record[1], record[2]});
     }
-    return true;
+}
+
+std::filesystem::path macroLibraryIn(const std::filesystem::path& dataFolder) {
+    return dataFolder / "root" / "KeyboardNum61";
+}
+
+std::optional<std::filesystem::path> macroFileInLibrary(const std::filesystem::path& path,
+                                                        const std::filesystem::path& library,
+                                                        std::string& why) {
+    namespace fs = std::filesystem;
+    if (!path.is_absolute()) {
+        // A relative path would be taken from whatever the current folder happens to be.
+        why = "it is not a full path";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(path, ec);
+    if (ec) {
+        why = "it cannot be resolved: " + ec.message();
+        return std::nullopt;
+    }
+    const fs::path root = fs::canonical(library, ec);
+    if (ec) {
+        why = "the macro library " + library.string() + " cannot be resolved: " + ec.message();
+        return std::nullopt;
+    }
+    const fs::path inside = resolved.lexically_relative(root);
+    if (inside.empty() || inside == "." || *inside.begin() == "..") {
+        why = "it is outside the macro library " + root.string();
+        return std::nullopt;
+    }
+    if (const FileKind kind = fileKindAt(resolved); kind != FileKind::Regular) {
+        why = std::string("it is ") + describeFileKind(kind) + ", not a regular file";
+        return std::nullopt;
+    }
+    return resolved;
 }
 
 MacroEvent eventFromKey(std::uint32_t keyWord, bool down) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace qx {
@@ -64,6 +66,21 @@ bool writeMacroFile(const Macro& macro, const std::filesystem::path& file);
 /// than 8 bytes gives the header bytes it has (the rest 0) and no events; then up to 80 whole
 /// records, 1 or 2 trailing bytes ignored. Returns whether the file could be opened.
 bool readMacroFile(const std::filesystem::path& file, Macro& macro);
+
+/// The file content writeMacroFile writes: the header, then every event.
+std::vector<std::uint8_t> macroFileBytes(const Macro& macro);
+
+/// readMacroFile on a file's content in memory.
+void macroFromBytes(const std::uint8_t* data, std::size_t size, Macro& macro);
+
+/// The macro library below the data folder: root/KeyboardNum61.
+std::filesystem::path macroLibraryIn(const std::filesystem::path& dataFolder);
+
+/// A macro file path taken from a profile (which may come from someone else), checked against the
+/// macro library: with "." and ".." and every symbolic link resolved it must name an existing
+/// regular file inside `library`. Gives that resolved path, or nothing with the reason in `why`.
+std::optional<std::filesystem::path>
+macroFileInLibrary(const std::filesystem::path& path, const std::filesystem::path& library, std::string& why);
 
 /// A key record: the usage of the key word (0 when the scan-code map has no row), pressed or
 /// released, no delay.

@@ -27,6 +27,7 @@
 #include "keyboard/CKeyboardPayer.h"
 #include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
+#include "macro/MacroFile.h"
 #include "mainwnd/CTrayIcon.h"
 #include "mainwnd/FirstPaintReport.h"
 #include "mainwnd/GamePresetList.h"
@@ -119,7 +120,7 @@ bool CQXKeyboardDriverDlg::initialise() {
 }
 
 std::filesystem::path CQXKeyboardDriverDlg::macroFolder() const {
-    return m_context.dataFolder / "root" / "KeyboardNum61";
+    return macroLibraryIn(m_context.dataFolder);
 }
 
 // --- Controls -----------------------------------------------------------------------------------
@@ -541,6 +542,7 @@ void CQXKeyboardDriverDlg::apply() {
     }
     CDialogUpdata progress(m_context.loader, this);
     progress.setProfile(m_store.current());
+    progress.setMacroLibrary(macroFolder());
     progress.setTitleText(uiText("qx_adv_str37"));
     ModalRunner::run(progress);
 }

@@ -1,5 +1,7 @@
 #include "mainwnd/FileBytes.h"
 
+#include "logger/CLogger.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -73,40 +75,41 @@ int createTemporary(const fs::path& file, fs::path& temporary) {
     return -1;
 }
 
+/// Flushes the folder that holds `file`, so that a rename into it survives a power cut. Some file
+/// systems cannot flush a folder; the file is in place either way, so that is not a failure.
+void syncFolderOf(const fs::path& file) {
+    const fs::path parent = file.parent_path();
+    FileDescriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) {
+        ::fsync(folder.get());
+    }
+}
+
 } // namespace
 
 FileReadOutcome readFileBytes(const fs::path& file, void* buffer, std::size_t capacity) {
-    FileReadOutcome outcome;
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        return outcome;
-    }
-    outcome.opened = true;
-    auto* out = static_cast<unsigned char*>(buffer);
-    while (outcome.bytesRead < capacity) {
-        const ssize_t n = ::read(fd.get(), out + outcome.bytesRead, capacity - outcome.bytesRead);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return outcome;
-        }
-        outcome.bytesRead += static_cast<std::size_t>(n);
-    }
-    unsigned char extra = 0;
-    ssize_t n = 0;
-    do {
-        n = ::read(fd.get(), &extra, 1);
-    } while (n < 0 && errno == EINTR);
-    outcome.moreInFile = n > 0;
+    const FileReadOutcome outcome = readRegularFile(file, buffer, capacity);
+    logFileProblem(file, outcome);
     return outcome;
+}
+
+void logFileProblem(const fs::path& file, const FileReadOutcome& outcome) {
+    if (outcome.kind == FileKind::Missing) {
+        return;
+    }
+    const std::string problem = outcome.problem(file);
+    if (!problem.empty()) {
+        LOGGER::CLogger::program().debug(" : %s\n\r\n", problem.c_str());
+    }
 }
 
 bool writeFileAtomically(const fs::path& target, const void* data, std::size_t size) {
     const fs::path file = resolveLink(target);
     struct stat existing {};
     const bool keepMode = ::stat(file.c_str(), &existing) == 0;
+    if (keepMode && !S_ISREG(existing.st_mode)) {
+        return false;
+    }
     // The rename needs only the folder's permission: a file the user may not write stays as it is.
     if (keepMode && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
         return false;
@@ -121,12 +124,17 @@ bool writeFileAtomically(const fs::path& target, const void* data, std::size_t s
     if (ok && keepMode) {
         ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
     }
+    // The data must be on the disk before the rename makes it the file, or a power cut can leave
+    // the new name with no content.
+    ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
+        return false;
     }
-    return ok;
+    syncFolderOf(file);
+    return true;
 }
 
 } // namespace qx

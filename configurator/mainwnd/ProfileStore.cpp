@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <optional>
 
 namespace qx {
@@ -68,12 +69,24 @@ StoreReadResult ProfileStore::readStore() {
     m_records = {};
     const FileReadOutcome outcome = readFileBytes(m_file, m_records.data(), kFileSize);
     if (!outcome.opened) {
-        return StoreReadResult::Missing;
+        return outcome.kind == FileKind::Regular || outcome.kind == FileKind::Missing
+                   ? StoreReadResult::Missing
+                   : StoreReadResult::NotAFile;
     }
-    if (outcome.bytesRead < kFileSize) {
+    return resultOfSize(outcome.bytesRead, outcome.moreInFile);
+}
+
+StoreReadResult ProfileStore::loadBytes(const void* data, std::size_t size) {
+    m_records = {};
+    std::memcpy(m_records.data(), data, std::min(size, kFileSize));
+    return resultOfSize(std::min(size, kFileSize), size > kFileSize);
+}
+
+StoreReadResult ProfileStore::resultOfSize(std::size_t bytesRead, bool moreInFile) {
+    if (bytesRead < kFileSize) {
         return StoreReadResult::Short;
     }
-    return outcome.moreInFile ? StoreReadResult::Oversized : StoreReadResult::Complete;
+    return moreInFile ? StoreReadResult::Oversized : StoreReadResult::Complete;
 }
 
 bool ProfileStore::writeStore() const {
@@ -154,6 +167,10 @@ std::uint8_t ProfileStore::bindMacro(std::string_view path) {
 }
 
 bool ProfileStore::assignKey(int key, const KeyFunctionResult& result, KeyTable& picture) {
+    return applyKeyFunction(key, result, picture) && writeStore();
+}
+
+bool ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result, KeyTable& picture) {
     if (key < 0 || key >= kProfileKeyCount) {
         return false;
     }
@@ -187,7 +204,7 @@ bool ProfileStore::assignKey(int key, const KeyFunctionResult& result, KeyTable&
         rec.keys = {};
         rec.macroSlots = {};
     }
-    return writeStore();
+    return true;
 }
 
 bool ProfileStore::applyGamePreset(int row) {

@@ -22,6 +22,7 @@ namespace qx {
 enum class StoreReadResult {
     Complete,  ///< exactly 26640 bytes
     Missing,   ///< no file, or it cannot be opened: the store is all zero
+    NotAFile,  ///< a folder, FIFO, device or socket in the file's place: not read, the store is all zero
     Short,     ///< fewer bytes: they were read, the rest is zero
     Oversized, ///< more bytes: the first 26640 were read, the rest is ignored (and dropped by the next write)
 };
@@ -44,6 +45,8 @@ public:
 
     /// Zeroes the store, then reads up to 26640 bytes of the file into it.
     StoreReadResult readStore();
+    /// Zeroes the store, then takes up to 26640 bytes of `data` (a store file's content in memory).
+    StoreReadResult loadBytes(const void* data, std::size_t size);
     /// Replaces the file with the 26640 bytes of the store (atomically). False when that failed; the
     /// old file is then untouched and the store in memory keeps its changes.
     bool writeStore() const;
@@ -81,12 +84,16 @@ public:
     /// `picture` (the keyboard picture's table), clears keys and slots when nothing is marked any
     /// more, and writes the store. Returns the result of the write.
     bool assignKey(int key, const KeyFunctionResult& result, KeyTable& picture);
+    /// assignKey without the write: false only for a key number outside the profile.
+    bool applyKeyFunction(int key, const KeyFunctionResult& result, KeyTable& picture);
 
     /// Game preset row 0..3: gamePreset = row, every game colour 0, then the preset's colours.
     /// False and no change for another row.
     bool applyGamePreset(int row);
 
 private:
+    static StoreReadResult resultOfSize(std::size_t bytesRead, bool moreInFile);
+
     std::filesystem::path m_file;
     std::array<ProfileConfig, kRecordCount> m_records{};
     int m_current = kFirstProfile;

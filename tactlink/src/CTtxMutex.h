@@ -2,8 +2,9 @@
 
 #include <mutex>
 
-/// Recursive mutex: the thread that holds it may take it again (the exports that initialise the
-/// library themselves call InitTactlink while holding the library lock).
+/// Recursive mutex: the thread that holds it may take it again. The library takes its lock once
+/// per export (the exports call into the library state, never into another export), so this is a
+/// margin, not something a path relies on.
 class CTtxMutex {
 public:
     CTtxMutex() = default;

@@ -1,7 +1,6 @@
 #include "CommandRunner.h"
 
 #include "LibraryState.h"
-#include "tactlink/tactlink.h"
 
 #include <chrono>
 #include <thread>
@@ -14,16 +13,17 @@ constexpr uint16_t kReadBackUsage = 2;
 
 } // namespace
 
-int32_t runCommand(const CommandPlan& plan, ReportSequence& sequence) {
-    LibraryState& state = libraryState();
-    std::unique_ptr<HidCollection>& slot = plan.readDevice ? state.readDevice : state.writeDevice;
+int32_t runCommand(LibraryState& state, const CommandPlan& plan, ReportSequence& sequence) {
+    const bool readBack = plan.collection == Collection::ReadBack;
+    std::unique_ptr<HidCollection>& slot = readBack ? state.readDevice : state.writeDevice;
+    ReportBuffer& buffer = readBack ? state.inReport : state.outReport;
     int sendAttempts = 1;
     for (;;) {
         if (!slot) {
-            slot = plan.readDevice ? state.hid.open(kReadBackUsage, HidTransport::kReadBackReportId)
-                                   : state.hid.open(kCommandUsage, HidTransport::kCommandReportId);
+            slot = readBack ? state.hid.open(kReadBackUsage, HidTransport::kReadBackReportId)
+                            : state.hid.open(kCommandUsage, HidTransport::kCommandReportId);
             if (!slot) {
-                logUsbError("can't not found keyboard");
+                state.logError("can't not found keyboard");
                 return kDeviceNotFound;
             }
         }
@@ -33,10 +33,10 @@ int32_t runCommand(const CommandPlan& plan, ReportSequence& sequence) {
         if (plan.waitBeforeEach) {
             std::this_thread::sleep_for(kWaitBeforeSend);
         }
-        if (sequence.transfer(state.hid, *slot)) {
+        if (sequence.transfer(state.hid, *slot, buffer)) {
             continue;
         }
-        logUsbError(plan.failFormat, state.hid.errorText(*slot).c_str());
+        state.logError(plan.failFormat, state.hid.errorText(*slot).c_str());
         slot.reset();
         if (--sendAttempts < 0) {
             return plan.secondFailResult;
@@ -44,6 +44,9 @@ int32_t runCommand(const CommandPlan& plan, ReportSequence& sequence) {
     }
 }
 
-bool sendOutReport(HidTransport& hid, HidCollection& device) {
-    return hid.sendFeature(device, libraryState().outReport.data()) > 0;
+void startCommandReport(ReportBuffer& report, uint8_t code, uint8_t lengthByte) {
+    report.fill(0);
+    report[0] = HidTransport::kCommandReportId;
+    report[1] = code;
+    report[2] = lengthByte;
 }

@@ -1,20 +1,18 @@
 #include "GamePartSequence.h"
 
-#include "LibraryState.h"
+#include "CommandCodes.h"
 
 #include <algorithm>
 
-bool GamePartSequence::transfer(HidTransport& hid, HidCollection& device) {
-    auto& out = libraryState().outReport;
-    out.fill(0);
-    out[0] = HidTransport::kCommandReportId;
-    out[1] = 0x04;
-    out[2] = !m_several ? 0 : (m_offset == 0 ? 1 : 2);
-    const size_t part = std::min(kPartLength, m_length - m_offset);
-    std::copy_n(m_data + m_offset, part, out.begin() + 3);
-    if (!sendOutReport(hid, device)) {
+bool GamePartSequence::transfer(HidTransport& hid, HidCollection& device, ReportBuffer& report) {
+    const uint8_t part =
+        !m_several ? gamepart::kWhole : (m_offset == 0 ? gamepart::kFirst : gamepart::kLater);
+    startCommandReport(report, command::kGameModeLight, part);
+    const size_t length = std::min(kPartLength, m_length - m_offset);
+    std::copy_n(m_data + m_offset, length, report.begin() + 3);
+    if (hid.sendFeature(device, report.data()) <= 0) {
         return false;
     }
-    m_offset += part;
+    m_offset += length;
     return true;
 }

@@ -12,7 +12,7 @@ public:
         : m_data(data), m_length(length), m_several(length > kPartLength) {}
 
     bool finished() const override { return m_offset >= m_length; }
-    bool transfer(HidTransport& hid, HidCollection& device) override;
+    bool transfer(HidTransport& hid, HidCollection& device, ReportBuffer& report) override;
 
 private:
     const uint8_t* m_data;

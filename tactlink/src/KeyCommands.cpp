@@ -1,5 +1,6 @@
 // The single-report exports: ReadKBKeyNum, KeySet, Reset, SetBluetoothName, Reserve.
 #include "CTtxAutoLock.h"
+#include "CommandCodes.h"
 #include "KeyCountRead.h"
 #include "LibraryState.h"
 #include "SingleReport.h"
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr int32_t kMaxPayload = 253;
-constexpr uint8_t kCodeKeySet = 0x02;
-constexpr uint8_t kCodeReset = 0x03;
-constexpr uint8_t kCodeBluetoothName = 0x05;
-constexpr uint8_t kCodeReserve = 0x06;
 
 /// SetBluetoothName and Reserve: the payload goes out with its length in byte 2. A payload that
 /// cannot fit the report or a null pointer with a length is refused instead of being read.
@@ -20,14 +17,14 @@ int32_t sendNamedPayload(uint8_t code, const uint8_t* data, int32_t len, const c
     LibraryState& state = libraryState();
     CTtxAutoLock guard(&state.lock);
     if (len < 0 || len > kMaxPayload || (data == nullptr && len > 0)) {
-        logUsbError("%s", paramMessage);
+        state.logError("%s", paramMessage);
         return kBadParam;
     }
-    if (const int32_t init = ensureInitialized(); init != kOk) {
+    if (const int32_t init = state.ensureInitialized(); init != kOk) {
         return init;
     }
     SingleReport report(code, static_cast<uint8_t>(len), data, static_cast<size_t>(len));
-    return runCommand({false, true, failMessage, kSendFailed}, report);
+    return runCommand(state, {.waitBeforeEach = true, .failFormat = failMessage}, report);
 }
 
 } // namespace
@@ -36,43 +33,49 @@ int32_t ReadKBKeyNum(int32_t* keyCount) {
     LibraryState& state = libraryState();
     CTtxAutoLock guard(&state.lock);
     if (keyCount == nullptr) {
-        logUsbError("readkbkeynum param is null");
+        state.logError("readkbkeynum param is null");
         return kBadParam;
     }
-    if (const int32_t init = ensureInitialized(); init != kOk) {
+    if (const int32_t init = state.ensureInitialized(); init != kOk) {
         return init;
     }
     KeyCountRead read(keyCount);
-    return runCommand({true, false, "get feature report error %s", kReadFailed}, read);
+    return runCommand(state,
+                      {.collection = Collection::ReadBack,
+                       .failFormat = "get feature report error %s",
+                       .secondFailResult = kReadFailed},
+                      read);
 }
 
 int32_t KeySet(const uint8_t* data, int32_t len) {
     LibraryState& state = libraryState();
     CTtxAutoLock guard(&state.lock);
     if (data == nullptr || len < 1 || len > kMaxPayload) {
-        logUsbError("keyset param is null");
+        state.logError("keyset param is null");
         return kBadParam;
     }
-    SingleReport report(kCodeKeySet, static_cast<uint8_t>(len + 3), data, static_cast<size_t>(len));
-    return runCommand({false, true, "keyset send feature report error %s", kSendFailed}, report);
+    SingleReport report(command::kKeySet, static_cast<uint8_t>(len + 3), data, static_cast<size_t>(len));
+    return runCommand(state, {.waitBeforeEach = true, .failFormat = "keyset send feature report error %s"},
+                      report);
 }
 
 int32_t Reset(void) {
     LibraryState& state = libraryState();
     CTtxAutoLock guard(&state.lock);
-    if (const int32_t init = ensureInitialized(); init != kOk) {
+    if (const int32_t init = state.ensureInitialized(); init != kOk) {
         return init;
     }
-    SingleReport report(kCodeReset, 0, nullptr, 0);
-    return runCommand({false, false, "reset send feature report error %s", kSendFailed}, report);
+    // The factory reset goes out at once, without the wait of the other commands.
+    SingleReport report(command::kReset, 0, nullptr, 0);
+    return runCommand(state, {.failFormat = "reset send feature report error %s"}, report);
 }
 
 int32_t SetBluetoothName(const uint8_t* data, int32_t len) {
-    return sendNamedPayload(kCodeBluetoothName, data, len, "setbluetoothname param is null",
+    return sendNamedPayload(command::kBluetoothName, data, len, "setbluetoothname param is null",
                             "setbluetoothname send feature report error %s");
 }
 
 int32_t Reserve(const uint8_t* data, int32_t len) {
-    return sendNamedPayload(kCodeReserve, data, len, "reserve param is null",
+    return sendNamedPayload(command::kReserve, data, len, "reserve param is null",
                             "reserve send feature report error %s");
 }

@@ -1,9 +1,6 @@
 #include "KeyCountRead.h"
 
-#include "LibraryState.h"
-
-bool KeyCountRead::transfer(HidTransport& hid, HidCollection& device) {
-    auto& in = libraryState().inReport;
+bool KeyCountRead::transfer(HidTransport& hid, HidCollection& device, ReportBuffer& in) {
     in.fill(0);
     in[0] = HidTransport::kReadBackReportId;
     if (hid.readFeature(device, in.data()) <= 0) {

@@ -9,7 +9,7 @@ public:
     explicit KeyCountRead(int32_t* keyCount) : m_keyCount(keyCount) {}
 
     bool finished() const override { return m_read; }
-    bool transfer(HidTransport& hid, HidCollection& device) override;
+    bool transfer(HidTransport& hid, HidCollection& device, ReportBuffer& in) override;
 
 private:
     int32_t* m_keyCount;

@@ -19,11 +19,11 @@ int32_t KeyMacroAndLight(const MacroLightNode* first) {
     LibraryState& state = libraryState();
     CTtxAutoLock guard(&state.lock);
     if (first == nullptr || first->data == nullptr) {
-        logUsbError("keymacro param is null");
+        state.logError("keymacro param is null");
         return kBadParam;
     }
     if (first->len > MacroPairSequence::kMaxNodeLength) {
-        logUsbError("keymacro param invalid1");
+        state.logError("keymacro param invalid1");
         return kBadMacroList;
     }
     // Only the leading run of acceptable nodes is used: a node after it with no data or more
@@ -33,20 +33,22 @@ int32_t KeyMacroAndLight(const MacroLightNode* first) {
         nodes.push_back(node);
     }
     if (first->next == nullptr || nodes.size() < kMinMacroNodes) {
-        logUsbError("keymacro param invalid2");
+        state.logError("keymacro param invalid2");
         return kBadMacroList;
     }
     MacroPairSequence pairs(std::move(nodes));
-    return runCommand({false, true, "keyMacro send feature report error %s", kSendFailed}, pairs);
+    return runCommand(state, {.waitBeforeEach = true, .failFormat = "keyMacro send feature report error %s"},
+                      pairs);
 }
 
 int32_t GameModeLight(const uint8_t* data, int32_t len) {
     LibraryState& state = libraryState();
     CTtxAutoLock guard(&state.lock);
     if (data == nullptr || len < 1) {
-        logUsbError("gamemodelight param is null");
+        state.logError("gamemodelight param is null");
         return kBadParam;
     }
     GamePartSequence parts(data, static_cast<size_t>(len));
-    return runCommand({false, true, "gamemode send feature report error %s", kSendFailed}, parts);
+    return runCommand(state, {.waitBeforeEach = true, .failFormat = "gamemode send feature report error %s"},
+                      parts);
 }

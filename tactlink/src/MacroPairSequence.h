@@ -16,7 +16,7 @@ public:
     explicit MacroPairSequence(std::vector<const MacroLightNode*> nodes) : m_nodes(std::move(nodes)) {}
 
     bool finished() const override { return m_first + 1 >= m_nodes.size(); }
-    bool transfer(HidTransport& hid, HidCollection& device) override;
+    bool transfer(HidTransport& hid, HidCollection& device, ReportBuffer& report) override;
 
 private:
     std::vector<const MacroLightNode*> m_nodes;

@@ -9,7 +9,7 @@ public:
         : m_code(code), m_lengthByte(lengthByte), m_payload(payload), m_payloadLength(payloadLength) {}
 
     bool finished() const override { return m_sent; }
-    bool transfer(HidTransport& hid, HidCollection& device) override;
+    bool transfer(HidTransport& hid, HidCollection& device, ReportBuffer& report) override;
 
 private:
     uint8_t m_code;

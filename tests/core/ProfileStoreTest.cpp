@@ -131,9 +131,9 @@ TEST_F(ProfileStoreTest, FailedWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(store.current().keys[0], 0x0005) << "memory keeps the change";
 }
 
-TEST_F(ProfileStoreTest, FolderInPlaceOfTheFileReadsAsMissingAndIsNotReplaced) {
+TEST_F(ProfileStoreTest, FolderInPlaceOfTheFileIsNotReadAndIsNotReplaced) {
     std::filesystem::create_directory(store.file());
-    EXPECT_EQ(store.readStore(), StoreReadResult::Missing);
+    EXPECT_EQ(store.readStore(), StoreReadResult::NotAFile);
     EXPECT_FALSE(store.writeStore());
     EXPECT_TRUE(std::filesystem::is_directory(store.file()));
 }

@@ -1,6 +1,8 @@
 // The real loader, the real libtactlink.so of the program folder and the simulated keyboard:
 // what an upload leaves in the keyboard, what the log says, and what a failing keyboard gives.
 #include "CapturedOutput.h"
+#include "CommandLine.h"
+#include "Commands.h"
 #include "ExpectedUploadLog.h"
 #include "PinnedLog.h"
 #include "SimKeyboard.h"
@@ -55,7 +57,7 @@ protected:
         qxtest::bindSlotPath(profile, slot, file.string());
     }
 
-    int32_t upload() { return qx::uploadConfig(loader, profile, progress); }
+    int32_t upload() { return qx::uploadConfig(loader, profile, progress, macros.path()); }
 
     PinnedLog pinned;
     qx::CTactlinkLoader loader{pinned.log()};
@@ -196,6 +198,54 @@ TEST_F(DeviceEndToEndTest, ResetAndKeyCountReachTheKeyboard) {
     EXPECT_EQ(count, 61);
     EXPECT_EQ(qx::resetKeyboard(loader), qx::kDeviceDone);
     EXPECT_EQ(keyboard->state().resetCount, 1);
+}
+
+} // namespace
+
+namespace {
+
+/// Runs a qxkb command as main() does: its result on the process's standard output.
+struct QxkbRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+QxkbRun runQxkb(qxkb::Command command, const fs::path& data) {
+    qxkb::CommandLine line;
+    line.command = command;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    QxkbRun run;
+    run.status = qxkb::runCommand(line, {programFolder(), data}, stdout, stderr);
+    std::fflush(stdout);
+    run.out = testing::internal::GetCapturedStdout();
+    run.err = testing::internal::GetCapturedStderr();
+    return run;
+}
+
+TEST_F(DeviceEndToEndTest, QxkbFindsTheKeyboardAndKeepsTheLibrarysConsoleLinesOffItsOutput) {
+    startKeyboard();
+    qx::test::TempFolder data("qxkb");
+    const QxkbRun count = runQxkb(qxkb::Command::KeyCount, data.path());
+    EXPECT_EQ(count.status, qxkb::kExitOk);
+    EXPECT_EQ(count.out, "104\n");
+    EXPECT_NE(count.err.find("HandleName: /dev/hidraw0\n"), std::string::npos) << count.err;
+
+    const QxkbRun status = runQxkb(qxkb::Command::Status, data.path());
+    EXPECT_EQ(status.status, qxkb::kExitOk) << status.err;
+    EXPECT_EQ(status.out, "ready: the keyboard is at /dev/hidraw0 and reports 104 keys\n");
+}
+
+TEST_F(DeviceEndToEndTest, QxkbStatusWithoutAKeyboardSaysSo) {
+    qxsim::SimKeyboardOptions none;
+    none.keyboards = 0;
+    startKeyboard(none);
+    qx::test::TempFolder data("qxkb");
+    const QxkbRun status = runQxkb(qxkb::Command::Status, data.path());
+    EXPECT_EQ(status.status, qxkb::kExitNoKeyboard);
+    EXPECT_EQ(status.out, "");
+    EXPECT_NE(status.err.find("no keyboard"), std::string::npos) << status.err;
 }
 
 } // namespace

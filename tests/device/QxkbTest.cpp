@@ -10,7 +10,9 @@
 #include "mainwnd/ProfileStore.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tactlink/tactlink.h>
 #include <vector>
 
@@ -153,6 +155,66 @@ TEST_F(QxkbRunTest, ApplyAndShowRefuseWithoutAConfigurationFile) {
     EXPECT_TRUE(fake.state().calls.empty());
 }
 
+TEST_F(QxkbRunTest, ApplySendsOnlyAWholeConfigurationFileAndShowSaysWhatIsThere) {
+    // Anything but a 26640-byte regular file would upload zeros (or a cut profile) over the
+    // keyboard's keys.
+    const fs::path store = qx::ProfileStore::fileIn(data.path());
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+        int showStatus;
+    };
+    const Case cases[] = {
+        {"empty", [&] { qx::test::writeAll(store, {}); }, "is 0 bytes long, not 26640", qxkb::kExitOk},
+        {"short", [&] { qx::test::writeAll(store, std::vector<uint8_t>(2664, 1)); },
+         "is 2664 bytes long, not 26640", qxkb::kExitOk},
+        {"long", [&] { qx::test::writeAll(store, std::vector<uint8_t>(26641, 0)); },
+         "is 26641 bytes long, not 26640", qxkb::kExitOk},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(store.c_str(), 0600), 0); }, "it is a FIFO, not a configuration file",
+         qxkb::kExitFile},
+        {"folder", [&] { fs::create_directory(store); }, "it is a folder, not a configuration file",
+         qxkb::kExitFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(store);
+        c.make();
+        CapturedOutput applyErr;
+        qxkb::CommandLine line;
+        line.command = Command::Apply;
+        EXPECT_EQ(qxkb::runCommand(line, {QX_FAKE_TACTLINK_DIR, data.path()}, out.file(), applyErr.file()),
+                  qxkb::kExitFile);
+        EXPECT_NE(applyErr.text().find(c.message), std::string::npos) << applyErr.text();
+        EXPECT_TRUE(fake.state().calls.empty()) << "nothing reaches the keyboard";
+
+        CapturedOutput showErr;
+        line.command = Command::Show;
+        EXPECT_EQ(qxkb::runCommand(line, {QX_FAKE_TACTLINK_DIR, data.path()}, out.file(), showErr.file()),
+                  c.showStatus);
+        if (c.showStatus == qxkb::kExitFile) {
+            EXPECT_NE(showErr.text().find(c.message), std::string::npos) << showErr.text();
+        }
+    }
+}
+
+TEST_F(QxkbRunTest, StandardOutputCarriesOnlyTheToolsOwnResult) {
+    fake.state().keyCount = 104;
+    fake.state().consoleLine = "driver: hid-generic\nHandleName: /dev/hidraw0\n";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    qxkb::CommandLine line;
+    line.command = Command::KeyCount;
+    // The tool's own result goes to the real standard output here, as in main().
+    const int status = qxkb::runCommand(line, {QX_FAKE_TACTLINK_DIR, data.path()}, stdout, err.file());
+    std::fflush(stdout);
+    const std::string stdoutText = testing::internal::GetCapturedStdout();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, qxkb::kExitOk);
+    EXPECT_EQ(stdoutText, "104\n");
+    EXPECT_NE(stderrText.find(fake.state().consoleLine), std::string::npos) << stderrText;
+}
+
 TEST_F(QxkbRunTest, ApplyUploadsTheChosenProfile) {
     writeStore();
     qxkb::CommandLine line;
@@ -193,9 +255,23 @@ TEST_F(QxkbRunTest, MacroListsEventsOrSaysTheFileCannotBeRead) {
     line.command = Command::Macro;
     line.file = (data.path() / "missing.qx").string();
     EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), err.file()), qxkb::kExitFile);
-    line.file = data.path().string();
-    EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), err.file()), qxkb::kExitFile);
     EXPECT_NE(err.text().find("cannot read the macro file"), std::string::npos);
+
+    // Not a file at all: refused, and named (a FIFO would read as an empty macro, /dev/zero as zeros).
+    ASSERT_EQ(mkfifo((data.path() / "fifo.qx").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> others[] = {
+        {data.path().string(), "is a folder, not a macro file"},
+        {(data.path() / "fifo.qx").string(), "is a FIFO, not a macro file"},
+        {"/dev/zero", "is a character device, not a macro file"},
+    };
+    for (const auto& [file, message] : others) {
+        CapturedOutput otherErr;
+        line.file = file;
+        EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), otherErr.file()),
+                  qxkb::kExitFile)
+            << file;
+        EXPECT_NE(otherErr.text().find(file + " " + message), std::string::npos) << otherErr.text();
+    }
 
     line.file = (data.path() / "m.qx").string();
     ASSERT_TRUE(

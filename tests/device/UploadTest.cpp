@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <tactlink/tactlink.h>
 
 namespace {
@@ -123,7 +124,7 @@ protected:
         bindSlotPath(slot, file.string());
     }
     void bindSlotPath(int slot, const std::string& path) { qxtest::bindSlotPath(profile, slot, path); }
-    int32_t upload() { return qx::uploadConfig(loader, profile, progress); }
+    int32_t upload() { return qx::uploadConfig(loader, profile, progress, macros.path()); }
     const std::vector<Bytes>& sentNodes() {
         EXPECT_EQ(fake.state().macroLists.size(), 1u);
         return fake.state().macroLists.at(0);
@@ -208,6 +209,58 @@ TEST_F(UploadTest, UnreadableOrUnterminatedSlotPathsPackAsEmptyMacros) {
         pinned.text().find(PinnedLog::debug(" : index:3\n\r\n") + PinnedLog::debug(" : number:83\n\r\n")),
         std::string::npos)
         << "a slot with a name is logged even when its file cannot be read";
+}
+
+TEST_F(UploadTest, OnlyRegularFilesInsideTheMacroLibraryAreRead) {
+    // The store may come from someone else: a slot naming any other file must not make the keyboard
+    // type that file out.
+    const fs::path library = macros.path() / "library";
+    const fs::path outside = macros.path() / "outside";
+    fs::create_directories(library / "sub");
+    fs::create_directories(outside);
+    const Macro macro = countMacro(2, {keyDown(0x1E), keyUp(0x1E)});
+    const Bytes packed = block({0x01, 0x00, 0x02, 0x1E, 0x80, 0x00, 0x1E, 0x00, 0x00});
+    ASSERT_TRUE(qx::writeMacroFile(macro, library / "inside.qx"));
+    ASSERT_TRUE(qx::writeMacroFile(macro, outside / "secret.qx"));
+    fs::create_symlink(outside / "secret.qx", library / "link-out.qx");
+    fs::create_symlink(library / "inside.qx", library / "sub" / "link-in.qx");
+    ASSERT_EQ(mkfifo((library / "fifo.qx").c_str(), 0600), 0);
+    fs::create_directories(library / "folder.qx");
+    // A relative path that leads to a real macro file from the current folder.
+    const fs::path here = fs::current_path() / "relative.qx";
+    ASSERT_TRUE(qx::writeMacroFile(macro, here));
+    const std::string relative = "../" + fs::current_path().filename().string() + "/relative.qx";
+
+    struct Case {
+        std::string path;
+        bool read;
+    };
+    const Case cases[] = {
+        {(library / "inside.qx").string(), true},
+        {(library / "sub" / ".." / "inside.qx").string(), true},
+        {(library / "sub" / "link-in.qx").string(), true},
+        {"/etc/passwd", false},
+        {relative, false},
+        {"/dev/zero", false},
+        {(library / ".." / "outside" / "secret.qx").string(), false},
+        {(library / "link-out.qx").string(), false},
+        {(library / "fifo.qx").string(), false},
+        {(library / "folder.qx").string(), false},
+        {(library / "missing.qx").string(), false},
+    };
+    for (const Case& c : cases) {
+        fake.state().macroLists.clear();
+        pinned.clear();
+        bindSlotPath(0, c.path);
+        ASSERT_EQ(qx::uploadConfig(loader, profile, progress, library), qx::kDeviceDone) << c.path;
+        EXPECT_EQ(sentNodes().at(0), c.read ? packed : block({})) << c.path;
+        const std::string refusal = " : macro slot 1: " + c.path + " is not read: ";
+        EXPECT_EQ(pinned.text().find(refusal) != std::string::npos, !c.read) << c.path << "\n"
+                                                                             << pinned.text();
+        EXPECT_NE(pinned.text().find(PinnedLog::debug(" : index:1\n\r\n")), std::string::npos)
+            << "the slot's own lines stay: " << c.path;
+    }
+    fs::remove(here);
 }
 
 TEST_F(UploadTest, LogsEveryStepAndEveryByteHandedOver) {

@@ -14,6 +14,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillLib;
 using quilltest::pixel;
@@ -70,6 +75,36 @@ protected:
 class TestQuillDialog : public QObject {
     Q_OBJECT
 private slots:
+    void skinImageReadsOnlyRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "a FIFO";
+        QTest::newRow("folder") << "a folder";
+        QTest::newRow("device") << "a character device";
+    }
+    void skinImageReadsOnlyRegularFiles() {
+        // A FIFO in a skin picture's place would block the window's start-up for good.
+        QFETCH(QString, kind);
+        quilltest::TempSkin skin;
+        const std::string file = skin.path("bg.png").toStdString();
+        if (kind == "a FIFO") {
+            QCOMPARE(mkfifo(file.c_str(), 0600), 0);
+        } else if (kind == "a folder") {
+            QVERIFY(std::filesystem::create_directory(file));
+        } else {
+            std::filesystem::create_symlink("/dev/zero", file);
+        }
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("skin image: " + QString::fromStdString(file) + " is " +
+                                                      kind + ", not a regular file; it is not read"));
+        std::future<bool> loaded =
+            std::async(std::launch::async, [] { return CSkinImage().loadSkin("bg.png"); });
+        const bool finished = loaded.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!finished) {
+            ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        QVERIFY(finished);
+        QVERIFY(!loaded.get());
+    }
+
     void averageColourIsIntegerMean() {
         CSkinImage image;
         image.setImage(twoColours(Qt::red, Qt::blue));

@@ -4,9 +4,14 @@
 #include "TactlinkFixture.h"
 #include "tactlink/tactlink.h"
 
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gmock/gmock.h>
 #include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using qxsim::SimKeyboardOptions;
 using ::testing::ElementsAre;
@@ -142,6 +147,41 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"OtherSection", "[other]\nlog=1\nPrintf=1\n", false, false, false},
         SettingsCase{"Garbage", "\x01\xff\xfe[sys\nlog\n=1\n\x7f", false, false, false}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Lifecycle, ASettingsFileThatIsNotARegularFileIsNamedAndReadAsMissing) {
+    // A FIFO would block the read while the library lock is held; a folder would be taken for a
+    // file of enormous size.
+    const fs::path settings = programFolder() / "d.ini";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(settings); }},
+        {"a character device", [&] { fs::create_symlink("/dev/zero", settings); }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        testing::internal::CaptureStderr();
+        std::future<int32_t> init = std::async(std::launch::async, [] { return InitTactlink(); });
+        const bool finished = init.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!finished) {
+            // Let a reader stuck in the FIFO see its end, so the test can go on.
+            ::close(::open(settings.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        const int32_t result = init.get();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(finished) << c.what << ": InitTactlink blocked";
+        EXPECT_EQ(result, kOk) << c.what;
+        EXPECT_THAT(err,
+                    HasSubstr("tactlink: " + settings.string() + " is " + c.what + ", not a regular file"))
+            << c.what;
+        EXPECT_FALSE(fs::exists(logFolder())) << c.what << ": the switches stay 0";
+        FreeTactlink();
+        fs::remove(settings);
+    }
+}
 
 // --- The log file ---------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@ constexpr CommandName kCommands[] = {
     {"check", Command::Check, false, false},       {"reset", Command::Reset, false, false},
     {"apply", Command::Apply, true, false},        {"show", Command::Show, true, false},
     {"keycount", Command::KeyCount, false, false}, {"macro", Command::Macro, false, true},
+    {"status", Command::Status, false, false},
 };
 
 bool isHelp(std::string_view word) {
@@ -106,6 +107,7 @@ const char* usageText() {
            "  show [--profile N]    print profile N: key assignments, macro slots, lighting, game colours\n"
            "  keycount              print the number of keys the keyboard reports\n"
            "  macro FILE            list the events of a macro file as the macro editor shows them\n"
+           "  status                say whether the keyboard is there and usable, and if not, why\n"
            "  --help, -h            show this help\n"
            "\n"
            "Exit status:\n"
@@ -113,7 +115,10 @@ const char* usageText() {
            "  1  the keyboard did not take the command (not connected, no access, send failed)\n"
            "  2  usage error (unknown command or option, bad profile number)\n"
            "  3  the device library is missing or cannot be initialised\n"
-           "  4  a file cannot be read\n";
+           "  4  a file cannot be read or is not what it should be\n"
+           "  5  status: no keyboard is connected\n"
+           "  6  status: the keyboard is connected but this user may not open it\n"
+           "  7  status: the keyboard lacks one of its two configuration interfaces\n";
 }
 
 } // namespace qxkb

@@ -4,7 +4,7 @@
 
 namespace qxkb {
 
-enum class Command { Help, Check, Reset, Apply, Show, KeyCount, Macro };
+enum class Command { Help, Check, Reset, Apply, Show, KeyCount, Macro, Status };
 
 /// What the user asked for; filled by parseCommandLine.
 struct CommandLine {

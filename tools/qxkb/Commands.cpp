@@ -1,7 +1,10 @@
 #include "Commands.h"
 
+#include "KeyboardDiagnosis.h"
 #include "ProfileReport.h"
 #include "ProgressBar.h"
+#include "RegularFile.h"
+#include "StdoutToStderr.h"
 #include "device/CTactlinkLoader.h"
 #include "device/ConfigUpload.h"
 #include "device/DeviceCommands.h"
@@ -9,6 +12,7 @@
 #include "mainwnd/ProfileStore.h"
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <unistd.h>
 
@@ -52,9 +56,16 @@ int reportDeviceResult(Session& session, int32_t result) {
     }
 }
 
+/// Runs a device operation with the library's console lines on standard error.
+template <typename Operation> qx::DeviceResult quietly(Operation operation) {
+    StdoutToStderr console;
+    return operation();
+}
+
 int runCheck(Session& session) {
     session.loader.load(session.folders.program, session.out);
-    const int status = reportDeviceResult(session, qx::checkLibraryInit(session.loader));
+    const int status =
+        reportDeviceResult(session, quietly([&] { return qx::checkLibraryInit(session.loader); }));
     if (status == kExitOk) {
         std::fprintf(session.out, "check: %s loaded and initialised\n", session.loader.libraryPath().c_str());
     }
@@ -63,7 +74,8 @@ int runCheck(Session& session) {
 
 int runReset(Session& session) {
     session.loader.load(session.folders.program, nullptr);
-    const int status = reportDeviceResult(session, qx::resetKeyboard(session.loader));
+    const int status =
+        reportDeviceResult(session, quietly([&] { return qx::resetKeyboard(session.loader); }));
     if (status == kExitOk) {
         std::fprintf(session.out, "reset: the keyboard is back to its factory settings\n");
     }
@@ -73,16 +85,19 @@ int runReset(Session& session) {
 int runKeyCount(Session& session) {
     session.loader.load(session.folders.program, nullptr);
     int32_t count = 0;
-    const int status = reportDeviceResult(session, qx::readKeyCount(session.loader, count));
+    const int status =
+        reportDeviceResult(session, quietly([&] { return qx::readKeyCount(session.loader, count); }));
     if (status == kExitOk) {
         std::fprintf(session.out, "%d\n", static_cast<int>(count));
     }
     return status;
 }
 
-/// Reads the configuration file into `store`; false (with the message given) when there is none.
-bool readStore(Session& session, qx::ProfileStore& store) {
+/// Reads the configuration file into `store`. False (with the message given) when there is none, or
+/// something else is in its place; with `exact` also when it is not exactly 26640 bytes long.
+bool readStore(Session& session, qx::ProfileStore& store, bool exact) {
     const std::string file = store.file().string();
+    std::error_code ec;
     switch (store.readStore()) {
     case qx::StoreReadResult::Complete:
         return true;
@@ -92,8 +107,21 @@ bool readStore(Session& session, qx::ProfileStore& store) {
                      "first change)\n",
                      file.c_str());
         return false;
+    case qx::StoreReadResult::NotAFile:
+        std::fprintf(session.err, "qxkb: cannot read %s: it is %s, not a configuration file\n", file.c_str(),
+                     qx::describeFileKind(qx::fileKindAt(store.file())));
+        return false;
     case qx::StoreReadResult::Short:
     case qx::StoreReadResult::Oversized:
+        if (exact) {
+            // Sending a cut or padded store would overwrite the keyboard's keys with zeros or garbage.
+            std::fprintf(session.err,
+                         "qxkb: %s is %ju bytes long, not %zu: it is not a configuration file this program "
+                         "wrote, so it is not sent\n",
+                         file.c_str(), static_cast<uintmax_t>(std::filesystem::file_size(store.file(), ec)),
+                         qx::ProfileStore::kFileSize);
+            return false;
+        }
         std::fprintf(session.err, "qxkb: warning: %s is not %zu bytes long; it was read as far as it goes\n",
                      file.c_str(), qx::ProfileStore::kFileSize);
         return true;
@@ -103,19 +131,23 @@ bool readStore(Session& session, qx::ProfileStore& store) {
 
 int runApply(Session& session, int profile) {
     qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
-    if (!readStore(session, store)) {
+    if (!readStore(session, store, true)) {
         return kExitFile;
     }
     session.loader.load(session.folders.program, nullptr);
     std::atomic<int32_t> progress{0};
     const qx::ProfileConfig& record = store.record(profile);
-    std::future<qx::DeviceResult> upload =
-        std::async(std::launch::async, [&] { return qx::uploadConfig(session.loader, record, progress); });
     ProgressBar bar(session.err, isatty(fileno(session.err)) != 0);
-    while (upload.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-        bar.show(progress);
-    }
-    const qx::DeviceResult result = upload.get();
+    const qx::DeviceResult result = quietly([&] {
+        std::future<qx::DeviceResult> upload = std::async(std::launch::async, [&] {
+            return qx::uploadConfig(session.loader, record, progress,
+                                    qx::macroLibraryIn(session.folders.data));
+        });
+        while (upload.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            bar.show(progress);
+        }
+        return upload.get();
+    });
     if (result == qx::kDeviceDone) {
         bar.show(progress);
     }
@@ -129,7 +161,7 @@ int runApply(Session& session, int profile) {
 
 int runShow(Session& session, int profile) {
     qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
-    if (!readStore(session, store)) {
+    if (!readStore(session, store, false)) {
         return kExitFile;
     }
     std::fprintf(session.out, "Profile %d of %s\n", profile, store.file().c_str());
@@ -139,8 +171,13 @@ int runShow(Session& session, int profile) {
 
 int runMacro(Session& session, const std::string& file) {
     qx::Macro macro;
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec) || !qx::readMacroFile(file, macro)) {
+    const qx::FileKind kind = qx::fileKindAt(file);
+    if (kind != qx::FileKind::Regular && kind != qx::FileKind::Missing) {
+        std::fprintf(session.err, "qxkb: %s is %s, not a macro file\n", file.c_str(),
+                     qx::describeFileKind(kind));
+        return kExitFile;
+    }
+    if (!qx::readMacroFile(file, macro)) {
         std::fprintf(session.err, "qxkb: cannot read the macro file %s\n", file.c_str());
         return kExitFile;
     }
@@ -149,7 +186,68 @@ int runMacro(Session& session, const std::string& file) {
     return kExitOk;
 }
 
+int runStatus(Session& session) {
+    const KeyboardDiagnosis diagnosis = diagnoseKeyboard(session.folders.sysClassHidraw, session.folders.dev);
+    if (diagnosis.state != KeyboardState::Ready) {
+        return reportKeyboardProblem(diagnosis, session.err);
+    }
+    session.loader.load(session.folders.program, nullptr);
+    int32_t count = 0;
+    const int status =
+        reportDeviceResult(session, quietly([&] { return qx::readKeyCount(session.loader, count); }));
+    if (status == kExitOk) {
+        std::fprintf(session.out, "ready: the keyboard is at %s and reports %d keys\n",
+                     diagnosis.node.c_str(), static_cast<int>(count));
+    }
+    return status;
+}
+
 } // namespace
+
+int reportKeyboardProblem(const KeyboardDiagnosis& diagnosis, std::FILE* err) {
+    switch (diagnosis.state) {
+    case KeyboardState::NoKeyboard:
+        std::fprintf(err, "qxkb: no keyboard: no hidraw device of USB 1A86:0009 is connected\n");
+        return kExitNoKeyboard;
+    case KeyboardState::CollectionMissing: {
+        bool command = false;
+        bool readBack = false;
+        for (const KeyboardNode& node : diagnosis.nodes) {
+            command = command || node.commandCollection;
+            readBack = readBack || node.readBackCollection;
+        }
+        std::fprintf(err,
+                     "qxkb: the keyboard is connected (%s) but does not offer its %s: it is another device "
+                     "with the same IDs, or its firmware differs\n",
+                     diagnosis.node.c_str(),
+                     !command && !readBack ? "configuration interfaces (vendor collections 1 and 2)"
+                     : !command            ? "command interface (vendor collection 1)"
+                                           : "key-count interface (vendor collection 2)");
+        return kExitCollectionMissing;
+    }
+    case KeyboardState::NoPermission: {
+        int error = 0;
+        for (const KeyboardNode& node : diagnosis.nodes) {
+            error = node.path == diagnosis.node ? node.openError : error;
+        }
+        std::fprintf(
+            err,
+            "qxkb: the keyboard is connected at %s, but this user may not open it (%s).\n"
+            "Install the udev rule 70-qxkeyboard.rules (packaging/70-qxkeyboard.rules in the sources; "
+            "'make install' puts it in <prefix>/lib/udev/rules.d), then reload it:\n"
+            "  sudo cp packaging/70-qxkeyboard.rules /etc/udev/rules.d/\n"
+            "  sudo udevadm control --reload-rules\n"
+            "  sudo udevadm trigger --subsystem-match=hidraw --action=change\n"
+            "The rule gives access to the user logged in at the local seat (README: \"Keyboard access "
+            "for a normal user\").\n",
+            diagnosis.node.c_str(), std::strerror(error));
+        return kExitNoPermission;
+    }
+    case KeyboardState::Ready:
+        break;
+    }
+    return kExitOk;
+}
 
 int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, std::FILE* err) {
     if (line.command == Command::Help) {
@@ -170,6 +268,8 @@ int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, 
         return runShow(session, line.profile);
     case Command::Macro:
         return runMacro(session, line.file);
+    case Command::Status:
+        return runStatus(session);
     case Command::Help:
         break;
     }

@@ -12,7 +12,11 @@ enum ExitCode {
     kExitDevice = 1,  ///< the keyboard did not take a command
     kExitUsage = 2,   ///< bad command line
     kExitLibrary = 3, ///< libtactlink.so missing or not initialisable
-    kExitFile = 4,    ///< a file cannot be read
+    kExitFile = 4,    ///< a file cannot be read, or is not what it should be
+    // status only:
+    kExitNoKeyboard = 5,        ///< no hidraw node of the keyboard
+    kExitNoPermission = 6,      ///< the keyboard's node cannot be opened by this user
+    kExitCollectionMissing = 7, ///< the keyboard lacks a vendor collection
 };
 
 /// Where the tool finds its files: the library beside the executable, everything it reads or
@@ -20,7 +24,15 @@ enum ExitCode {
 struct Folders {
     std::filesystem::path program;
     std::filesystem::path data;
+    /// Where `status` looks for the keyboard's hidraw nodes.
+    std::filesystem::path sysClassHidraw = "/sys/class/hidraw";
+    std::filesystem::path dev = "/dev";
 };
+
+struct KeyboardDiagnosis;
+
+/// What `status` says about a keyboard that is not ready, and its exit status.
+int reportKeyboardProblem(const KeyboardDiagnosis& diagnosis, std::FILE* err);
 
 /// Runs one parsed command; results go to `out`, messages to `err`. Gives the exit status.
 int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, std::FILE* err);

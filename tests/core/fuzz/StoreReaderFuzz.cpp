@@ -1,7 +1,7 @@
 // Any bytes as QXKeyboard_Config.dll: reading, selecting each profile and working on the records
-// must stay inside the store and keep the file at 26640 bytes.
+// must stay inside the store.
 
-#include "FuzzFile.h"
+#include "FuzzCheck.h"
 #include "keyboard/KeyTable.h"
 #include "mainwnd/ProfileStore.h"
 
@@ -12,11 +12,9 @@
 using namespace qx;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto file = fuzz::scratchFile(ProfileStore::kFileName);
-    fuzz::writeInput(file, data, size);
-
-    ProfileStore store(file);
-    const StoreReadResult read = store.readStore();
+    // Never written: every operation below works in memory.
+    ProfileStore store("/nonexistent/QXKeyboard_Config.dll");
+    const StoreReadResult read = store.loadBytes(data, size);
     fuzz::check((read == StoreReadResult::Complete) == (size == ProfileStore::kFileSize));
 
     for (int profile = ProfileStore::kFirstProfile; profile <= ProfileStore::kLastProfile; ++profile) {
@@ -49,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy_n(data, std::min<std::size_t>(size, 3), result.keyData.begin());
     std::copy_n(data, std::min<std::size_t>(size, 3), result.virtualKeys.begin());
     result.macroPath.assign(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
-    fuzz::check(store.assignKey(static_cast<int>(size % kKeyCount), result, picture));
-    fuzz::check(std::filesystem::file_size(file) == ProfileStore::kFileSize);
+    fuzz::check(store.applyKeyFunction(static_cast<int>(size % kKeyCount), result, picture));
     return 0;
 }

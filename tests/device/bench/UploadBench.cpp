@@ -75,7 +75,7 @@ void BM_Upload(benchmark::State& state) {
 
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        const int32_t result = qx::uploadConfig(loader, profile, progress);
+        const int32_t result = qx::uploadConfig(loader, profile, progress, folder.path());
         const auto elapsed = Clock::now() - start;
         if (result != qx::kDeviceDone) {
             state.SkipWithError(("upload failed: " + std::to_string(result)).c_str());
@@ -98,7 +98,7 @@ void BM_UploadWithoutDevice(benchmark::State& state) {
     const qx::ProfileConfig profile = fullProfile(folder, state.range(0) != 0);
     std::atomic<int32_t> progress{0};
     for (auto _ : state) {
-        if (qx::uploadConfig(loader, profile, progress) != qx::kDeviceDone) {
+        if (qx::uploadConfig(loader, profile, progress, folder.path()) != qx::kDeviceDone) {
             state.SkipWithError("upload failed");
             break;
         }

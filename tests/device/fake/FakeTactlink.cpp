@@ -1,5 +1,6 @@
 #include "FakeTactlink.h"
 
+#include <cstdio>
 #include <tactlink/tactlink.h>
 
 namespace {
@@ -8,6 +9,10 @@ FakeTactlinkState state;
 
 int32_t record(const char* name) {
     state.calls.emplace_back(name);
+    if (!state.consoleLine.empty()) {
+        std::fputs(state.consoleLine.c_str(), stdout);
+        std::fflush(stdout);
+    }
     state.progressAtCall.push_back(state.progress != nullptr ? state.progress->load() : -1);
     const auto chosen = state.results.find(name);
     return chosen != state.results.end() ? chosen->second : kOk;

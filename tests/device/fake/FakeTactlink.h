@@ -15,6 +15,9 @@ struct FakeTactlinkState {
     std::map<std::string, int32_t> results;
     /// Value ReadKBKeyNum stores on success.
     int32_t keyCount = 61;
+    /// Printed on the process's standard output by every export, as the real library prints its
+    /// console lines while it looks for the keyboard.
+    std::string consoleLine;
     /// When set, the value it points to is recorded at every call.
     const std::atomic<int32_t>* progress = nullptr;
 

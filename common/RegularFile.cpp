@@ -1,0 +1,153 @@
+#include "RegularFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qx {
+
+namespace {
+
+FileKind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return FileKind::Regular;
+    }
+    if (S_ISDIR(mode)) {
+        return FileKind::Directory;
+    }
+    if (S_ISFIFO(mode)) {
+        return FileKind::Fifo;
+    }
+    if (S_ISCHR(mode)) {
+        return FileKind::CharDevice;
+    }
+    if (S_ISBLK(mode)) {
+        return FileKind::BlockDevice;
+    }
+    return FileKind::Socket;
+}
+
+ssize_t readSome(int fd, unsigned char* out, std::size_t size) {
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, out, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+} // namespace
+
+FileKind fileKindAt(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileKind::Missing : FileKind::Unreachable;
+    }
+    return kindOfMode(info.st_mode);
+}
+
+const char* describeFileKind(FileKind kind) {
+    switch (kind) {
+    case FileKind::Regular:
+        return "";
+    case FileKind::Missing:
+        return "missing";
+    case FileKind::Directory:
+        return "a folder";
+    case FileKind::Fifo:
+        return "a FIFO";
+    case FileKind::CharDevice:
+        return "a character device";
+    case FileKind::BlockDevice:
+        return "a block device";
+    case FileKind::Socket:
+        return "a socket";
+    case FileKind::Unreachable:
+        return "unreachable";
+    }
+    return "unknown";
+}
+
+std::string RegularFileRead::problem(const std::filesystem::path& path) const {
+    const std::string name = path.string();
+    if (kind != FileKind::Regular) {
+        if (kind == FileKind::Missing || kind == FileKind::Unreachable) {
+            return name + " is " + describeFileKind(kind);
+        }
+        return name + " is " + describeFileKind(kind) + ", not a regular file; it is not read";
+    }
+    if (error != 0) {
+        return name + " cannot be read: " + std::strerror(error);
+    }
+    return "";
+}
+
+RegularFileRead readRegularFile(const std::filesystem::path& path, void* buffer, std::size_t capacity) {
+    RegularFileRead outcome;
+    outcome.kind = fileKindAt(path);
+    if (outcome.kind != FileKind::Regular) {
+        return outcome;
+    }
+    // O_NONBLOCK: a FIFO put in the file's place after the check must not block the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        outcome.error = errno;
+        return outcome;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        outcome.kind = FileKind::Unreachable;
+        outcome.error = errno;
+    } else {
+        outcome.kind = kindOfMode(info.st_mode);
+    }
+    if (outcome.kind != FileKind::Regular) {
+        ::close(fd);
+        return outcome;
+    }
+    outcome.opened = true;
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (outcome.bytesRead < capacity) {
+        const ssize_t n = readSome(fd, out + outcome.bytesRead, capacity - outcome.bytesRead);
+        if (n < 0) {
+            outcome.error = errno;
+        }
+        if (n <= 0) {
+            ::close(fd);
+            return outcome;
+        }
+        outcome.bytesRead += static_cast<std::size_t>(n);
+    }
+    unsigned char extra = 0;
+    outcome.moreInFile = readSome(fd, &extra, 1) > 0;
+    ::close(fd);
+    return outcome;
+}
+
+RegularFileRead readRegularFileText(const std::filesystem::path& path, std::string& content,
+                                    std::size_t maxBytes) {
+    content.clear();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    // The size is a hint for the buffer only; the read below decides.
+    content.resize(ec ? 4096 : std::min<std::size_t>(static_cast<std::size_t>(size), maxBytes));
+    RegularFileRead outcome = readRegularFile(path, content.data(), content.size());
+    while (outcome.opened && outcome.error == 0 && outcome.moreInFile && content.size() < maxBytes) {
+        // The file grew since its size was taken: read it again with room for all of it.
+        content.resize(std::min(maxBytes, content.size() * 2 + 4096));
+        outcome = readRegularFile(path, content.data(), content.size());
+    }
+    if (outcome.moreInFile) {
+        outcome.error = EFBIG;
+    }
+    if (outcome.error != 0) {
+        content.clear();
+        return outcome;
+    }
+    content.resize(outcome.bytesRead);
+    return outcome;
+}
+
+} // namespace qx
