@@ -227,7 +227,7 @@ private slots:
         }
         CDialogUpdata dialog(m_loader);
         dialog.setProfile(profile);
-        dialog.setMacroLibrary(m_temp); // the macro files live there
+        dialog.setMacroLibrary(m_temp.path()); // the macro files live there
         int fullWhileAbove = 0;
         int emptyWhileAbove = 0;
         connect(dialog.progressBar(), &QProgressBar::valueChanged, &dialog, [&] {
