@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <unordered_map>
+
+namespace quillLib {
+
+/// Decoded skin images shared by every control of the process, keyed by file path. A control that
+/// loads a picture another control already shows gets the same pixels (QImage and QPixmap are
+/// implicitly shared) instead of decoding the file again. An entry lives while some control still
+/// holds its pixels; a file that changed on disk since it was decoded is read again.
+class SkinImageCache {
+public:
+    /// The decoded picture of the file; null when it is missing or not an image.
+    static QImage image(const QString& path);
+    /// The picture as a pixmap at its own size, made once per picture.
+    static QPixmap pixmap(const QString& path);
+
+private:
+    struct Entry {
+        QImage image;
+        QPixmap pixmap;
+        QDateTime modified;
+        qint64 bytes = 0;
+    };
+
+    static std::unordered_map<QString, Entry>& entries();
+    /// The entry of a file, decoded now when it is not there or the file changed.
+    static Entry& entry(const QString& path);
+    /// Forgets the pictures no control holds any more.
+    static void prune();
+};
+
+} // namespace quillLib
