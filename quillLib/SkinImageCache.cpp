@@ -1,6 +1,8 @@
 #include "SkinImageCache.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -8,8 +10,11 @@ namespace quillLib {
 
 namespace {
 
-QImage decode(const QString& path) {
-    QImageReader reader(path);
+QImage decode(const QByteArray& bytes, const QString& path) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    // The name's suffix picks the decoder first, as for a file; the contents decide otherwise.
+    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoTransform(false);
     // Kept as decoded (not premultiplied), so that averages see the stored colour channels.
     return reader.read();
@@ -37,12 +42,14 @@ void SkinImageCache::prune() {
 
 SkinImageCache::Entry& SkinImageCache::entry(const QString& path) {
     prune();
-    const QFileInfo file(path);
-    const QDateTime modified = file.lastModified();
-    const qint64 bytes = file.size();
+    // Skin files are small; comparing their contents also sees a file rewritten within the
+    // resolution of its time stamp.
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::size_t contents = qHash(bytes);
     Entry& e = entries()[path];
-    if (e.image.isNull() || e.modified != modified || e.bytes != bytes) {
-        e = Entry{decode(path), QPixmap(), modified, bytes};
+    if (e.image.isNull() || e.contents != contents) {
+        e = Entry{decode(bytes, path), QPixmap(), contents};
     }
     return e;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -11,7 +10,7 @@ namespace quillLib {
 /// Decoded skin images shared by every control of the process, keyed by file path. A control that
 /// loads a picture another control already shows gets the same pixels (QImage and QPixmap are
 /// implicitly shared) instead of decoding the file again. An entry lives while some control still
-/// holds its pixels; a file that changed on disk since it was decoded is read again.
+/// holds its pixels; a file whose contents changed since it was decoded is decoded again.
 class SkinImageCache {
 public:
     /// The decoded picture of the file; null when it is missing or not an image.
@@ -23,8 +22,7 @@ private:
     struct Entry {
         QImage image;
         QPixmap pixmap;
-        QDateTime modified;
-        qint64 bytes = 0;
+        std::size_t contents = 0; ///< hash of the file's bytes
     };
 
     static std::unordered_map<QString, Entry>& entries();

@@ -156,6 +156,39 @@ private slots:
         QVERIFY(!never.isSet());
     }
 
+    void skinFilesAreDecodedOncePerProcess() {
+        quilltest::TempSkin skin;
+        skin.solid("face.png", Qt::red, QSize(6, 4));
+        CSkinImage first;
+        CSkinImage second;
+        QVERIFY(first.loadSkin("face.png"));
+        QVERIFY(second.loadSkin("skin/face.png"));
+        QCOMPARE(second.image().constBits(), first.image().constBits()); // one copy of the pixels
+        // A file written again is read again; the slots that hold the old picture keep it.
+        skin.solid("face.png", Qt::blue, QSize(7, 4));
+        CSkinImage third;
+        QVERIFY(third.loadSkin("face.png"));
+        QCOMPARE(third.rect(), QRect(0, 0, 7, 4));
+        QCOMPARE(pixel(third.image(), 0, 0), QColor(Qt::blue));
+        QCOMPARE(pixel(first.image(), 0, 0), QColor(Qt::red));
+    }
+
+    void releasedPixelsComeBackFromTheFile() {
+        quilltest::TempSkin skin;
+        skin.solid("face.png", Qt::green, QSize(5, 3));
+        CSkinImage image;
+        QVERIFY(image.loadSkin("face.png"));
+        image.releasePixels();
+        QVERIFY(image.hasPixels());
+        QCOMPARE(image.rect(), QRect(0, 0, 5, 3));
+        QCOMPARE(pixel(image.image(), 4, 2), QColor(Qt::green));
+        // A picture handed over in memory has no file to come back from: it is kept.
+        CSkinImage given;
+        given.setImage(twoColours(Qt::red, Qt::blue));
+        given.releasePixels();
+        QCOMPARE(pixel(given.image(), 1, 0), QColor(Qt::blue));
+    }
+
     void cacheFollowsResize() {
         quilltest::TempSkin skin;
         const auto owner = twoColourDialog(skin, Qt::white, Qt::black, QSize(100, 50));
