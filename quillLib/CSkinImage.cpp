@@ -110,7 +110,11 @@ ColorRef CSkinImage::averageColour() const {
     if (!hasPixels()) {
         return 0;
     }
-    const QImage plain = image().convertToFormat(QImage::Format_ARGB32);
+    // 32-bit pictures are read as they are (RGB32 is ARGB32 with opaque alpha): a converted copy
+    // of a window-sized picture costs more than the sums.
+    const QImage& pixels = image();
+    const bool direct = pixels.format() == QImage::Format_RGB32 || pixels.format() == QImage::Format_ARGB32;
+    const QImage plain = direct ? pixels : pixels.convertToFormat(QImage::Format_ARGB32);
     std::uint64_t r = 0;
     std::uint64_t g = 0;
     std::uint64_t b = 0;
