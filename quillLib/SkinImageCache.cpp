@@ -22,6 +22,25 @@ QImage decode(const QByteArray& bytes, const QString& path) {
 
 } // namespace
 
+std::unordered_map<QString, std::future<SkinImageCache::Decoded>>& SkinImageCache::pending() {
+    static std::unordered_map<QString, std::future<Decoded>> decoding;
+    return decoding;
+}
+
+SkinImageCache::Decoded SkinImageCache::decodeFile(const QString& path) {
+    // Skin files are small; comparing their contents also sees a file rewritten within the
+    // resolution of its time stamp.
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return {decode(bytes, path), qHash(bytes)};
+}
+
+void SkinImageCache::preload(const QString& path) {
+    if (!pending().contains(path)) {
+        pending().emplace(path, std::async(std::launch::async, decodeFile, path));
+    }
+}
+
 std::unordered_map<QString, SkinImageCache::Entry>& SkinImageCache::entries() {
     static std::unordered_map<QString, Entry> cache;
     static const bool cleared = [] {
@@ -42,14 +61,17 @@ void SkinImageCache::prune() {
 
 SkinImageCache::Entry& SkinImageCache::entry(const QString& path) {
     prune();
-    // Skin files are small; comparing their contents also sees a file rewritten within the
-    // resolution of its time stamp.
+    Entry& e = entries()[path];
+    if (const auto started = pending().find(path); started != pending().end()) {
+        const Decoded decoded = started->second.get();
+        pending().erase(started);
+        e = Entry{decoded.image, QPixmap(), decoded.contents};
+        return e;
+    }
     QFile file(path);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const std::size_t contents = qHash(bytes);
-    Entry& e = entries()[path];
-    if (e.image.isNull() || e.contents != contents) {
-        e = Entry{decode(bytes, path), QPixmap(), contents};
+    if (e.image.isNull() || e.contents != qHash(bytes)) {
+        e = Entry{decode(bytes, path), QPixmap(), qHash(bytes)};
     }
     return e;
 }

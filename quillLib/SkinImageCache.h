@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <future>
 #include <unordered_map>
 
 namespace quillLib {
@@ -17,6 +18,9 @@ public:
     static QImage image(const QString& path);
     /// The picture as a pixmap at its own size, made once per picture.
     static QPixmap pixmap(const QString& path);
+    /// Starts decoding a file on a worker thread, for a picture needed soon; image() and pixmap()
+    /// of it wait for that result.
+    static void preload(const QString& path);
 
 private:
     struct Entry {
@@ -25,7 +29,14 @@ private:
         std::size_t contents = 0; ///< hash of the file's bytes
     };
 
+    struct Decoded {
+        QImage image;
+        std::size_t contents = 0;
+    };
+
     static std::unordered_map<QString, Entry>& entries();
+    static std::unordered_map<QString, std::future<Decoded>>& pending();
+    static Decoded decodeFile(const QString& path);
     /// The entry of a file, decoded now when it is not there or the file changed.
     static Entry& entry(const QString& path);
     /// Forgets the pictures no control holds any more.

@@ -6,6 +6,7 @@
 #include "DialogHelpers.h"
 #include "FontMap.h"
 #include "QuillTestSupport.h"
+#include "SkinImageCache.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -171,6 +172,24 @@ private slots:
         QCOMPARE(third.rect(), QRect(0, 0, 7, 4));
         QCOMPARE(pixel(third.image(), 0, 0), QColor(Qt::blue));
         QCOMPARE(pixel(first.image(), 0, 0), QColor(Qt::red));
+    }
+
+    void preloadedPictureIsTheFile() {
+        quilltest::TempSkin skin;
+        skin.solid("early.png", Qt::yellow, QSize(9, 5));
+        SkinImageCache::preload(skin.path("early.png"));
+        SkinImageCache::preload(skin.path("early.png")); // already on its way: nothing more
+        SkinImageCache::preload(skin.path("absent.png"));
+        CSkinImage early;
+        QVERIFY(early.loadSkin("early.png"));
+        QCOMPARE(early.rect(), QRect(0, 0, 9, 5));
+        QCOMPARE(pixel(early.image(), 8, 4), QColor(Qt::yellow));
+        CSkinImage absent;
+        QVERIFY(!absent.loadSkin("absent.png"));
+        // Written after it was preloaded: the file is read again.
+        skin.solid("absent.png", Qt::cyan, QSize(3, 3));
+        QVERIFY(absent.loadSkin("absent.png"));
+        QCOMPARE(pixel(absent.image(), 1, 1), QColor(Qt::cyan));
     }
 
     void releasedPixelsComeBackFromTheFile() {
