@@ -48,6 +48,8 @@ void CDialogBG::composeCache() {
         m_cache.fill(toQColor(m_averageColour));
         QPainter painter(&m_cache);
         m_background.drawWithOpacity(painter, m_cache.rect(), m_opacity);
+        // The cache is all that is painted; the picture is read again should the size change.
+        m_background.releasePixels();
     } else {
         m_cache.fill(palette().color(backgroundRole()));
     }

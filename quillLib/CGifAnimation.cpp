@@ -2,21 +2,76 @@
 
 #include "CGifSplitter.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace quillLib {
 
+namespace {
+
+/// The picture as an 8-bit indexed image, a quarter of its 32-bit size, when that loses nothing:
+/// at most 256 colours and every pixel opaque or fully transparent, as in a GIF. Otherwise the
+/// picture itself.
+QImage indexedCopy(const QImage& picture) {
+    const QImage plain = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage indexed(plain.size(), QImage::Format_Indexed8);
+    QList<QRgb> table;
+    QHash<QRgb, uchar> indexOf;
+    for (int y = 0; y < plain.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+        uchar* out = indexed.scanLine(y);
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb colour = qAlpha(in[x]) == 0 ? 0 : in[x];
+            if (x > 0 && colour == (qAlpha(in[x - 1]) == 0 ? 0 : in[x - 1])) {
+                out[x] = out[x - 1]; // runs of one colour are common
+                continue;
+            }
+            if (qAlpha(colour) != 0 && qAlpha(colour) != 255) {
+                return picture;
+            }
+            auto found = indexOf.constFind(colour);
+            if (found == indexOf.cend()) {
+                if (table.size() == 256) {
+                    return picture;
+                }
+                found = indexOf.insert(colour, static_cast<uchar>(table.size()));
+                table.push_back(colour);
+            }
+            out[x] = *found;
+        }
+    }
+    indexed.setColorTable(table);
+    return indexed;
+}
+
+std::vector<GifFrame> indexedFrames(std::vector<GifFrame> frames) {
+    for (GifFrame& frame : frames) {
+        frame.image = indexedCopy(frame.image);
+    }
+    return frames;
+}
+
+} // namespace
+
 CGifAnimation::CGifAnimation(std::vector<GifFrame> frames, QSize size, QColor canvasColour, QColor background)
-    : m_frames(std::move(frames)), m_canvas(size, QImage::Format_RGB32), m_background(background),
-      m_clear(canvasColour == background) {
+    : m_frames(indexedFrames(std::move(frames))), m_canvas(size, QImage::Format_RGB32),
+      m_background(background), m_clear(canvasColour == background) {
     m_canvas.fill(canvasColour);
     if (m_canvas.sizeInBytes() * static_cast<qsizetype>(m_frames.size()) <= kRoundCacheBytes) {
         m_round.resize(m_frames.size());
     }
 }
 
+void CGifAnimation::leaveRound() {
+    if (m_repeating) {
+        // Drawing goes on from the frame on show, on a canvas that can be drawn on.
+        m_canvas = m_round[m_current].convertToFormat(QImage::Format_RGB32);
+        m_repeating = false;
+    }
+}
+
 void CGifAnimation::forgetRound() {
-    m_repeating = false;
+    leaveRound();
     std::fill(m_round.begin(), m_round.end(), QImage());
 }
 
@@ -38,8 +93,12 @@ void CGifAnimation::drawStill(const QImage& picture) {
     painter.drawImage(m_canvas.rect(), picture);
 }
 
+const QImage& CGifAnimation::canvas() const {
+    return m_repeating ? m_round[m_current] : m_canvas;
+}
+
 void CGifAnimation::paint(QPainter& painter) const {
-    painter.drawImage(0, 0, m_canvas);
+    painter.drawImage(0, 0, canvas());
 }
 
 void CGifAnimation::applyDisposal(const GifFrame& frame) {
@@ -75,7 +134,7 @@ void CGifAnimation::stepLive() {
 void CGifAnimation::composeRound() {
     for (QImage& kept : m_round) {
         renderLive();
-        kept = m_canvas; // shared; the next frame's drawing detaches the canvas
+        kept = indexedCopy(m_canvas);
         stepLive();
     }
     m_repeating = true;
@@ -97,7 +156,7 @@ void CGifAnimation::begin() {
         // Disposal 3 followed by the frame again gives the same canvas, and so does a frame
         // drawn over itself (disposal 0 and 1); only disposal 2 leaves the round.
         if (m_frames[m_current].disposal == 2) {
-            m_repeating = false;
+            leaveRound();
             applyDisposal(m_frames[m_current]);
         }
         return;
@@ -113,9 +172,7 @@ int CGifAnimation::renderCurrent() {
     if (m_frames.empty()) {
         return 0;
     }
-    if (m_repeating) {
-        m_canvas = m_round[m_current];
-    } else {
+    if (!m_repeating) {
         renderLive();
     }
     return CGifSplitter::displayMs(m_frames[m_current].delay);

@@ -25,7 +25,8 @@ struct GifFrame {
 ///
 /// Every round of the animation that starts on a canvas of the background colour looks the
 /// same, so the canvases of such a round are composed once, when playing starts on a clear
-/// canvas or at the first wrap-around, and from then on a frame only switches the canvas.
+/// canvas or at the first wrap-around, and from then on a frame only switches the canvas. Frames
+/// and kept canvases are held as 8-bit indexed images where that loses nothing, as GIF frames are.
 class CGifAnimation {
 public:
     /// A canvas of `size` filled with `canvasColour`; disposal fills with `background`.
@@ -48,7 +49,8 @@ public:
     void drawStill(const QImage& picture);
     /// Draws the canvas at the painter's origin.
     void paint(QPainter& painter) const;
-    const QImage& canvas() const { return m_canvas; }
+    /// The picture on show.
+    const QImage& canvas() const;
     const std::vector<GifFrame>& frames() const { return m_frames; }
 
     /// Upper bound of the memory the kept canvases of a round may take, in bytes.
@@ -61,6 +63,8 @@ private:
     /// Disposes of the current frame and moves on; clears the canvas after the last one.
     void stepLive();
     bool roundReady() const { return !m_round.empty() && !m_round.front().isNull(); }
+    /// Stops playing from the kept round, with the canvas on show as the one to draw on.
+    void leaveRound();
     void forgetRound();
     /// Composes the whole round from the clear canvas the animation stands on, and plays from it.
     void composeRound();
@@ -74,7 +78,7 @@ private:
     std::size_t m_current = 0;
     /// The canvas is all background and the first frame is next: a round starts from here.
     bool m_clear = false;
-    /// Playing from the kept round: the canvas of frame i is m_round[i].
+    /// Playing from the kept round: the canvas on show is m_round[m_current].
     bool m_repeating = false;
     /// The canvases of a round from a clear canvas; empty when they would take too much memory.
     std::vector<QImage> m_round;

@@ -268,7 +268,8 @@ const std::vector<GifFrame>& CQuillPicture::frames() const {
 }
 
 QImage CQuillPicture::snapshot() const {
-    return m_animation != nullptr ? m_animation->canvas() : QImage();
+    // One format whether the frame was drawn now or comes from a kept round.
+    return m_animation != nullptr ? m_animation->canvas().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 void CQuillPicture::paintEvent(QPaintEvent* /*event*/) {

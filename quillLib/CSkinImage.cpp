@@ -1,9 +1,8 @@
 #include "CSkinImage.h"
 
 #include "SkinFolder.h"
+#include "SkinImageCache.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 
@@ -12,17 +11,9 @@ namespace quillLib {
 bool CSkinImage::load(const QString& path) {
     release();
     m_set = true;
-    QByteArray bytes;
-    if (!readSkinBytes(path, bytes)) {
-        m_image = QImage();
-        return false;
-    }
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    QImage decoded = reader.read();
-    // Kept as decoded (not premultiplied), so the average colour sees the stored colour channels.
-    m_image = decoded;
+    m_path = path;
+    m_image = SkinImageCache::image(path);
+    m_size = m_image.size();
     return hasPixels();
 }
 
@@ -34,21 +25,46 @@ void CSkinImage::setImage(const QImage& image) {
     release();
     m_set = true;
     m_image = image;
+    m_size = image.size();
 }
 
 void CSkinImage::release() {
+    m_path.clear();
+    m_size = QSize();
     m_image = QImage();
     m_stretched = QPixmap();
     m_set = false;
 }
 
+void CSkinImage::releasePixels() {
+    if (!m_path.isEmpty()) {
+        m_image = QImage();
+        m_stretched = QPixmap();
+    }
+}
+
+const QImage& CSkinImage::image() const {
+    if (m_image.isNull() && !m_path.isEmpty() && !m_size.isEmpty()) {
+        m_image = SkinImageCache::image(m_path);
+    }
+    return m_image;
+}
+
 const QPixmap& CSkinImage::stretched(const QSize& size) const {
     if (m_stretched.size() != size) {
-        m_stretched = QPixmap::fromImage(
-            m_image.size() == size ? m_image
-                                   : m_image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (size == m_size && !m_path.isEmpty()) {
+            m_stretched = SkinImageCache::pixmap(m_path);
+        } else {
+            m_stretched = QPixmap::fromImage(scaledTo(size));
+        }
     }
     return m_stretched;
+}
+
+QImage CSkinImage::scaledTo(const QSize& size) const {
+    const QImage& pixels = image();
+    return pixels.size() == size ? pixels
+                                 : pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void CSkinImage::drawStretched(QPainter& painter, const QRect& target) const {
@@ -73,8 +89,9 @@ void CSkinImage::drawWithOpacity(QPainter& painter, const QRect& target, int per
     QImage surface(target.size(), QImage::Format_ARGB32_Premultiplied);
     surface.fill(Qt::black);
     {
+        // Drawn from a passing copy: the surface is the owner's to keep.
         QPainter p(&surface);
-        p.drawPixmap(0, 0, stretched(target.size()));
+        p.drawImage(0, 0, scaledTo(target.size()));
     }
     const auto alpha = static_cast<std::uint32_t>(blendAlpha(percent));
     for (int y = 0; y < surface.height(); ++y) {
@@ -93,7 +110,11 @@ ColorRef CSkinImage::averageColour() const {
     if (!hasPixels()) {
         return 0;
     }
-    const QImage plain = m_image.convertToFormat(QImage::Format_ARGB32);
+    // 32-bit pictures are read as they are (RGB32 is ARGB32 with opaque alpha): a converted copy
+    // of a window-sized picture costs more than the sums.
+    const QImage& pixels = image();
+    const bool direct = pixels.format() == QImage::Format_RGB32 || pixels.format() == QImage::Format_ARGB32;
+    const QImage plain = direct ? pixels : pixels.convertToFormat(QImage::Format_ARGB32);
     std::uint64_t r = 0;
     std::uint64_t g = 0;
     std::uint64_t b = 0;

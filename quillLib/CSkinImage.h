@@ -15,7 +15,8 @@ namespace quillLib {
 ///
 /// Three states: never loaded (not set), loaded but the file was missing or not an image (set, no
 /// pixels: drawing does nothing), and loaded with pixels. The stretched copy of the last drawn size
-/// is kept so that repainting at the same size does not rescale.
+/// is kept so that repainting at the same size does not rescale. Pictures loaded from a file share
+/// their pixels with every other slot showing the same file (SkinImageCache).
 class CSkinImage {
 public:
     /// Loads an image file, releasing the previous one. Returns true when it has pixels.
@@ -25,12 +26,15 @@ public:
     /// Takes an already decoded image (tests, generated pictures).
     void setImage(const QImage& image);
     void release();
+    /// Lets go of the decoded pixels of a picture loaded from a file, for an owner that keeps its
+    /// own drawn copy; they are read again from the file when next needed.
+    void releasePixels();
 
     bool isSet() const { return m_set; }
-    bool hasPixels() const { return !m_image.isNull(); }
+    bool hasPixels() const { return !m_size.isEmpty(); }
     /// (0, 0, width, height), empty when there are no pixels.
-    QRect rect() const { return m_image.isNull() ? QRect() : m_image.rect(); }
-    const QImage& image() const { return m_image; }
+    QRect rect() const { return QRect(QPoint(0, 0), m_size); }
+    const QImage& image() const;
 
     /// Draws the image stretched over the rectangle, keeping its per-pixel alpha.
     void drawStretched(QPainter& painter, const QRect& target) const;
@@ -46,8 +50,11 @@ public:
 
 private:
     const QPixmap& stretched(const QSize& size) const;
+    QImage scaledTo(const QSize& size) const;
 
-    QImage m_image;
+    QString m_path; ///< empty for a picture handed over by setImage()
+    QSize m_size;
+    mutable QImage m_image;
     bool m_set = false;
     mutable QPixmap m_stretched;
 };

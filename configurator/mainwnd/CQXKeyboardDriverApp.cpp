@@ -2,6 +2,7 @@
 
 #include "AppFolder.h"
 #include "SkinFolder.h"
+#include "SkinImageCache.h"
 #include "device/CDeviceJob.h"
 #include "device/CTactlinkLoader.h"
 #include "i18n/Language.h"
@@ -18,13 +19,16 @@ namespace qx {
 CQXKeyboardDriverApp::CQXKeyboardDriverApp(int& argc, char** argv) : m_argc(argc), m_argv(argv) {}
 
 int CQXKeyboardDriverApp::run() {
+    const std::filesystem::path programFolder = executableFolder();
+    quillLib::setSkinFolder(programFolder / "skin");
     QApplication application(m_argc, m_argv);
+    // The window's background is the largest picture to decode; that runs beside the rest of the
+    // set-up and the start-up check. Not earlier: Qt's main thread is the first that uses it.
+    quillLib::SkinImageCache::preload(quillLib::skinFile(QStringLiteral("bg.png")));
     QApplication::setApplicationName(QStringLiteral("QXKeyboardDriver"));
     QApplication::setDesktopFileName(QStringLiteral("QXKeyboardDriver"));
-    const std::filesystem::path programFolder = executableFolder();
     QApplication::setWindowIcon(
         QIcon(QString::fromStdString((programFolder / "QXKeyboardDriver.png").string())));
-    quillLib::setSkinFolder(programFolder / "skin");
     setLanguageFolder(programFolder / "Language");
     installControlTextLookup();
 

@@ -37,6 +37,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
@@ -114,7 +115,9 @@ bool CQXKeyboardDriverDlg::initialise() {
     scaleToScreen();
     m_titleLabel->setGeometry(kTitleRect);
     m_titleLabel->setTextColour(kWhite);
-    startAnimations();
+    // The animations keep their place and size whatever the window's.
+    m_animation1->setGeometry(kAnimation1Rect);
+    m_animation2->setGeometry(kAnimation2Rect);
     m_holdOffTimer = startTimer(kUploadHoldOffMs);
     return true;
 }
@@ -262,8 +265,9 @@ void CQXKeyboardDriverDlg::createControls() {
     m_titleLabel = label(this, kIdTitle, kTitleRect);
     m_animation1 = new quillLib::CQuillPicture(this, kIdAnimation1);
     m_animation2 = new quillLib::CQuillPicture(this, kIdAnimation2);
-    m_animation1->setGeometry(kAnimation1Rect);
-    m_animation2->setGeometry(kAnimation2Rect);
+    // Shown once they play, which is after the window's first paint.
+    m_animation1->hide();
+    m_animation2->hide();
 
     quillLib::applyDialogFont(this);
     swatchColour(*m_lightColourButton, m_lightSwatch);
@@ -714,6 +718,9 @@ void CQXKeyboardDriverDlg::paintEvent(QPaintEvent* event) {
     if (!m_firstPaintReported) {
         m_firstPaintReported = true;
         reportFirstPaint();
+        // The title animations decode and compose their frames once the window is on screen, so
+        // that work does not hold up the first picture.
+        QTimer::singleShot(0, this, &CQXKeyboardDriverDlg::startAnimations);
     }
 }
 

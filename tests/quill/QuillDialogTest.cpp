@@ -6,6 +6,7 @@
 #include "DialogHelpers.h"
 #include "FontMap.h"
 #include "QuillTestSupport.h"
+#include "SkinImageCache.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -189,6 +190,57 @@ private slots:
         QCOMPARE(pixel(quilltest::grabImage(dialog), 10, 10), QColor(0, 0, 0));
         CSkinImage never;
         QVERIFY(!never.isSet());
+    }
+
+    void skinFilesAreDecodedOncePerProcess() {
+        quilltest::TempSkin skin;
+        skin.solid("face.png", Qt::red, QSize(6, 4));
+        CSkinImage first;
+        CSkinImage second;
+        QVERIFY(first.loadSkin("face.png"));
+        QVERIFY(second.loadSkin("skin/face.png"));
+        QCOMPARE(second.image().constBits(), first.image().constBits()); // one copy of the pixels
+        // A file written again is read again; the slots that hold the old picture keep it.
+        skin.solid("face.png", Qt::blue, QSize(7, 4));
+        CSkinImage third;
+        QVERIFY(third.loadSkin("face.png"));
+        QCOMPARE(third.rect(), QRect(0, 0, 7, 4));
+        QCOMPARE(pixel(third.image(), 0, 0), QColor(Qt::blue));
+        QCOMPARE(pixel(first.image(), 0, 0), QColor(Qt::red));
+    }
+
+    void preloadedPictureIsTheFile() {
+        quilltest::TempSkin skin;
+        skin.solid("early.png", Qt::yellow, QSize(9, 5));
+        SkinImageCache::preload(skin.path("early.png"));
+        SkinImageCache::preload(skin.path("early.png")); // already on its way: nothing more
+        SkinImageCache::preload(skin.path("absent.png"));
+        CSkinImage early;
+        QVERIFY(early.loadSkin("early.png"));
+        QCOMPARE(early.rect(), QRect(0, 0, 9, 5));
+        QCOMPARE(pixel(early.image(), 8, 4), QColor(Qt::yellow));
+        CSkinImage absent;
+        QVERIFY(!absent.loadSkin("absent.png"));
+        // Written after it was preloaded: the file is read again.
+        skin.solid("absent.png", Qt::cyan, QSize(3, 3));
+        QVERIFY(absent.loadSkin("absent.png"));
+        QCOMPARE(pixel(absent.image(), 1, 1), QColor(Qt::cyan));
+    }
+
+    void releasedPixelsComeBackFromTheFile() {
+        quilltest::TempSkin skin;
+        skin.solid("face.png", Qt::green, QSize(5, 3));
+        CSkinImage image;
+        QVERIFY(image.loadSkin("face.png"));
+        image.releasePixels();
+        QVERIFY(image.hasPixels());
+        QCOMPARE(image.rect(), QRect(0, 0, 5, 3));
+        QCOMPARE(pixel(image.image(), 4, 2), QColor(Qt::green));
+        // A picture handed over in memory has no file to come back from: it is kept.
+        CSkinImage given;
+        given.setImage(twoColours(Qt::red, Qt::blue));
+        given.releasePixels();
+        QCOMPARE(pixel(given.image(), 1, 0), QColor(Qt::blue));
     }
 
     void cacheFollowsResize() {
