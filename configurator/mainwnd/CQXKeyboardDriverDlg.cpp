@@ -717,7 +717,8 @@ void CQXKeyboardDriverDlg::paintEvent(QPaintEvent* event) {
     quillLib::CDialogBG::paintEvent(event);
     if (!m_firstPaintReported) {
         m_firstPaintReported = true;
-        reportFirstPaint();
+        // Reported once the whole window, children included, has been painted.
+        QTimer::singleShot(0, this, &reportFirstPaint);
         // The title animations decode and compose their frames once the window is on screen, so
         // that work does not hold up the first picture.
         QTimer::singleShot(0, this, &CQXKeyboardDriverDlg::startAnimations);
