@@ -30,12 +30,12 @@ function(qx_add_test)
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;QX_TEST_PROGRAM_DIR=${QX_PROGRAM_DIR};QX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-    # Sanitizer builds under umockdev: the wrapper puts its preload library before the ASan
+    # Sanitizer builds: under umockdev the wrapper puts its preload library before the ASan
     # runtime, which ASan refuses unless told the order is fine; TSan needs the suppressions for
-    # umockdev's and GLib's own worker thread.
+    # the uninstrumented libraries' own threads (umockdev's worker, Qt's thread pool).
     if(T_UMOCKDEV AND QX_SANITIZE STREQUAL "address")
         set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=verify_asan_link_order=0")
-    elseif(T_UMOCKDEV AND QX_SANITIZE STREQUAL "thread")
+    elseif(QX_SANITIZE STREQUAL "thread")
         set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT
             "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan.supp")
     endif()
