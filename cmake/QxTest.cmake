@@ -30,16 +30,15 @@ function(qx_add_test)
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;QX_TEST_PROGRAM_DIR=${QX_PROGRAM_DIR};QX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-    if(T_UMOCKDEV)
-        qx_umockdev_sanitizer_environment(${T_NAME})
-    endif()
+    qx_sanitizer_environment(${T_NAME} "${T_UMOCKDEV}")
 endfunction()
 
-# Sanitizer builds under umockdev: the preload library comes before the ASan runtime, which ASan
-# refuses unless told the order is fine; TSan needs the suppressions for umockdev's and GLib's own
-# worker thread. For a test that runs under umockdev itself or starts programs that do.
-function(qx_umockdev_sanitizer_environment test)
-    if(QX_SANITIZE STREQUAL "address")
+# Sanitizer builds: under umockdev the preload library comes before the ASan runtime, which ASan
+# refuses unless told the order is fine; TSan needs the suppressions for the uninstrumented
+# libraries' own threads (umockdev's worker, Qt's thread pool) in every test. `underUmockdev` is
+# true for a test that runs under umockdev itself or starts programs that do.
+function(qx_sanitizer_environment test underUmockdev)
+    if(underUmockdev AND QX_SANITIZE STREQUAL "address")
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=verify_asan_link_order=0")
     elseif(QX_SANITIZE STREQUAL "thread")
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
