@@ -1,6 +1,7 @@
 #include "CQuillPicture.h"
 
 #include "CGifSplitter.h"
+#include "SkinFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -130,12 +131,14 @@ CQuillPicture::~CQuillPicture() {
 }
 
 bool CQuillPicture::loadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file, read without blocking: a FIFO or a folder in a picture's place must not
+    // hang the window.
+    QByteArray bytes;
+    if (!readSkinBytes(path, bytes)) {
         unload();
         return false;
     }
-    return loadFromMemory(file.readAll());
+    return loadFromMemory(bytes);
 }
 
 bool CQuillPicture::loadFrames(const QByteArray& bytes, std::vector<GifFrame>& frames) {

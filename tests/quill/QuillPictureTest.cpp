@@ -5,8 +5,14 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace quillLib;
 using quilltest::GifImage;
@@ -72,6 +78,31 @@ bool closeTo(double interval, int shownMs) {
 class TestQuillPicture : public QObject {
     Q_OBJECT
 private slots:
+    void aFifoInThePicturesPlaceIsNotRead() {
+        quilltest::TempSkin skin;
+        const std::string file = skin.path("1.gif").toStdString();
+        QCOMPARE(mkfifo(file.c_str(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a regular file"));
+        // Unblocks a reader stuck on the FIFO after a while, so a regression fails instead of hanging.
+        std::atomic<bool> done{false};
+        std::thread unblock([&] {
+            for (int i = 0; i < 50 && !done; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (!done) {
+                ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        CQuillPicture picture;
+        const bool loaded = picture.loadFromFile(skin.path("1.gif"));
+        done = true;
+        unblock.join();
+        QVERIFY(!loaded);
+        QVERIFY(elapsed.elapsed() < 4000);
+    }
+
     void walkFindsFramesDelaysAndDisposal() {
         const QByteArray gif =
             makeGif(QSize(10, 6), kPalette,
