@@ -2,6 +2,7 @@
 // disk before the rename puts it in place, and the folder is flushed after the rename. This test
 // stands between the program and the C library's fsync and rename and records what it sees.
 #include "TempFolder.h"
+#include "UserFileSaves.h"
 #include "i18n/Settings.h"
 #include "macro/MacroFile.h"
 #include "mainwnd/ProfileStore.h"
@@ -45,24 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DurableSaves, TheNewFileIsFlushedBeforeTheRenameAndTheFolderAfterIt) {
-    struct Save {
-        const char* name;
-        fs::path (*file)(const fs::path&);
-        bool (*save)(const fs::path&);
-    };
-    const Save saves[] = {
-        {"writeStore", [](const fs::path& f) { return ProfileStore::fileIn(f); },
-         [](const fs::path& f) { return ProfileStore(ProfileStore::fileIn(f)).writeStore(); }},
-        {"writeMacroFile", [](const fs::path& f) { return f / "copy.qx"; },
-         [](const fs::path& f) {
-             Macro macro;
-             macro.events = {delayEvent(5)};
-             return writeMacroFile(macro, f / "copy.qx");
-         }},
-        {"writeSetting", [](const fs::path& f) { return settingsFile(f); },
-         [](const fs::path& f) { return writeSetting(f, "Language", 1); }},
-    };
-    for (const Save& save : saves) {
+    for (const test::UserFileSave& save : test::userFileSaves()) {
         SCOPED_TRACE(save.name);
         test::TempFolder folder("durable");
         const fs::path target = save.file(folder.path());

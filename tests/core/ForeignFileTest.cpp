@@ -2,6 +2,7 @@
 // folder, a device. Every reader returns at once with what a missing file gives, the program log
 // names what was found, and no writer replaces it.
 #include "TempFolder.h"
+#include "UserFileSaves.h"
 #include "i18n/Language.h"
 #include "i18n/Settings.h"
 #include "logger/CLogger.h"
@@ -84,24 +85,7 @@ TEST(ForeignFiles, EveryReaderRefusesWhatIsNotARegularFileAtOnceAndSaysWhatItIs)
 }
 
 TEST(ForeignFiles, NoSaveReplacesAFifoOrAFolder) {
-    struct Save {
-        const char* name;
-        fs::path (*file)(const fs::path&);
-        bool (*save)(const fs::path&);
-    };
-    const Save saves[] = {
-        {"writeSetting", [](const fs::path& f) { return settingsFile(f); },
-         [](const fs::path& f) { return writeSetting(f, "Language", 1); }},
-        {"writeStore", [](const fs::path& f) { return ProfileStore::fileIn(f); },
-         [](const fs::path& f) { return ProfileStore(ProfileStore::fileIn(f)).writeStore(); }},
-        {"writeMacroFile", [](const fs::path& f) { return f / "copy.qx"; },
-         [](const fs::path& f) {
-             Macro macro;
-             macro.events = {delayEvent(5)};
-             return writeMacroFile(macro, f / "copy.qx");
-         }},
-    };
-    for (const Save& save : saves) {
+    for (const test::UserFileSave& save : test::userFileSaves()) {
         for (const ForeignKind& kind : {kKinds[0], kKinds[1]}) {
             SCOPED_TRACE(std::string(save.name) + " over " + kind.name);
             TempFolder folder("foreign");
