@@ -9,9 +9,8 @@
 #include "device/CDeviceJob.h"
 #include "device/ConfigUpload.h"
 #include "i18n/UiText.h"
+#include "mainwnd/ScreenArea.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 
 namespace qx {
@@ -87,10 +86,7 @@ void CDialogUpdata::startRun() {
     m_text->setText(m_titleText);
 
     QSize reference = size();
-    QSize screen = m_screen;
-    if (!screen.isValid() && QGuiApplication::primaryScreen() != nullptr) {
-        screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-    }
+    const QSize screen = m_screen.isValid() ? m_screen : primaryScreenArea(kDesignSize);
     resize(sizeForScreen(screen));
     quillLib::rescaleChildren(this, reference);
 

@@ -1,7 +1,7 @@
 #include "dialogs/CSkinDialog.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "mainwnd/ScreenArea.h"
+
 #include <algorithm>
 
 namespace qx {
@@ -18,8 +18,7 @@ QSize CSkinDialog::screenArea(const QSize& fallback) const {
     if (!m_screenArea.isEmpty()) {
         return m_screenArea;
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->availableGeometry().size() : fallback;
+    return primaryScreenArea(fallback);
 }
 
 QSize CSkinDialog::grownSize(const QSize& design, double widthShare, double heightShare, const QSize& area) {

@@ -5,12 +5,13 @@
 
 namespace qx {
 
-ScreenSize primaryScreenSize() {
+QSize primaryScreenArea(QSize fallback) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return {1000, 640};
-    }
-    const QRect area = screen->availableGeometry();
+    return screen != nullptr ? screen->availableGeometry().size() : fallback;
+}
+
+ScreenSize primaryScreenSize() {
+    const QSize area = primaryScreenArea(QSize(1000, 640));
     return {area.width(), area.height()};
 }
 
