@@ -2,6 +2,7 @@
 
 #include "CQuillImageButton.h"
 #include "CQuillProgress.h"
+#include "AppFolder.h"
 #include "CQuillText.h"
 #include "DialogHelpers.h"
 #include "FontMap.h"
@@ -9,6 +10,7 @@
 #include "device/CDeviceJob.h"
 #include "device/ConfigUpload.h"
 #include "i18n/UiText.h"
+#include "macro/MacroFile.h"
 #include "mainwnd/ScreenArea.h"
 
 #include <algorithm>
@@ -92,9 +94,9 @@ void CDialogUpdata::startRun() {
 
     CTactlinkLoader& loader = m_loader;
     m_job = CDeviceJob::start(
-        [&loader, profile = m_profile, library = m_macroLibrary](std::atomic<int32_t>& progress) {
-            return library.empty() ? uploadConfig(loader, profile, progress)
-                                   : uploadConfig(loader, profile, progress, library);
+        [&loader, profile = m_profile, library = m_macroLibrary.empty() ? macroLibraryIn(dataFolder()) : m_macroLibrary,
+         notRead = m_jobSlotsNotRead](std::atomic<int32_t>& progress) {
+            return uploadConfig(loader, profile, progress, library, notRead.get());
         },
         // On the job's thread: hand the result to the window's own thread. The destructor's
         // detach() makes sure the window still exists while this runs.
@@ -111,7 +113,8 @@ void CDialogUpdata::showProgress() {
 
 void CDialogUpdata::uploadEnded(int result) {
     if (result == kDeviceDone) {
-        m_text->setText(uiText("qx_adv_str36"));
+        m_slotsSentEmpty = *m_jobSlotsNotRead;
+        m_text->setText(uiText(m_slotsSentEmpty.empty() ? "qx_adv_str36" : "qx_upload_macroempty"));
         m_progress->setValue(100);
     } else {
         m_text->setText(uiText("qx_msg15"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDialogBG.h"
+#include "device/ConfigUpload.h"
 #include "mainwnd/ProfileConfig.h"
 
 #include <QSize>
@@ -54,6 +55,10 @@ public:
     /// The window's size for a screen: half its width and 0.3 of its height, at least 700 × 200.
     static QSize sizeForScreen(QSize screen);
 
+    /// The macro slots the finished upload sent empty because their files were not read; empty
+    /// until the window saw the upload end.
+    const SlotsNotRead& slotsSentEmpty() const { return m_slotsSentEmpty; }
+
     /// The upload of this window's run; null before it opened.
     const std::shared_ptr<CDeviceJob>& job() const { return m_job; }
     quillLib::CQuillText* textControl() const { return m_text; }
@@ -84,6 +89,9 @@ private:
     bool m_started = false;
     bool m_closing = false;
     std::shared_ptr<CDeviceJob> m_job;
+    /// Filled by the job's thread before it reports the end; read only after that report.
+    std::shared_ptr<SlotsNotRead> m_jobSlotsNotRead = std::make_shared<SlotsNotRead>();
+    SlotsNotRead m_slotsSentEmpty;
     quillLib::CQuillImageButton* m_close;
     quillLib::CQuillText* m_text;
     quillLib::CQuillProgress* m_progress;

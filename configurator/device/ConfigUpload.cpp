@@ -36,18 +36,20 @@ struct MacroLightList {
 /// other file would send that file's bytes to the keyboard as keys to type. A refused file packs
 /// as an unreadable one does.
 void packSlot(LOGGER::CLogger& log, const MacroSlot& slot, int index, SlotBlock& block,
-              std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary) {
-    const std::string_view path = slot.pathView();
+              std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary, SlotsNotRead& notRead) {
+    const std::string path(slot.pathView());
     if (path.empty()) {
         return;
     }
     Macro macro;
     std::string why;
-    if (const auto file = macroFileInLibrary(std::filesystem::path(std::string(path)), macroLibrary, why)) {
-        readMacroFile(*file, macro);
-    } else {
-        log.debug(" : macro slot %d: %s is not read: %s\n\r\n", index + 1, std::string(path).c_str(),
-                  why.c_str());
+    const auto file = macroFileInLibrary(std::filesystem::path(path), macroLibrary, why);
+    if (file && !readMacroFile(*file, macro)) {
+        why = "it cannot be opened";
+    }
+    if (!why.empty()) {
+        log.debug(" : macro slot %d: %s is not read: %s\n\r\n", index + 1, path.c_str(), why.c_str());
+        notRead.push_back({index + 1, path, why});
     }
     progress += packSlotSteps(macro, block);
 
@@ -70,7 +72,8 @@ DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
 }
 
 DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
-                          std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary) {
+                          std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary,
+                          SlotsNotRead* notRead) {
     LOGGER::CLogger& log = loader.log();
     progress = 0;
     log.debug(" : qx_keyboard_config_updata start \n\r\n");
@@ -88,13 +91,14 @@ DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
     }
     progress += 20;
 
+    SlotsNotRead slotsNotRead;
     MacroLightList list;
     const LightBlock light = packLightBlock(profile.light);
     log.debug(" : lampMode:%d\n\r\n", profile.light.lampMode);
     log.debug(" : brightness:%d\n\r\n", profile.light.brightness);
     log.debug(" : speed:%d\n\r\n", profile.light.speed);
     for (int slot = 0; slot < kMacroSlotCount; ++slot) {
-        packSlot(log, profile.macroSlots[slot], slot, list.blocks[slot], progress, macroLibrary);
+        packSlot(log, profile.macroSlots[slot], slot, list.blocks[slot], progress, macroLibrary, slotsNotRead);
     }
     std::copy(light.begin(), light.end(), list.blocks[kMacroSlotCount].begin());
 
@@ -123,6 +127,9 @@ DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
     progress = 100;
     closeTactlink(loader);
     log.debug(" : qx_keyboard_config_updata success \n\r\n");
+    if (notRead != nullptr) {
+        *notRead = std::move(slotsNotRead);
+    }
     return kDeviceDone;
 }
 

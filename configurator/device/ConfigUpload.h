@@ -6,10 +6,20 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace qx {
 
 class CTactlinkLoader;
+
+/// A bound macro slot whose file was not read, so the keyboard got that slot empty.
+struct SlotNotRead {
+    int slot;         ///< 1..5
+    std::string path; ///< as the profile names it
+    std::string why;
+};
+using SlotsNotRead = std::vector<SlotNotRead>;
 
 /// Writes one profile to the keyboard: KeySet with the key table, KeyMacroAndLight with the
 /// five macro slots (read from the files the slots name) and the light block, then, in game
@@ -23,10 +33,12 @@ class CTactlinkLoader;
 /// kDeviceMacroLightFailed (DeviceCommands.h). A failure after KeySet leaves the keyboard with
 /// the new key table; the next upload sends everything again.
 ///
-/// A slot's macro file is read only when its path, resolved, names a regular file inside
-/// `macroLibrary`; any other slot packs as an unreadable file does (no steps), and the log says why.
+/// A slot's macro file is read only when it is a regular file inside `macroLibrary`
+/// (macroFileInLibrary: also a slot written for the library's earlier place); any other slot packs
+/// as an unreadable file does (no steps), the log says why, and so does `notRead` when given.
 DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
-                          std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary);
+                          std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary,
+                          SlotsNotRead* notRead = nullptr);
 /// The upload with the macro library of the data folder (root/KeyboardNum61).
 DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
                           std::atomic<int32_t>& progress);

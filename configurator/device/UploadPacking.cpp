@@ -1,5 +1,7 @@
 #include "UploadPacking.h"
 
+#include "mainwnd/LightModeList.h"
+
 namespace qx {
 
 KeyBlock packKeyBlock(const ProfileConfig& profile) {
@@ -20,9 +22,8 @@ LightBlock packLightBlock(const LightSettings& light) {
     if (light.gameMode != 0) {
         return {0x13, 0xFF, 0xFF, 0xFF};
     }
-    return {static_cast<std::uint8_t>(light.lampMode & 0xFF),
-            static_cast<std::uint8_t>(light.brightness & 0xFF), speedCode(light.speed),
-            static_cast<std::uint8_t>(light.colorIndex & 0xFF)};
+    const LightInEffect sent = lightInEffect(light);
+    return {sent.row->mode, sent.brightness, speedCode(sent.speed), sent.colorIndex};
 }
 
 int packSlotSteps(const Macro& macro, SlotBlock& block) {

@@ -32,7 +32,8 @@ KeyBlock packKeyBlock(const ProfileConfig& profile);
 /// What the keyboard takes for a speed: speed 1 is sent as 4 and 4 as 1; any other value as 1.
 std::uint8_t speedCode(std::int32_t speed);
 
-/// Mode, brightness, speed code and colour number; in game mode always 13 FF FF FF.
+/// Mode, brightness, speed code and colour number of the lighting the record stands for
+/// (lightInEffect: what the window shows); in game mode always 13 FF FF FF.
 LightBlock packLightBlock(const LightSettings& light);
 
 /// Folds a macro into the key steps of a slot block (bytes 3..122): every key record becomes a

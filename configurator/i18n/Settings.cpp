@@ -2,7 +2,9 @@
 
 #include "i18n/ProfileFile.h"
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace qx {
@@ -47,6 +49,29 @@ int settingInContent(std::string_view content, std::string_view key, int default
 
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value) {
     return writeProfileString(settingsFile(folder), kSettingsSection, key, std::to_string(value));
+}
+
+int languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    constexpr int kChinese = 0;
+    constexpr int kEnglish = 1;
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value != nullptr && *value != '\0') {
+            return std::string_view(value).starts_with("zh") ? kChinese : kEnglish;
+        }
+    }
+    return kEnglish;
+}
+
+int startupLanguage(const std::filesystem::path& folder) {
+    constexpr int kNotStored = INT_MIN;
+    const int stored = readSetting(folder, "Language", kNotStored);
+    if (stored != kNotStored) {
+        return stored;
+    }
+    const int language =
+        languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+    writeSetting(folder, "Language", language);
+    return language;
 }
 
 } // namespace qx

@@ -29,4 +29,14 @@ bool writeSetting(const std::filesystem::path& folder, std::string_view key, int
 /// The profile-file integer reading of a stored text (what readSetting does with a present value).
 int profileInt(std::string_view text);
 
+/// The interface language the locale asks for: the first non-empty of LC_ALL, LC_MESSAGES and LANG
+/// (null counts as empty), as POSIX picks the messages locale; one starting with "zh" gives 0
+/// (Chinese), anything else, or none, 1 (English).
+int languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
+/// The "Language" setting of `folder`. Without one (no file, no key, an empty value) it is the
+/// language of this process's locale, which is then stored, so the choice stays when the locale
+/// changes. A stored value always wins.
+int startupLanguage(const std::filesystem::path& folder);
+
 } // namespace qx

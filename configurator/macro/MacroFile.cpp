@@ -73,15 +73,12 @@ std::filesystem::path macroLibraryIn(const std::filesystem::path& dataFolder) {
     return dataFolder / "root" / "KeyboardNum61";
 }
 
-std::optional<std::filesystem::path> macroFileInLibrary(const std::filesystem::path& path,
-                                                        const std::filesystem::path& library,
-                                                        std::string& why) {
+namespace {
+
+/// The path, resolved, when it names a regular file inside `library`; otherwise nothing and why.
+std::optional<std::filesystem::path> regularFileInside(const std::filesystem::path& path,
+                                                       const std::filesystem::path& library, std::string& why) {
     namespace fs = std::filesystem;
-    if (!path.is_absolute()) {
-        // A relative path would be taken from whatever the current folder happens to be.
-        why = "it is not a full path";
-        return std::nullopt;
-    }
     std::error_code ec;
     const fs::path resolved = fs::canonical(path, ec);
     if (ec) {
@@ -103,6 +100,52 @@ std::optional<std::filesystem::path> macroFileInLibrary(const std::filesystem::p
         return std::nullopt;
     }
     return resolved;
+}
+
+/// What follows the first root/KeyboardNum61 of a path: where a macro sat in the library of the
+/// data folder the profile was written in. Empty when the path holds no such pair or nothing after it.
+std::filesystem::path pathBelowALibrary(const std::filesystem::path& path) {
+    const std::filesystem::path libraryTail = macroLibraryIn({});
+    std::filesystem::path below;
+    bool found = false;
+    std::filesystem::path previous;
+    for (const std::filesystem::path& part : path) {
+        if (found) {
+            below /= part;
+        } else if (previous / part == libraryTail) {
+            found = true;
+        }
+        previous = part;
+    }
+    return below;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> macroFileInLibrary(const std::filesystem::path& path,
+                                                        const std::filesystem::path& library,
+                                                        std::string& why) {
+    std::optional<std::filesystem::path> file;
+    if (!path.is_absolute()) {
+        // A relative path would be taken from whatever the current folder happens to be.
+        why = "it is not a full path";
+    } else {
+        file = regularFileInside(path, library, why);
+    }
+    if (!file) {
+        // A program folder that was copied or moved keeps its profiles, whose slots still name
+        // the library at its old place: the same file below the current library stands in. It is
+        // checked like any slot path, so nothing outside the library is read.
+        const std::filesystem::path below = pathBelowALibrary(path);
+        std::string movedWhy;
+        if (!below.empty()) {
+            file = regularFileInside(library / below, library, movedWhy);
+        }
+    }
+    if (file) {
+        why.clear();
+    }
+    return file;
 }
 
 MacroEvent eventFromKey(std::uint32_t keyWord, bool down) {

@@ -78,7 +78,10 @@ std::filesystem::path macroLibraryIn(const std::filesystem::path& dataFolder);
 
 /// A macro file path taken from a profile (which may come from someone else), checked against the
 /// macro library: with "." and ".." and every symbolic link resolved it must name an existing
-/// regular file inside `library`. Gives that resolved path, or nothing with the reason in `why`.
+/// regular file inside `library`. A path that does not, but holds root/KeyboardNum61 (a profile
+/// written before the program folder was copied or moved), stands for what follows that pair below
+/// `library`, under the same check. Gives the resolved path (and `why` empty), or nothing with the
+/// reason the path itself was refused in `why`.
 std::optional<std::filesystem::path>
 macroFileInLibrary(const std::filesystem::path& path, const std::filesystem::path& library, std::string& why);
 

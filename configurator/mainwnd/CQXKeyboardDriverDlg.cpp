@@ -53,7 +53,6 @@ using quillLib::rgb;
 constexpr ColorRef kWhite = rgb(255, 255, 255);
 constexpr ColorRef kListRows = 0x1E1E1E;
 constexpr ColorRef kListSelection = 0xB4A139;
-constexpr std::uint32_t kModeColourSwatch = 0x00FF00;
 constexpr const char* kVersion = "1.0.0";
 constexpr int kKeyboardType = 61;
 
@@ -89,7 +88,7 @@ QSize CQXKeyboardDriverDlg::windowSizeFor(ScreenSize screen) {
 bool CQXKeyboardDriverDlg::initialise() {
     resize(kDesignWidth, kDesignHeight);
 
-    m_language = readSetting(m_context.dataFolder, "Language", 0);
+    m_language = startupLanguage(m_context.dataFolder);
     setLanguage(m_language);
 
     m_context.loader.load(m_context.programFolder, nullptr);
@@ -391,15 +390,14 @@ QWidget* CQXKeyboardDriverDlg::control(int id) const {
 
 void CQXKeyboardDriverDlg::selectProfile(int profile) {
     m_store.selectProfile(profile);
-    const ProfileConfig& record = m_store.current();
-    const LightSettings& light = record.light;
-    if (m_lightModeList->currentIndex() != light.lampMode) {
-        m_lightModeList->setCurrentIndex(light.lampMode);
+    // The frame marks a key of the profile left behind.
+    m_keyboard->setHoverIndex(-1);
+    const LightSettings& light = m_store.current().light;
+    const LightInEffect shown = lightInEffect(light);
+    if (m_lightModeList->currentIndex() != shown.row->mode) {
+        m_lightModeList->setCurrentIndex(shown.row->mode);
     }
-    m_gamePresetList->setCurrentIndex(
-        light.gamePreset >= 0 && light.gamePreset < kGamePresetCount ? light.gamePreset : -1);
-    m_lightSwatch = light.lightColor;
-    swatchColour(*m_lightColourButton, m_lightSwatch);
+    m_gamePresetList->setCurrentIndex(m_store.shownGamePreset());
     m_gameMode->setChecked(light.gameMode != 0);
     m_gameKeySwatch = light.gameKeyColor;
     swatchColour(*m_gameKeyColourButton, m_gameKeySwatch);
@@ -407,7 +405,7 @@ void CQXKeyboardDriverDlg::selectProfile(int profile) {
     swatchColour(*m_backColourButton, m_backSwatch);
     showGameControls(light.gameMode != 0);
     selectProfileView();
-    showLightMode(light.lampMode);
+    showLight(shown);
 }
 
 void CQXKeyboardDriverDlg::selectProfileView() {
@@ -416,28 +414,22 @@ void CQXKeyboardDriverDlg::selectProfileView() {
                                                                 : CKeyboardPayer::NormalView);
 }
 
-void CQXKeyboardDriverDlg::showLightMode(int row) {
-    const LightModeRow* mode = lightModeRow(row);
-    if (mode == nullptr) {
-        return;
-    }
-    const bool hasSpeed = mode->speed != kNoLightValue;
+void CQXKeyboardDriverDlg::showLight(const LightInEffect& light) {
+    // Slider position p stands for the value p + 1, as a released slider stores it.
+    const bool hasSpeed = light.speed != kNoLightValue;
     m_speed->setVisible(hasSpeed);
     m_speedLabel->setVisible(hasSpeed);
     if (hasSpeed) {
-        m_speed->setValue(mode->speed);
+        m_speed->setValue(light.speed - 1);
     }
-    m_brightness->setVisible(mode->brightness != kNoLightValue);
-    m_brightnessLabel->setVisible(mode->brightness != kNoLightValue);
-    if (mode->brightness != kNoLightValue) {
-        m_brightness->setValue(mode->brightness);
-    }
-    const bool hasColour = mode->colorIndex != kNoLightValue;
+    m_brightness->setValue(light.brightness - 1);
+    const bool hasColour = light.colorIndex != kNoLightValue;
     m_lightColourButton->setVisible(hasColour);
     m_lightColourLabel->setVisible(hasColour);
     if (hasColour) {
-        // The swatch shows that the mode takes a colour; the stored colour stays as it was.
-        swatchColour(*m_lightColourButton, kModeColourSwatch);
+        // The colour the keyboard lights in, which is also where the colour board opens.
+        m_lightSwatch = lightColourOf(light.colorIndex);
+        swatchColour(*m_lightColourButton, m_lightSwatch);
     }
 }
 
@@ -549,6 +541,17 @@ void CQXKeyboardDriverDlg::apply() {
     progress.setMacroLibrary(macroFolder());
     progress.setTitleText(uiText("qx_adv_str37"));
     ModalRunner::run(progress);
+    const SlotsNotRead& sentEmpty = progress.slotsSentEmpty();
+    if (!sentEmpty.empty()) {
+        // The progress window's line goes with it; which macros are missing stays until read.
+        QString text = uiText("qx_msg_macroempty");
+        for (const SlotNotRead& slot : sentEmpty) {
+            text += QStringLiteral("\n%1: %2").arg(slot.slot).arg(QString::fromStdString(slot.path));
+        }
+        CDialogMessagebox box(this);
+        box.setMessage(text, CDialogMessagebox::kNotice);
+        ModalRunner::run(box);
+    }
 }
 
 bool CQXKeyboardDriverDlg::pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour,
@@ -643,7 +646,7 @@ void CQXKeyboardDriverDlg::OnCbnSelchangeLightMode(int row) {
     selectProfileView();
     showGameControls(false);
     m_store.applyLightMode(row);
-    showLightMode(row);
+    showLight(lightInEffect(light));
     writeStore();
     apply();
 }
@@ -679,7 +682,9 @@ void CQXKeyboardDriverDlg::OnSliderReleased(int id) {
 
 void CQXKeyboardDriverDlg::OnBnClickedGameMode() {
     const bool on = m_gameMode->isChecked();
-    m_store.current().light.gameMode = on ? 1 : 0;
+    if (m_store.setGameMode(on)) {
+        m_gamePresetList->setCurrentIndex(m_store.shownGamePreset());
+    }
     writeStore();
     selectProfileView();
     showGameControls(on);

@@ -146,7 +146,8 @@ private:
     void selectProfile(int profile);
     /// The picture's view and marks from the current record's game mode.
     void selectProfileView();
-    void showLightMode(int row);
+    /// Light mode controls for what the record's lighting stands for.
+    void showLight(const LightInEffect& light);
     void showGameControls(bool show);
     void swatchColour(quillLib::CQuillButton& swatch, std::uint32_t colour);
     void scaleToScreen();

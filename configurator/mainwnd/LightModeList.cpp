@@ -14,6 +14,18 @@ constexpr std::array<LightModeRow, kLightModeCount> kRows = {{
     {"qx_emLamp_19", 18, 2, 2, 255},
 }};
 
+constexpr std::array<std::uint32_t, kLightColourCount> kLightColours = {
+    0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+
+constexpr int kLowestStep = 1;
+constexpr int kHighestStep = 4;
+
+/// The stored value when it lies in lowest..highest, else the row's value.
+std::uint8_t inRangeOr(std::int32_t stored, int lowest, int highest, std::uint8_t rowValue) {
+    return stored >= lowest && stored <= highest ? static_cast<std::uint8_t>(stored) : rowValue;
+}
+
 } // namespace
 
 const std::array<LightModeRow, kLightModeCount>& lightModeList() {
@@ -22,6 +34,27 @@ const std::array<LightModeRow, kLightModeCount>& lightModeList() {
 
 const LightModeRow* lightModeRow(int row) {
     return row >= 0 && row < kLightModeCount ? &kRows[static_cast<std::size_t>(row)] : nullptr;
+}
+
+std::uint32_t lightColourOf(int colorIndex) {
+    return colorIndex >= 0 && colorIndex < kLightColourCount ? kLightColours[static_cast<std::size_t>(colorIndex)]
+                                                             : 0;
+}
+
+LightInEffect lightInEffect(const LightSettings& stored) {
+    const LightModeRow* row = lightModeRow(stored.lampMode);
+    if (row == nullptr) {
+        row = &kRows[0];
+    }
+    LightInEffect light{row, kNoLightValue, 0, kNoLightValue};
+    if (row->speed != kNoLightValue) {
+        light.speed = inRangeOr(stored.speed, kLowestStep, kHighestStep, row->speed);
+    }
+    light.brightness = inRangeOr(stored.brightness, kLowestStep, kHighestStep, row->brightness);
+    if (row->colorIndex != kNoLightValue) {
+        light.colorIndex = inRangeOr(stored.colorIndex, 0, kLightColourCount - 1, row->colorIndex);
+    }
+    return light;
 }
 
 } // namespace qx

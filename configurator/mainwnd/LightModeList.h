@@ -1,6 +1,9 @@
 #pragma once
 
-// The 19 light modes in drop-down order, with the values a profile takes when one is chosen.
+// The 19 light modes in drop-down order, with the values a profile takes when one is chosen, and
+// what a stored profile's lighting stands for.
+
+#include "mainwnd/ProfileConfig.h"
 
 #include <array>
 #include <cstdint>
@@ -23,5 +26,22 @@ const std::array<LightModeRow, kLightModeCount>& lightModeList();
 
 /// The row, or nullptr for a row outside 0..18.
 const LightModeRow* lightModeRow(int row);
+
+/// Colour numbers 0..6 the keyboard lights in: red, green, blue, cyan, magenta, yellow, white.
+inline constexpr int kLightColourCount = 7;
+/// The colour (0x00BBGGRR) of colour number 0..6; 0 for any other number.
+std::uint32_t lightColourOf(int colorIndex);
+
+/// The lighting a stored profile stands for: the row the window shows and the values the keyboard
+/// is sent. A mode without speed or colour has 255 there, whatever the record holds; any other value
+/// outside its range (a record never set is all zero, a foreign file may hold anything) stands for
+/// the row's default, and a lamp mode outside the list for row 0.
+struct LightInEffect {
+    const LightModeRow* row;
+    std::uint8_t speed;      ///< 1..4, or 255 for a mode without speed
+    std::uint8_t brightness; ///< 1..4
+    std::uint8_t colorIndex; ///< 0..6, or 255 for a mode that takes no colour
+};
+LightInEffect lightInEffect(const LightSettings& stored);
 
 } // namespace qx

@@ -98,8 +98,6 @@ bool ProfileStore::selectProfile(int profile) {
         return false;
     }
     m_current = profile;
-    const int lampMode = current().light.lampMode;
-    applyLightMode(lightModeRow(lampMode) != nullptr ? lampMode : 0);
     return true;
 }
 
@@ -111,6 +109,9 @@ const LightModeRow* ProfileStore::applyLightMode(int row) {
         light.speed = mode->speed;
         light.brightness = mode->brightness;
         light.colorIndex = mode->colorIndex;
+        if (mode->colorIndex != kNoLightValue) {
+            light.lightColor = lightColourOf(mode->colorIndex);
+        }
     }
     return mode;
 }
@@ -205,6 +206,21 @@ bool ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result, Ke
         rec.macroSlots = {};
     }
     return true;
+}
+
+bool ProfileStore::setGameMode(bool on) {
+    LightSettings& light = current().light;
+    light.gameMode = on ? 1 : 0;
+    const auto& colours = current().keyColors;
+    if (!on || std::any_of(colours.begin(), colours.end(), [](std::uint32_t colour) { return colour != 0; })) {
+        return false;
+    }
+    return applyGamePreset(shownGamePreset());
+}
+
+int ProfileStore::shownGamePreset() const {
+    const int row = current().light.gamePreset;
+    return row >= 0 && row < kGamePresetCount ? row : 0;
 }
 
 bool ProfileStore::applyGamePreset(int row) {

@@ -58,14 +58,14 @@ public:
     ProfileConfig& record(int index);
     const ProfileConfig& record(int index) const;
 
-    /// Makes profile 1..3 current and puts its light mode's speed, brightness and colour number into
-    /// it (in memory only). A stored lampMode outside 0..18 is taken as row 0. False, and nothing
-    /// changes, for a profile number outside 1..3.
+    /// Makes profile 1..3 current. The record stays as stored: what its lighting stands for is
+    /// lightInEffect of it. False, and nothing changes, for a profile number outside 1..3.
     bool selectProfile(int profile);
 
     /// Copies mode, speed, brightness and colour number of a light-mode row into the current record
-    /// and gives the row back (the caller shows or hides its controls by it); nullptr and no change
-    /// for a row outside 0..18.
+    /// and, for a mode that takes a colour, that colour number's colour as its light colour; gives
+    /// the row back; nullptr and no change for a row outside 0..18. Only the user's choice of a row
+    /// calls this: a stored profile keeps its own speed, brightness and colour.
     const LightModeRow* applyLightMode(int row);
 
     /// Keys, macro slots, light settings and game colours zeroed, then speed 2 and brightness 2;
@@ -90,6 +90,14 @@ public:
     /// Game preset row 0..3: gamePreset = row, every game colour 0, then the preset's colours.
     /// False and no change for another row.
     bool applyGamePreset(int row);
+
+    /// Turns game mode on or off. Turned on in a record without any game colour, the preset the
+    /// list shows (shownGamePreset) is applied, so the keyboard never goes dark; true when it was.
+    bool setGameMode(bool on);
+
+    /// The game preset row the list shows for the current record: gamePreset, or 0 when it is
+    /// outside the list.
+    int shownGamePreset() const;
 
 private:
     static StoreReadResult resultOfSize(std::size_t bytesRead, bool moreInFile);

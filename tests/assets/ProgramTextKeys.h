@@ -34,6 +34,8 @@ inline const std::vector<std::string> kSingleKeys = {
     "qx_adv_str31", "qx_msg23",
     // Main window messages, progress dialog, drop-down lists with nothing selected.
     "qx_msg5", "qx_msg15", "qx_adv_str37", "qx_adv_str36", "qx_adv_str35",
+    // An upload that sent a macro slot empty: the progress dialog's line and the message after it.
+    "qx_upload_macroempty", "qx_msg_macroempty",
     // Key-function dialog.
     "qx_page3", "qx_combokey", "qx_combo_tips", "qx_macro_list", "qx_msg3", "qx_msg14", "qx_msg25",
     "qx_msg34", "qx_msg37",

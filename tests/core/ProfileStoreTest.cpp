@@ -157,57 +157,89 @@ TEST_F(ProfileStoreTest, WriteFollowsLinkAndKeepsMode) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST_F(ProfileStoreTest, SelectingWithoutFileGivesFirstLightModeDefaults) {
+TEST_F(ProfileStoreTest, SelectionKeepsTheRecordAsStoredAndRejectsOtherProfiles) {
     EXPECT_EQ(store.readStore(), StoreReadResult::Missing);
-    ASSERT_TRUE(store.selectProfile(1));
-    const LightSettings& light = store.current().light;
-    EXPECT_EQ(light.lampMode, 0);
-    EXPECT_EQ(light.speed, 2);
-    EXPECT_EQ(light.brightness, 2);
-    EXPECT_EQ(light.colorIndex, 255);
-    EXPECT_FALSE(std::filesystem::exists(store.file())) << "selection writes nothing";
-}
-
-TEST_F(ProfileStoreTest, SelectionTakesTheModesValuesAndRejectsOtherProfiles) {
     LightSettings& stored = store.record(3).light;
-    stored.lampMode = 4;
-    stored.speed = 1;
-    stored.lightColor = 0x123456;
-    stored.brightness = 4;
+    stored.lampMode = 3;
+    stored.speed = 4;
+    stored.lightColor = 0xFFFF00;
+    stored.brightness = 1;
+    stored.colorIndex = 3;
+    const ProfileConfig before = store.record(3);
     ASSERT_TRUE(store.selectProfile(3));
     EXPECT_EQ(store.currentProfile(), 3);
-    EXPECT_EQ(store.current().light.lampMode, 4);
-    EXPECT_EQ(store.current().light.speed, 255);
-    EXPECT_EQ(store.current().light.brightness, 2);
-    EXPECT_EQ(store.current().light.colorIndex, 1);
-    EXPECT_EQ(store.current().light.lightColor, 0x123456u);
+    EXPECT_EQ(std::memcmp(&store.current(), &before, sizeof before), 0);
+    ASSERT_TRUE(store.selectProfile(1));
+    EXPECT_EQ(store.current().light.speed, 0) << "an untouched record stays zero";
+    EXPECT_FALSE(std::filesystem::exists(store.file())) << "selection writes nothing";
 
     for (int profile : {0, 4, -1, 10}) {
         EXPECT_FALSE(store.selectProfile(profile)) << profile;
-        EXPECT_EQ(store.currentProfile(), 3);
+        EXPECT_EQ(store.currentProfile(), 1);
     }
 }
 
-TEST_F(ProfileStoreTest, ForeignLampModeIsTakenAsFirstRow) {
-    for (int lampMode : {19, -1, 1000000, INT32_MIN}) {
-        store.record(2).light.lampMode = lampMode;
-        store.record(2).light.speed = 4;
-        ASSERT_TRUE(store.selectProfile(2));
-        EXPECT_EQ(store.current().light.lampMode, 0) << lampMode;
-        EXPECT_EQ(store.current().light.speed, 2) << lampMode;
-        EXPECT_EQ(store.current().light.colorIndex, 255) << lampMode;
+struct InEffectCase {
+    const char* what;
+    std::int32_t lampMode, speed, brightness, colorIndex;
+    int row, shownSpeed, shownBrightness, shownColour;
+};
+
+TEST(LightInEffect, StoredValuesInRangeStandAndOthersTakeTheRowsDefault) {
+    const InEffectCase cases[] = {
+        {"untouched record", 0, 0, 0, 0, 0, 2, 2, 255},
+        {"breathing, slowest, dimmest, cyan", 3, 1, 1, 3, 3, 1, 1, 3},
+        {"breathing, fastest, brightest, white", 3, 4, 4, 6, 3, 4, 4, 6},
+        {"red is colour number 0", 7, 2, 3, 0, 7, 2, 3, 0},
+        {"above the ranges", 3, 5, 5, 7, 3, 2, 2, 1},
+        {"below the ranges", 3, -1, -2, -1, 3, 2, 2, 1},
+        {"mode without speed", 4, 3, 3, 2, 4, 255, 3, 2},
+        {"mode without colour", 1, 1, 4, 3, 1, 1, 4, 255},
+        {"lamp mode past the list", 19, 4, 4, 2, 0, 4, 4, 255},
+        {"lamp mode negative", INT32_MIN, 0, 0, 0, 0, 2, 2, 255},
+    };
+    for (const InEffectCase& c : cases) {
+        LightSettings stored{};
+        stored.lampMode = c.lampMode;
+        stored.speed = c.speed;
+        stored.brightness = c.brightness;
+        stored.colorIndex = c.colorIndex;
+        const LightInEffect shown = lightInEffect(stored);
+        ASSERT_NE(shown.row, nullptr) << c.what;
+        EXPECT_EQ(shown.row->mode, c.row) << c.what;
+        EXPECT_EQ(shown.speed, c.shownSpeed) << c.what;
+        EXPECT_EQ(shown.brightness, c.shownBrightness) << c.what;
+        EXPECT_EQ(shown.colorIndex, c.shownColour) << c.what;
     }
 }
 
-TEST_F(ProfileStoreTest, ApplyLightModeRejectsRowsOutsideTheList) {
-    store.current().light.lampMode = 7;
+TEST(LightInEffect, ColourNumbersNameTheBoardsPresets) {
+    const std::uint32_t expected[] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (int number = 0; number < 7; ++number) {
+        EXPECT_EQ(lightColourOf(number), expected[number]) << number;
+    }
+    EXPECT_EQ(lightColourOf(7), 0u);
+    EXPECT_EQ(lightColourOf(255), 0u);
+}
+
+TEST_F(ProfileStoreTest, ApplyLightModeTakesTheRowsValuesAndRejectsRowsOutsideTheList) {
+    LightSettings& light = store.current().light;
+    light.lampMode = 7;
+    light.lightColor = 0xFFFF00;
     EXPECT_EQ(store.applyLightMode(19), nullptr);
     EXPECT_EQ(store.applyLightMode(-1), nullptr);
-    EXPECT_EQ(store.current().light.lampMode, 7);
+    EXPECT_EQ(light.lampMode, 7);
     const LightModeRow* row = store.applyLightMode(8);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->speed, kNoLightValue);
-    EXPECT_EQ(store.current().light.speed, 255);
+    EXPECT_EQ(light.speed, 255);
+    EXPECT_EQ(light.colorIndex, 255);
+    EXPECT_EQ(light.lightColor, 0xFFFF00u) << "a mode without colour keeps the colour picked last";
+    ASSERT_NE(store.applyLightMode(3), nullptr);
+    EXPECT_EQ(light.speed, 2);
+    EXPECT_EQ(light.brightness, 2);
+    EXPECT_EQ(light.colorIndex, 1);
+    EXPECT_EQ(light.lightColor, 0x00FF00u) << "the colour follows the colour number sent";
 }
 
 TEST_F(ProfileStoreTest, ResetLeavesOnlyDefaultsAndReservedBytes) {
@@ -402,6 +434,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PresetCase{1, {{22, 0x00FF00}, {38, 0xFF0000}, {75, 0xFF00FF}, {86, 0x00FFFF}}, 21},
                       PresetCase{2, {{20, 0xFFFF00}, {39, 0xFF00FF}, {71, 0}, {88, 0x00FF00}}, 22},
                       PresetCase{3, {{16, 0xFF00FF}, {57, 0x0000FF}, {73, 0}, {76, 0x00FF00}}, 19}));
+
+TEST_F(ProfileStoreTest, GameModeOnWithoutColoursAppliesThePresetTheListShows) {
+    struct Case {
+        const char* what;
+        std::int32_t gamePreset;
+        std::uint32_t colourOfKey16; // 0: no colours before game mode is turned on
+        bool applied;
+        std::size_t key;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"fresh profile: the first preset, Esc red", 0, 0, true, 0, 0x0000FF},
+        {"preset 1 chosen earlier: its 1 key green", 1, 0, true, 16, 0x00FF00},
+        {"preset past the list: the first preset", 9, 0, true, 35, 0x00FF00},
+        {"own colours stay", 0, 0x123456, false, 16, 0x123456},
+    };
+    for (const Case& c : cases) {
+        ProfileConfig& rec = store.current();
+        rec.keyColors = {};
+        rec.keyColors[16] = c.colourOfKey16;
+        rec.light.gameMode = 0;
+        rec.light.gamePreset = c.gamePreset;
+        EXPECT_EQ(store.setGameMode(true), c.applied) << c.what;
+        EXPECT_EQ(rec.light.gameMode, 1) << c.what;
+        EXPECT_EQ(rec.keyColors[c.key], c.expected) << c.what;
+        EXPECT_EQ(store.shownGamePreset(), c.gamePreset == 9 ? 0 : c.gamePreset) << c.what;
+    }
+    EXPECT_FALSE(store.setGameMode(false));
+    EXPECT_EQ(store.current().light.gameMode, 0);
+    EXPECT_EQ(store.current().keyColors[16], 0x123456u) << "turning it off keeps the colours";
+}
 
 TEST_F(ProfileStoreTest, GamePresetOutsideTheListChangesNothing) {
     store.current().keyColors.fill(0x777777);

@@ -3,7 +3,10 @@
 #include "TempFolder.h"
 #include "i18n/ProfileFile.h"
 
+#include <array>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace qx {
@@ -79,6 +82,90 @@ TEST(Settings, WriteFailsWithoutTouchingAnUnreadableFile) {
     EXPECT_TRUE(std::filesystem::is_directory(settingsFile(folder.path())));
     EXPECT_EQ(readSetting(folder.path(), "Language", 3), 3);
     EXPECT_FALSE(writeSetting(folder.path() / "missing", "Language", 1));
+}
+
+TEST(Settings, LanguageOfLocaleTakesTheFirstSetVariableAsPosixDoes) {
+    struct Case {
+        const char *lcAll, *lcMessages, *lang;
+        int expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, 1},
+        {nullptr, nullptr, "C.UTF-8", 1},
+        {nullptr, nullptr, "zh_CN.UTF-8", 0},
+        {nullptr, nullptr, "zh_TW", 0},
+        {nullptr, nullptr, "de_DE.UTF-8", 1},
+        {nullptr, "zh_CN.UTF-8", "en_GB.UTF-8", 0},
+        {"en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", 1},
+        {"zh_HK.UTF-8", nullptr, "en_US.UTF-8", 0},
+        {"", "", "zh_SG", 0},
+        {"", "en_US", "zh_CN", 1},
+        {nullptr, nullptr, "", 1},
+        {nullptr, nullptr, "ZH_cn", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(languageOfLocale(c.lcAll, c.lcMessages, c.lang), c.expected)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+}
+
+/// Sets the three locale variables for one scope and puts back what was there.
+class LocaleVariables {
+public:
+    LocaleVariables(const char* lcAll, const char* lcMessages, const char* lang) {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            const char* old = std::getenv(kNames[i]);
+            m_saved[i] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        }
+        set(0, lcAll);
+        set(1, lcMessages);
+        set(2, lang);
+    }
+    ~LocaleVariables() {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            set(i, m_saved[i] ? m_saved[i]->c_str() : nullptr);
+        }
+    }
+
+private:
+    static constexpr std::array<const char*, 3> kNames = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    static void set(std::size_t i, const char* value) {
+        if (value != nullptr) {
+            setenv(kNames[i], value, 1);
+        } else {
+            unsetenv(kNames[i]);
+        }
+    }
+    std::array<std::optional<std::string>, 3> m_saved;
+};
+
+TEST(Settings, StartupLanguageStoresTheLocalesOnceAndAStoredOneWins) {
+    struct Case {
+        const char* what;
+        const char* fileText; // nullptr: no config.ini
+        const char* lang;
+        int expected;
+        const char* fileAfter;
+    };
+    const Case cases[] = {
+        {"no file, Chinese locale", nullptr, "zh_CN.UTF-8", 0, "[config]\nLanguage=0\n"},
+        {"no file, English locale", nullptr, "en_GB.UTF-8", 1, "[config]\nLanguage=1\n"},
+        {"no key", "[config]\ncheck=0\n", "zh_CN.UTF-8", 0, "[config]\ncheck=0\nLanguage=0\n"},
+        {"empty value", "[config]\nLanguage=\n", "C", 1, "[config]\nLanguage=1\n"},
+        {"stored English, Chinese locale", "[config]\nLanguage=1\n", "zh_CN.UTF-8", 1, "[config]\nLanguage=1\n"},
+        {"stored Chinese, English locale", "[config]\nLanguage=0\n", "en_US.UTF-8", 0, "[config]\nLanguage=0\n"},
+        {"stored out of range", "[config]\nLanguage=5\n", "zh_CN.UTF-8", 5, "[config]\nLanguage=5\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        if (c.fileText != nullptr) {
+            test::writeText(settingsFile(folder.path()), c.fileText);
+        }
+        const LocaleVariables locale(nullptr, nullptr, c.lang);
+        EXPECT_EQ(startupLanguage(folder.path()), c.expected) << c.what;
+        EXPECT_EQ(test::readText(settingsFile(folder.path())), c.fileAfter) << c.what;
+    }
 }
 
 } // namespace

@@ -220,14 +220,35 @@ TEST_F(QxkbRunTest, ApplyUploadsTheChosenProfile) {
     qxkb::CommandLine line;
     line.command = Command::Apply;
     line.profile = 2;
+    // Slot 1 names /macros/copy.qx, which is not in the macro library: sent empty, and said so.
     EXPECT_EQ(qxkb::runCommand(line, {QX_FAKE_TACTLINK_DIR, data.path()}, out.file(), err.file()),
-              qxkb::kExitOk);
-    EXPECT_EQ(out.text(), "apply: profile 2 written to the keyboard\n");
-    EXPECT_EQ(err.text(), "") << "no progress bar off a terminal";
+              qxkb::kExitMacroSentEmpty);
+    EXPECT_EQ(out.text(), "apply: profile 2 written to the keyboard, 1 macro slot(s) sent empty\n");
+    EXPECT_EQ(err.text().rfind("qxkb: macro slot 1 was sent empty: /macros/copy.qx is not read: ", 0), 0u)
+        << err.text();
     ASSERT_EQ(fake.state().keySets.size(), 1u);
     EXPECT_EQ(fake.state().keySets[0][0], 0x29);
     EXPECT_EQ(fake.state().keySets[0][60], 0x81);
     EXPECT_EQ(fake.state().gameColours.size(), 1u);
+
+    // The same slot written in a program folder that has moved since: the macro is found in the
+    // library where it is now.
+    qx::ProfileStore store(qx::ProfileStore::fileIn(data.path()));
+    ASSERT_EQ(store.readStore(), qx::StoreReadResult::Complete);
+    qxtest::bindSlotPath(store.record(2), 0, "/home/old/QXKeyboardDriver/root/KeyboardNum61/games/copy.qx");
+    ASSERT_TRUE(store.writeStore());
+    std::filesystem::create_directories(qx::macroLibraryIn(data.path()) / "games");
+    ASSERT_TRUE(qx::writeMacroFile(qxtest::countMacro(1, {qxtest::keyDown(0x06), qxtest::keyUp(0x06)}),
+                                   qx::macroLibraryIn(data.path()) / "games" / "copy.qx"));
+    fake.state().clear();
+    CapturedOutput movedOut;
+    CapturedOutput movedErr;
+    EXPECT_EQ(qxkb::runCommand(line, {QX_FAKE_TACTLINK_DIR, data.path()}, movedOut.file(), movedErr.file()),
+              qxkb::kExitOk);
+    EXPECT_EQ(movedOut.text(), "apply: profile 2 written to the keyboard\n");
+    EXPECT_EQ(movedErr.text(), "") << "no progress bar off a terminal";
+    ASSERT_EQ(fake.state().macroLists.size(), 1u);
+    EXPECT_EQ(fake.state().macroLists[0].at(0), qxtest::block({0x01, 0x00, 0x01, 0x06, 0x80, 0x00, 0x06, 0x00, 0x00}));
 
     fake.state().clear();
     fake.state().results["KeySet"] = kDeviceNotFound;

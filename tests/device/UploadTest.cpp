@@ -83,14 +83,19 @@ TEST(UploadPacking, LightBlockCarriesTheSpeedCodeOrTheGameMarker) {
         int32_t lampMode, brightness, speed, colorIndex, gameMode;
         qx::LightBlock expected;
     };
+    // A value outside its range is sent as the light mode's default (speed 2, brightness 2, colour
+    // number 1 or, for a mode without colour, 255), a lamp mode outside the list as mode 0.
     const Case cases[] = {
         {3, 2, 1, 1, 0, {3, 2, 4, 1}},
+        {3, 1, 2, 3, 0, {3, 1, 3, 3}},
         {18, 4, 4, 255, 0, {18, 4, 1, 255}},
-        {0, 2, 2, 0, 0, {0, 2, 3, 0}},
-        {0, 2, 3, 0, 0, {0, 2, 2, 0}},
-        {0, 0, 0, 0, 0, {0, 0, 1, 0}},
+        {0, 2, 2, 0, 0, {0, 2, 3, 255}},
+        {0, 2, 3, 0, 0, {0, 2, 2, 255}},
+        {0, 0, 0, 0, 0, {0, 2, 3, 255}},
+        {3, 0, 0, 0, 0, {3, 2, 3, 0}},
         {5, 1, 255, 6, 0, {5, 1, 1, 6}},
-        {0x112, 0x104, -1, 0x1FF, 0, {0x12, 0x04, 1, 0xFF}},
+        {4, 4, 1, 7, 0, {4, 4, 1, 1}},
+        {0x112, 0x104, -1, 0x1FF, 0, {0, 2, 3, 255}},
         {7, 3, 2, 4, 1, {0x13, 0xFF, 0xFF, 0xFF}},
     };
     for (const Case& c : cases) {
@@ -201,7 +206,13 @@ TEST_F(UploadTest, UnreadableOrUnterminatedSlotPathsPackAsEmptyMacros) {
         << std::string("\x01\x00\x00\x00\x05\x01\x00", 7);
     bindSlotPath(3, (macros.path() / "short.qx").string());
 
-    EXPECT_EQ(upload(), qx::kDeviceDone);
+    qx::SlotsNotRead notRead;
+    EXPECT_EQ(qx::uploadConfig(loader, profile, progress, macros.path(), &notRead), qx::kDeviceDone);
+    ASSERT_EQ(notRead.size(), 2u) << "a short file is read as far as it goes; it is not reported";
+    EXPECT_EQ(notRead[0].slot, 2);
+    EXPECT_EQ(notRead[0].path, (macros.path() / "gone.qx").string());
+    EXPECT_EQ(notRead[1].slot, 3);
+    EXPECT_EQ(notRead[1].path, std::string(260, 'x'));
     const std::vector<Bytes> expectedNodes = {
         block({}), block({}), block({}), block({0x01, 0x01, 0x05}), block({}), block({3, 2, 4, 1})};
     EXPECT_EQ(sentNodes(), expectedNodes);
@@ -247,13 +258,31 @@ TEST_F(UploadTest, OnlyRegularFilesInsideTheMacroLibraryAreRead) {
         {(library / "fifo.qx").string(), false},
         {(library / "folder.qx").string(), false},
         {(library / "missing.qx").string(), false},
+        // Written before the program folder moved: what follows root/KeyboardNum61 is looked up in
+        // the library where it is now, under the same rules.
+        {"/old/place/root/KeyboardNum61/inside.qx", true},
+        {"/old/place/root/KeyboardNum61/sub/link-in.qx", true},
+        {"root/KeyboardNum61/inside.qx", true},
+        {"/old/root/KeyboardNum61/../../../etc/passwd", false},
+        {"/old/root/KeyboardNum61/link-out.qx", false},
+        {"/old/root/KeyboardNum61/fifo.qx", false},
+        {"/old/root/KeyboardNum61/missing.qx", false},
+        {"/old/root/KeyboardNum61", false},
+        {"/old/root/KeyboardNum61x/inside.qx", false},
     };
     for (const Case& c : cases) {
         fake.state().macroLists.clear();
         pinned.clear();
         bindSlotPath(0, c.path);
-        ASSERT_EQ(qx::uploadConfig(loader, profile, progress, library), qx::kDeviceDone) << c.path;
+        qx::SlotsNotRead notRead{{9, "stale", "stale"}};
+        ASSERT_EQ(qx::uploadConfig(loader, profile, progress, library, &notRead), qx::kDeviceDone) << c.path;
         EXPECT_EQ(sentNodes().at(0), c.read ? packed : block({})) << c.path;
+        ASSERT_EQ(notRead.size(), c.read ? 0u : 1u) << c.path;
+        if (!c.read) {
+            EXPECT_EQ(notRead[0].slot, 1) << c.path;
+            EXPECT_EQ(notRead[0].path, c.path);
+            EXPECT_FALSE(notRead[0].why.empty()) << c.path;
+        }
         const std::string refusal = " : macro slot 1: " + c.path + " is not read: ";
         EXPECT_EQ(pinned.text().find(refusal) != std::string::npos, !c.read) << c.path << "\n"
                                                                              << pinned.text();

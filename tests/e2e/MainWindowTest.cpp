@@ -54,7 +54,8 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     fresh.readStore();
     ASSERT_TRUE(fresh.selectProfile(1));
     const KeyBlock keys = packKeyBlock(fresh.current());
-    const LightBlock light = packLightBlock(fresh.current().light);
+    // An untouched profile: mode 0, brightness 2, speed 2 (sent as 3), no colour.
+    const LightBlock light{0, 2, 3, 255};
 
     clickCentre(kApply);
     const auto applied =

@@ -1,6 +1,9 @@
 // The main window through the real loader and libtactlink.so against the simulated keyboard:
 // start-up, what each command writes to the profile store and what reaches the keyboard.
 #include "CQuillButton.h"
+#include "CapturedOutput.h"
+#include "CommandLine.h"
+#include "Commands.h"
 #include "CQuillCheckButton.h"
 #include "CQuillComBox.h"
 #include "CQuillSlider.h"
@@ -41,6 +44,10 @@
 using namespace qx;
 namespace fs = std::filesystem;
 using Dlg = CQXKeyboardDriverDlg;
+using Stored4 = std::array<std::int32_t, 4>;
+using Sent4 = std::array<std::uint8_t, 4>;
+Q_DECLARE_METATYPE(Stored4)
+Q_DECLARE_METATYPE(Sent4)
 
 namespace {
 
@@ -103,6 +110,35 @@ std::int32_t storedInt(const fs::path& store, int record, std::size_t offset) {
 }
 
 constexpr std::size_t kGameModeOffset = 1588;
+constexpr std::size_t kBrightnessOffset = 1584;
+constexpr std::size_t kColorIndexOffset = 1600;
+
+/// Sets the locale variables the program reads for one scope and puts back what was there.
+class LocaleVariables {
+public:
+    explicit LocaleVariables(const char* lang) {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            m_saved[i] = qgetenv(kNames[i]);
+            m_had[i] = qEnvironmentVariableIsSet(kNames[i]);
+            qunsetenv(kNames[i]);
+        }
+        qputenv("LANG", lang);
+    }
+    ~LocaleVariables() {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (m_had[i]) {
+                qputenv(kNames[i], m_saved[i]);
+            } else {
+                qunsetenv(kNames[i]);
+            }
+        }
+    }
+
+private:
+    static constexpr std::array<const char*, 3> kNames = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::array<QByteArray, 3> m_saved;
+    std::array<bool, 3> m_had{};
+};
 
 } // namespace
 
@@ -166,22 +202,52 @@ private slots:
     }
 
     void startUpMakesFoldersTypeAndProfileOne() {
+        QVERIFY(writeSetting(m_data->path(), "Language", 0)); // the Chinese picture below
         auto window = openWindow();
         QVERIFY(window);
         QVERIFY(fs::is_directory(m_data->path() / "root" / "KeyboardNum61"));
         QCOMPARE(readSetting(m_data->path(), "Type", 0), 61);
         QCOMPARE(window->store().currentProfile(), 1);
-        // No configuration file: light mode 0 with its defaults, colour button hidden, nothing marked.
+        // No configuration file: light mode 0 with its defaults (speed and brightness 2: the second
+        // step, position 1), colour button hidden, nothing marked.
         QCOMPARE(controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList)->currentIndex(), 0);
-        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdSpeed)->value(), 2);
-        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdBrightness)->value(), 2);
+        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdSpeed)->value(), 1);
+        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdBrightness)->value(), 1);
         QVERIFY(!window->control(Dlg::kIdLightColour)->isVisible());
         QVERIFY(window->keyboardPicture().noneMarked());
         QVERIFY(!window->control(Dlg::kIdGamePresetList)->isVisible());
         QVERIFY(!window->control(Dlg::kIdOk)->isVisible());
         QCOMPARE(m_keyboard->sentReports().size(), 0u); // start-up sends nothing
-        guitest::saveScreenshot(*window,
-                                QStringLiteral("main_window_chinese")); // language 0 without config.ini
+        guitest::saveScreenshot(*window, QStringLiteral("main_window_chinese"));
+    }
+
+    void languageWithoutSettingComesFromTheLocale_data() {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QString>("stored"); // config.ini's Language before the start; empty: none
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Chinese locale") << QByteArray("zh_CN.UTF-8") << QString() << 0;
+        QTest::newRow("English locale") << QByteArray("en_US.UTF-8") << QString() << 1;
+        QTest::newRow("C locale") << QByteArray("C.UTF-8") << QString() << 1;
+        QTest::newRow("stored English wins") << QByteArray("zh_CN.UTF-8") << QStringLiteral("1") << 1;
+        QTest::newRow("stored Chinese wins") << QByteArray("en_GB.UTF-8") << QStringLiteral("0") << 0;
+    }
+
+    void languageWithoutSettingComesFromTheLocale() {
+        QFETCH(QByteArray, lang);
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        if (!stored.isEmpty()) {
+            QVERIFY(writeSetting(m_data->path(), "Language", stored.toInt()));
+        }
+        const LocaleVariables locale(lang.constData());
+        auto window = openWindow(kOffscreen, false);
+        QVERIFY(window);
+        QCOMPARE(window->language(), expected);
+        QCOMPARE(readSetting(m_data->path(), "Language", -1), expected);
+        const char* file = expected == 0 ? "zh-CHS.ini" : "english.ini";
+        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(),
+                 QString::fromStdString(lookupTextIn(
+                     fs::path(guitest::programFolder().toStdString()) / "Language" / file, "qx_apply")));
     }
 
     void windowScalesToTheScreen_data() {
@@ -304,12 +370,15 @@ private slots:
         ModalRunner::pushAnswer(answerColour(-1, &allowCustom));
         click(*window, Dlg::kIdLightColour);
         QVERIFY(!allowCustom);
-        QCOMPARE(window->store().current().light.lightColor, 0u); // no preset clicked: nothing changes
+        // The mode's colour number 1 is green; no preset clicked: nothing changes.
+        QCOMPARE(window->store().current().light.lightColor, 0x00FF00u);
+        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdLightColour)->fillColour(), 0x00FF00u);
         const std::size_t sent = m_keyboard->sentReports().size();
         ModalRunner::pushAnswer(answerColour(3));
         expectUpload();
         click(*window, Dlg::kIdLightColour);
         QCOMPARE(window->store().current().light.lightColor, 0xFFFF00u);
+        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdLightColour)->fillColour(), 0xFFFF00u);
         QCOMPARE(window->store().current().light.colorIndex, 3);
         QVERIFY(m_keyboard->sentReports().size() > sent);
         QCOMPARE(m_keyboard->state().lightBlock[3], std::uint8_t{3});
@@ -325,6 +394,16 @@ private slots:
         QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 1);
         QVERIFY(window->control(Dlg::kIdGamePresetList)->isVisible());
         QCOMPARE(m_keyboard->sentReports().size(), 0u); // game mode alone does not upload
+        // A profile without game colours takes the preset the list shows, so Apply lights the keys.
+        QCOMPARE(controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdGamePresetList)->currentIndex(), 0);
+        QCOMPARE(storedInt(storeFile(), 1, 1652 + 35 * 4), 0x00FF00); // W
+        expectUpload();
+        click(*window, Dlg::kIdApply);
+        const std::vector<std::uint8_t> lit = m_keyboard->state().gameColours;
+        QVERIFY(lit.size() >= 384);
+        QCOMPARE(std::vector<int>(lit.begin(), lit.begin() + 3), (std::vector<int>{0xFF, 0x00, 0x00})); // Esc red
+        QCOMPARE(m_keyboard->sentReports().size(), 6u); // keys, macros and light, two colour reports
+        m_keyboard->clearReports();
 
         expectUpload();
         choose(*window, Dlg::kIdGamePresetList, 0);
@@ -411,7 +490,11 @@ private slots:
         auto* game = controlOf<quillLib::CQuillCheckButton>(*window, Dlg::kIdGameMode);
         CKeyboardPayer& picture = window->keyboardPicture();
 
+        const QPoint inA = picture.keyRect(52).center();
+        QTest::mouseMove(&picture, inA);
+        QCOMPARE(picture.hoverIndex(), 52);
         click(*window, Dlg::kIdProfile2);
+        QCOMPARE(picture.hoverIndex(), -1); // the frame does not stay on a key of the profile left
         QCOMPARE(window->store().currentProfile(), 2);
         QVERIFY(game->isChecked());
         QVERIFY(window->control(Dlg::kIdGamePresetList)->isVisible());
@@ -532,6 +615,136 @@ private slots:
         click(*window, Dlg::kIdMacroEditor);
         QVERIFY(editorShown);
         QCOMPARE(m_keyboard->sentReports().size(), 0u);
+    }
+
+    void lightingIsRestoredAfterARestart() {
+        {
+            auto window = openWindow();
+            QVERIFY(window);
+            expectUpload();
+            choose(*window, Dlg::kIdLightModeList, 3); // Breathing
+            ModalRunner::pushAnswer(answerColour(3));    // cyan
+            expectUpload();
+            click(*window, Dlg::kIdLightColour);
+            auto* brightness = controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdBrightness);
+            brightness->setValue(0);
+            expectUpload();
+            QTest::mouseRelease(brightness, Qt::LeftButton, Qt::NoModifier, brightness->thumbRect().center());
+            QTRY_COMPARE(storedInt(storeFile(), 1, kBrightnessOffset), 1);
+            // Mode 3, brightness 1, speed 2 (sent as 3), colour number 3.
+            QCOMPARE(m_keyboard->state().lightBlock, (std::array<std::uint8_t, 4>{3, 1, 3, 3}));
+        }
+        m_keyboard->clearReports();
+
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList)->currentIndex(), 3);
+        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdBrightness)->value(), 0);
+        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdSpeed)->value(), 1);
+        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdLightColour)->fillColour(), 0xFFFF00u);
+        expectUpload();
+        click(*window, Dlg::kIdApply);
+        QVERIFY(!m_keyboard->sentReports().empty());
+        QCOMPARE(m_keyboard->state().lightBlock, (std::array<std::uint8_t, 4>{3, 1, 3, 3}));
+
+        // Unrelated changes write the record back with the user's lighting in it.
+        click(*window, Dlg::kIdGameMode);
+        click(*window, Dlg::kIdGameMode);
+        QCOMPARE(storedInt(storeFile(), 1, kBrightnessOffset), 1);
+        QCOMPARE(storedInt(storeFile(), 1, kColorIndexOffset), 3);
+        QCOMPARE(storedInt(storeFile(), 1, 1580), 0xFFFF00); // the light colour
+    }
+
+    void bothFrontEndsSendTheSameLighting_data() {
+        QTest::addColumn<Stored4>("stored"); // lampMode, speed, brightness, colorIndex
+        QTest::addColumn<Sent4>("sent");     // mode, brightness, speed code, colour
+        using Stored = Stored4;
+        using Sent = Sent4;
+        QTest::newRow("untouched profile") << Stored{0, 0, 0, 0} << Sent{0, 2, 3, 255};
+        QTest::newRow("breathing, dimmest, cyan") << Stored{3, 2, 1, 3} << Sent{3, 1, 3, 3};
+        QTest::newRow("slowest, brightest, red") << Stored{7, 1, 4, 0} << Sent{7, 4, 4, 0};
+        QTest::newRow("out of range") << Stored{3, 9, -1, 200} << Sent{3, 2, 3, 1};
+        QTest::newRow("lamp mode past the list") << Stored{40, 1, 4, 5} << Sent{0, 4, 4, 255};
+        QTest::newRow("mode without speed") << Stored{4, 1, 3, 2} << Sent{4, 3, 1, 2};
+    }
+
+    void bothFrontEndsSendTheSameLighting() {
+        QFETCH(Stored4, stored);
+        QFETCH(Sent4, sent);
+        {
+            ProfileStore store(storeFile());
+            LightSettings& light = store.record(2).light;
+            light.lampMode = stored[0];
+            light.speed = stored[1];
+            light.brightness = stored[2];
+            light.colorIndex = stored[3];
+            QVERIFY(store.writeStore());
+        }
+        const std::vector<std::uint8_t> before = test::readAll(storeFile());
+        auto window = openWindow();
+        QVERIFY(window);
+        click(*window, Dlg::kIdProfile2);
+        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdBrightness)->value(), sent[1] - 1);
+        expectUpload();
+        click(*window, Dlg::kIdApply);
+        QVERIFY(!m_keyboard->sentReports().empty());
+        QCOMPARE(m_keyboard->state().lightBlock, sent);
+        QCOMPARE(test::readAll(storeFile()), before); // showing and sending a profile changes nothing
+
+        m_keyboard->clearReports();
+        qxkb::CommandLine line;
+        line.command = qxkb::Command::Apply;
+        line.profile = 2;
+        qxtest::CapturedOutput out;
+        qxtest::CapturedOutput err;
+        QCOMPARE(qxkb::runCommand(line, {guitest::programFolder().toStdString(), m_data->path()}, out.file(),
+                                  err.file()),
+                 int(qxkb::kExitOk));
+        QVERIFY(!m_keyboard->sentReports().empty());
+        QCOMPARE(m_keyboard->state().lightBlock, sent);
+    }
+
+    void macroSlotsOfAMovedFolderAreFoundAndMissingOnesReported() {
+        // Slot 1 was bound in a program folder that has moved since; slot 2's file is gone.
+        Macro macro;
+        macro.loopMode = MacroLoopMode::Count;
+        macro.loopCount = 2;
+        macro.events = {eventFromKey(keyWordFromEvdev(KEY_B), true), eventFromKey(keyWordFromEvdev(KEY_B), false)};
+        fs::create_directories(macroLibraryIn(m_data->path()) / "work");
+        QVERIFY(writeMacroFile(macro, macroLibraryIn(m_data->path()) / "work" / "b.qx"));
+        const std::string gone = (macroLibraryIn(m_data->path()) / "gone.qx").string();
+        {
+            ProfileStore store(storeFile());
+            ProfileConfig& record = store.record(1);
+            record.keys[52] = 129;
+            record.keys[53] = 130;
+            for (const auto& [slot, path] :
+                 {std::pair<int, std::string>{0, "/home/before/QXKeyboardDriver/root/KeyboardNum61/work/b.qx"},
+                  std::pair<int, std::string>{1, gone}}) {
+                record.macroSlots[slot].code = 129 + slot;
+                std::copy(path.begin(), path.end(), record.macroSlots[slot].path.begin());
+            }
+            QVERIFY(store.writeStore());
+        }
+        auto window = openWindow();
+        QVERIFY(window);
+        QString shown;
+        ModalRunner::pushAnswer([&shown](QDialog& dialog) {
+            const int result = dialog.exec();
+            shown = dialog.findChild<quillLib::CQuillText*>()->text();
+            return result;
+        });
+        QString text;
+        unsigned buttons = 0;
+        ModalRunner::pushAnswer(answerMessage(&text, &buttons, QDialog::Accepted));
+        click(*window, Dlg::kIdApply);
+        QCOMPARE(shown, uiTextOf("qx_upload_macroempty"));
+        QCOMPARE(buttons, CDialogMessagebox::kNotice);
+        QCOMPARE(text, uiTextOf("qx_msg_macroempty") + QStringLiteral("\n2: ") + QString::fromStdString(gone));
+        const qxsim::SimKeyboardState held = m_keyboard->state();
+        const std::array<std::uint8_t, 9> packed{0x01, 0x00, 0x02, 0x05, 0x80, 0x00, 0x05, 0x00, 0x00};
+        QVERIFY(std::equal(packed.begin(), packed.end(), held.macroSlots[0].begin()));
+        QVERIFY(std::all_of(held.macroSlots[1].begin(), held.macroSlots[1].end(), [](std::uint8_t b) { return b == 0; }));
     }
 
     void cancelEndsWithoutWritingOrSending() {

@@ -118,7 +118,8 @@ const char* usageText() {
            "  4  a file cannot be read or is not what it should be\n"
            "  5  status: no keyboard is connected\n"
            "  6  status: the keyboard is connected but this user may not open it\n"
-           "  7  status: the keyboard lacks one of its two configuration interfaces\n";
+           "  7  status: the keyboard lacks one of its two configuration interfaces\n"
+           "  8  apply: written, but a macro slot was sent empty (its file is not in the macro library)\n";
 }
 
 } // namespace qxkb

@@ -136,12 +136,13 @@ int runApply(Session& session, int profile) {
     }
     session.loader.load(session.folders.program, nullptr);
     std::atomic<int32_t> progress{0};
+    qx::SlotsNotRead notRead;
     const qx::ProfileConfig& record = store.record(profile);
     ProgressBar bar(session.err, isatty(fileno(session.err)) != 0);
     const qx::DeviceResult result = quietly([&] {
         std::future<qx::DeviceResult> upload = std::async(std::launch::async, [&] {
             return qx::uploadConfig(session.loader, record, progress,
-                                    qx::macroLibraryIn(session.folders.data));
+                                    qx::macroLibraryIn(session.folders.data), &notRead);
         });
         while (upload.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
             bar.show(progress);
@@ -153,10 +154,20 @@ int runApply(Session& session, int profile) {
     }
     bar.finish();
     const int status = reportDeviceResult(session, result);
-    if (status == kExitOk) {
-        std::fprintf(session.out, "apply: profile %d written to the keyboard\n", profile);
+    if (status != kExitOk) {
+        return status;
     }
-    return status;
+    for (const qx::SlotNotRead& slot : notRead) {
+        std::fprintf(session.err, "qxkb: macro slot %d was sent empty: %s is not read: %s\n", slot.slot,
+                     slot.path.c_str(), slot.why.c_str());
+    }
+    if (!notRead.empty()) {
+        std::fprintf(session.out, "apply: profile %d written to the keyboard, %zu macro slot(s) sent empty\n",
+                     profile, notRead.size());
+        return kExitMacroSentEmpty;
+    }
+    std::fprintf(session.out, "apply: profile %d written to the keyboard\n", profile);
+    return kExitOk;
 }
 
 int runShow(Session& session, int profile) {

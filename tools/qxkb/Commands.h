@@ -17,6 +17,8 @@ enum ExitCode {
     kExitNoKeyboard = 5,        ///< no hidraw node of the keyboard
     kExitNoPermission = 6,      ///< the keyboard's node cannot be opened by this user
     kExitCollectionMissing = 7, ///< the keyboard lacks a vendor collection
+    // apply only:
+    kExitMacroSentEmpty = 8, ///< written, but a macro slot's file was not read and went empty
 };
 
 /// Where the tool finds its files: the library beside the executable, everything it reads or

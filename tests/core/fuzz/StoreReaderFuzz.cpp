@@ -20,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int profile = ProfileStore::kFirstProfile; profile <= ProfileStore::kLastProfile; ++profile) {
         fuzz::check(store.selectProfile(profile));
         const ProfileConfig& rec = store.current();
-        fuzz::check(lightModeRow(rec.light.lampMode) != nullptr);
+        // Whatever the record holds, it stands for a row of the list and values the keyboard takes.
+        const LightInEffect shown = lightInEffect(rec.light);
+        fuzz::check(lightModeRow(shown.row->mode) == shown.row);
+        fuzz::check(shown.brightness >= 1 && shown.brightness <= 4);
+        fuzz::check(shown.speed == kNoLightValue || (shown.speed >= 1 && shown.speed <= 4));
+        fuzz::check(shown.colorIndex == kNoLightValue || shown.colorIndex < kLightColourCount);
         for (const MacroSlot& slot : rec.macroSlots) {
             fuzz::check(slot.pathView().size() <= slot.path.size());
         }
