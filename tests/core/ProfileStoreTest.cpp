@@ -56,6 +56,10 @@ TEST_F(ProfileStoreTest, FieldsSitAtTheirFileOffsets) {
     rec.macroSlots[4].code = 133;
     rec.macroSlots[4].path[0] = 'x';
     rec.light.gamePreset = 3;
+    rec.light.speed = 3;
+    rec.light.lightColor = 0x00112233;
+    rec.light.brightness = 4;
+    rec.light.colorIndex = 5;
     rec.keyColors[127] = 0x00ABCDEF;
     ASSERT_TRUE(store.writeStore());
 
@@ -68,10 +72,10 @@ TEST_F(ProfileStoreTest, FieldsSitAtTheirFileOffsets) {
     EXPECT_EQ(bytes[base + 252 + 4 * 264 + 4], 'x');
     EXPECT_EQ(word32At(bytes, base + 1604), 3u);
     EXPECT_EQ(word32At(bytes, base + 1652 + 127 * 4), 0x00ABCDEFu);
-    // speed, brightness and colour number of light mode 0, put in by the selection
-    EXPECT_EQ(word32At(bytes, base + 1576), 2u);
-    EXPECT_EQ(word32At(bytes, base + 1584), 2u);
-    EXPECT_EQ(word32At(bytes, base + 1600), 255u);
+    EXPECT_EQ(word32At(bytes, base + 1576), 3u);
+    EXPECT_EQ(word32At(bytes, base + 1580), 0x00112233u);
+    EXPECT_EQ(word32At(bytes, base + 1584), 4u);
+    EXPECT_EQ(word32At(bytes, base + 1600), 5u);
 }
 
 struct ReadCase {
