@@ -1,8 +1,8 @@
 #include "CDialogUpdata.h"
 
+#include "AppFolder.h"
 #include "CQuillImageButton.h"
 #include "CQuillProgress.h"
-#include "AppFolder.h"
 #include "CQuillText.h"
 #include "DialogHelpers.h"
 #include "FontMap.h"
@@ -94,7 +94,8 @@ void CDialogUpdata::startRun() {
 
     CTactlinkLoader& loader = m_loader;
     m_job = CDeviceJob::start(
-        [&loader, profile = m_profile, library = m_macroLibrary.empty() ? macroLibraryIn(dataFolder()) : m_macroLibrary,
+        [&loader, profile = m_profile,
+         library = m_macroLibrary.empty() ? macroLibraryIn(dataFolder()) : m_macroLibrary,
          notRead = m_jobSlotsNotRead](std::atomic<int32_t>& progress) {
             return uploadConfig(loader, profile, progress, library, notRead.get());
         },

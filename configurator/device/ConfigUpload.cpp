@@ -36,7 +36,8 @@ struct MacroLightList {
 /// other file would send that file's bytes to the keyboard as keys to type. A refused file packs
 /// as an unreadable one does.
 void packSlot(LOGGER::CLogger& log, const MacroSlot& slot, int index, SlotBlock& block,
-              std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary, SlotsNotRead& notRead) {
+              std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary,
+              SlotsNotRead& notRead) {
     const std::string path(slot.pathView());
     if (path.empty()) {
         return;
@@ -98,7 +99,8 @@ DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
     log.debug(" : brightness:%d\n\r\n", profile.light.brightness);
     log.debug(" : speed:%d\n\r\n", profile.light.speed);
     for (int slot = 0; slot < kMacroSlotCount; ++slot) {
-        packSlot(log, profile.macroSlots[slot], slot, list.blocks[slot], progress, macroLibrary, slotsNotRead);
+        packSlot(log, profile.macroSlots[slot], slot, list.blocks[slot], progress, macroLibrary,
+                 slotsNotRead);
     }
     std::copy(light.begin(), light.end(), list.blocks[kMacroSlotCount].begin());
 

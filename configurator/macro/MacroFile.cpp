@@ -76,8 +76,8 @@ std::filesystem::path macroLibraryIn(const std::filesystem::path& dataFolder) {
 namespace {
 
 /// The path, resolved, when it names a regular file inside `library`; otherwise nothing and why.
-std::optional<std::filesystem::path> regularFileInside(const std::filesystem::path& path,
-                                                       const std::filesystem::path& library, std::string& why) {
+std::optional<std::filesystem::path>
+regularFileInside(const std::filesystem::path& path, const std::filesystem::path& library, std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path resolved = fs::canonical(path, ec);

@@ -37,8 +37,9 @@ const LightModeRow* lightModeRow(int row) {
 }
 
 std::uint32_t lightColourOf(int colorIndex) {
-    return colorIndex >= 0 && colorIndex < kLightColourCount ? kLightColours[static_cast<std::size_t>(colorIndex)]
-                                                             : 0;
+    return colorIndex >= 0 && colorIndex < kLightColourCount
+               ? kLightColours[static_cast<std::size_t>(colorIndex)]
+               : 0;
 }
 
 LightInEffect lightInEffect(const LightSettings& stored) {

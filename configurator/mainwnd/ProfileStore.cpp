@@ -212,7 +212,8 @@ bool ProfileStore::setGameMode(bool on) {
     LightSettings& light = current().light;
     light.gameMode = on ? 1 : 0;
     const auto& colours = current().keyColors;
-    if (!on || std::any_of(colours.begin(), colours.end(), [](std::uint32_t colour) { return colour != 0; })) {
+    if (!on ||
+        std::any_of(colours.begin(), colours.end(), [](std::uint32_t colour) { return colour != 0; })) {
         return false;
     }
     return applyGamePreset(shownGamePreset());

@@ -153,8 +153,10 @@ TEST(Settings, StartupLanguageStoresTheLocalesOnceAndAStoredOneWins) {
         {"no file, English locale", nullptr, "en_GB.UTF-8", 1, "[config]\nLanguage=1\n"},
         {"no key", "[config]\ncheck=0\n", "zh_CN.UTF-8", 0, "[config]\ncheck=0\nLanguage=0\n"},
         {"empty value", "[config]\nLanguage=\n", "C", 1, "[config]\nLanguage=1\n"},
-        {"stored English, Chinese locale", "[config]\nLanguage=1\n", "zh_CN.UTF-8", 1, "[config]\nLanguage=1\n"},
-        {"stored Chinese, English locale", "[config]\nLanguage=0\n", "en_US.UTF-8", 0, "[config]\nLanguage=0\n"},
+        {"stored English, Chinese locale", "[config]\nLanguage=1\n", "zh_CN.UTF-8", 1,
+         "[config]\nLanguage=1\n"},
+        {"stored Chinese, English locale", "[config]\nLanguage=0\n", "en_US.UTF-8", 0,
+         "[config]\nLanguage=0\n"},
         {"stored out of range", "[config]\nLanguage=5\n", "zh_CN.UTF-8", 5, "[config]\nLanguage=5\n"},
     };
     for (const Case& c : cases) {

@@ -248,7 +248,8 @@ TEST_F(QxkbRunTest, ApplyUploadsTheChosenProfile) {
     EXPECT_EQ(movedOut.text(), "apply: profile 2 written to the keyboard\n");
     EXPECT_EQ(movedErr.text(), "") << "no progress bar off a terminal";
     ASSERT_EQ(fake.state().macroLists.size(), 1u);
-    EXPECT_EQ(fake.state().macroLists[0].at(0), qxtest::block({0x01, 0x00, 0x01, 0x06, 0x80, 0x00, 0x06, 0x00, 0x00}));
+    EXPECT_EQ(fake.state().macroLists[0].at(0),
+              qxtest::block({0x01, 0x00, 0x01, 0x06, 0x80, 0x00, 0x06, 0x00, 0x00}));
 
     fake.state().clear();
     fake.state().results["KeySet"] = kDeviceNotFound;

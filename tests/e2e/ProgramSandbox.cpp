@@ -64,8 +64,9 @@ bool ProgramSandbox::start(const std::string& display, std::string* error,
         options.unsetEnv.push_back("LD_PRELOAD");
     }
     options.setEnv.insert(extraEnv.begin(), extraEnv.end());
-    options.unsetEnv.insert(options.unsetEnv.end(),
-                            {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"});
+    // The interface language follows the locale while config.ini has none: LANG alone decides.
+    options.unsetEnv.insert(options.unsetEnv.end(), {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
+                                                     "QT_SCREEN_SCALE_FACTORS", "LC_ALL", "LC_MESSAGES"});
     return m_process.start(options, error);
 }
 

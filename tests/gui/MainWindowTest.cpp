@@ -1,9 +1,6 @@
 // The main window through the real loader and libtactlink.so against the simulated keyboard:
 // start-up, what each command writes to the profile store and what reaches the keyboard.
 #include "CQuillButton.h"
-#include "CapturedOutput.h"
-#include "CommandLine.h"
-#include "Commands.h"
 #include "CQuillCheckButton.h"
 #include "CQuillComBox.h"
 #include "CQuillSlider.h"
@@ -11,6 +8,9 @@
 #include "CQuillText.h"
 #include "CQuillTreeCtrl.h"
 #include "CWidgetBase.h"
+#include "CapturedOutput.h"
+#include "CommandLine.h"
+#include "Commands.h"
 #include "GuiTestSupport.h"
 #include "SimKeyboard.h"
 #include "SkinFolder.h"
@@ -401,7 +401,8 @@ private slots:
         click(*window, Dlg::kIdApply);
         const std::vector<std::uint8_t> lit = m_keyboard->state().gameColours;
         QVERIFY(lit.size() >= 384);
-        QCOMPARE(std::vector<int>(lit.begin(), lit.begin() + 3), (std::vector<int>{0xFF, 0x00, 0x00})); // Esc red
+        QCOMPARE(std::vector<int>(lit.begin(), lit.begin() + 3),
+                 (std::vector<int>{0xFF, 0x00, 0x00})); // Esc red
         QCOMPARE(m_keyboard->sentReports().size(), 6u); // keys, macros and light, two colour reports
         m_keyboard->clearReports();
 
@@ -623,7 +624,7 @@ private slots:
             QVERIFY(window);
             expectUpload();
             choose(*window, Dlg::kIdLightModeList, 3); // Breathing
-            ModalRunner::pushAnswer(answerColour(3));    // cyan
+            ModalRunner::pushAnswer(answerColour(3));  // cyan
             expectUpload();
             click(*window, Dlg::kIdLightColour);
             auto* brightness = controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdBrightness);
@@ -709,7 +710,8 @@ private slots:
         Macro macro;
         macro.loopMode = MacroLoopMode::Count;
         macro.loopCount = 2;
-        macro.events = {eventFromKey(keyWordFromEvdev(KEY_B), true), eventFromKey(keyWordFromEvdev(KEY_B), false)};
+        macro.events = {eventFromKey(keyWordFromEvdev(KEY_B), true),
+                        eventFromKey(keyWordFromEvdev(KEY_B), false)};
         fs::create_directories(macroLibraryIn(m_data->path()) / "work");
         QVERIFY(writeMacroFile(macro, macroLibraryIn(m_data->path()) / "work" / "b.qx"));
         const std::string gone = (macroLibraryIn(m_data->path()) / "gone.qx").string();
@@ -719,7 +721,8 @@ private slots:
             record.keys[52] = 129;
             record.keys[53] = 130;
             for (const auto& [slot, path] :
-                 {std::pair<int, std::string>{0, "/home/before/QXKeyboardDriver/root/KeyboardNum61/work/b.qx"},
+                 {std::pair<int, std::string>{0,
+                                              "/home/before/QXKeyboardDriver/root/KeyboardNum61/work/b.qx"},
                   std::pair<int, std::string>{1, gone}}) {
                 record.macroSlots[slot].code = 129 + slot;
                 std::copy(path.begin(), path.end(), record.macroSlots[slot].path.begin());
@@ -740,11 +743,13 @@ private slots:
         click(*window, Dlg::kIdApply);
         QCOMPARE(shown, uiTextOf("qx_upload_macroempty"));
         QCOMPARE(buttons, CDialogMessagebox::kNotice);
-        QCOMPARE(text, uiTextOf("qx_msg_macroempty") + QStringLiteral("\n2: ") + QString::fromStdString(gone));
+        QCOMPARE(text,
+                 uiTextOf("qx_msg_macroempty") + QStringLiteral("\n2: ") + QString::fromStdString(gone));
         const qxsim::SimKeyboardState held = m_keyboard->state();
         const std::array<std::uint8_t, 9> packed{0x01, 0x00, 0x02, 0x05, 0x80, 0x00, 0x05, 0x00, 0x00};
         QVERIFY(std::equal(packed.begin(), packed.end(), held.macroSlots[0].begin()));
-        QVERIFY(std::all_of(held.macroSlots[1].begin(), held.macroSlots[1].end(), [](std::uint8_t b) { return b == 0; }));
+        QVERIFY(std::all_of(held.macroSlots[1].begin(), held.macroSlots[1].end(),
+                            [](std::uint8_t b) { return b == 0; }));
     }
 
     void cancelEndsWithoutWritingOrSending() {
