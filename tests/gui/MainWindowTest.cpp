@@ -320,7 +320,9 @@ private slots:
         QCOMPARE(test::readAll(storeFile()), shortStore);
         QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(), QStringLiteral("?"));
         QVERIFY(!window->control(Dlg::kIdAnimation1)->isVisible());
-        QCOMPARE(window->store().current().light.speed, 2);
+        // The zeroed record is left as it is and shown with the first light mode's speed 2.
+        QCOMPARE(window->store().current().light.speed, 0);
+        QCOMPARE(controlOf<quillLib::CQuillSlider>(*window, Dlg::kIdSpeed)->value(), 1);
         guitest::saveScreenshot(*window, QStringLiteral("main_window_without_assets"));
     }
 
@@ -492,6 +494,7 @@ private slots:
         CKeyboardPayer& picture = window->keyboardPicture();
 
         const QPoint inA = picture.keyRect(52).center();
+        QTest::mouseMove(&picture, QPoint(0, 0)); // a move to where the pointer already is is not delivered
         QTest::mouseMove(&picture, inA);
         QCOMPARE(picture.hoverIndex(), 52);
         click(*window, Dlg::kIdProfile2);
