@@ -543,11 +543,14 @@ void CQXKeyboardDriverDlg::apply() {
     ModalRunner::run(progress);
     const SlotsNotRead& sentEmpty = progress.slotsSentEmpty();
     if (!sentEmpty.empty()) {
-        // The progress window's line goes with it; which macros are missing stays until read.
-        QString text = uiText("qx_msg_macroempty");
+        // The progress window's line goes with it; which macros are missing stays until read. The
+        // box has one line: the file names (the full paths and reasons are in the program log).
+        QStringList names;
         for (const SlotNotRead& slot : sentEmpty) {
-            text += QStringLiteral("\n%1: %2").arg(slot.slot).arg(QString::fromStdString(slot.path));
+            names << QString::fromStdString(std::filesystem::path(slot.path).filename().string());
         }
+        const QString text =
+            uiText("qx_msg_macroempty") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
         CDialogMessagebox box(this);
         box.setMessage(text, CDialogMessagebox::kNotice);
         ModalRunner::run(box);

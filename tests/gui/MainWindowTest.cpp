@@ -742,12 +742,17 @@ private slots:
         });
         QString text;
         unsigned buttons = 0;
-        ModalRunner::pushAnswer(answerMessage(&text, &buttons, QDialog::Accepted));
+        ModalRunner::pushAnswer(ModalRunner::interact([&](QDialog& dialog) {
+            auto& box = dynamic_cast<CDialogMessagebox&>(dialog);
+            text = box.messageText();
+            buttons = box.buttonSet();
+            guitest::saveScreenshot(box, QStringLiteral("main_window_macro_sent_empty"));
+            guitest::click(guitest::button(box, CDialogMessagebox::IdOk));
+        }));
         click(*window, Dlg::kIdApply);
         QCOMPARE(shown, uiTextOf("qx_upload_macroempty"));
         QCOMPARE(buttons, CDialogMessagebox::kNotice);
-        QCOMPARE(text,
-                 uiTextOf("qx_msg_macroempty") + QStringLiteral("\n2: ") + QString::fromStdString(gone));
+        QCOMPARE(text, uiTextOf("qx_msg_macroempty") + QStringLiteral(" gone.qx"));
         const qxsim::SimKeyboardState held = m_keyboard->state();
         const std::array<std::uint8_t, 9> packed{0x01, 0x00, 0x02, 0x05, 0x80, 0x00, 0x05, 0x00, 0x00};
         QVERIFY(std::equal(packed.begin(), packed.end(), held.macroSlots[0].begin()));
