@@ -738,6 +738,7 @@ private slots:
         ModalRunner::pushAnswer([&shown](QDialog& dialog) {
             const int result = dialog.exec();
             shown = dialog.findChild<quillLib::CQuillText*>()->text();
+            guitest::saveScreenshot(dialog, QStringLiteral("progress_macro_sent_empty"));
             return result;
         });
         QString text;
