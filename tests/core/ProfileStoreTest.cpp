@@ -157,45 +157,55 @@ TEST_F(ProfileStoreTest, WriteFollowsLinkAndKeepsMode) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST_F(ProfileStoreTest, SelectingWithoutFileGivesFirstLightModeDefaults) {
+struct SelectionCase {
+    const char* name;
+    int profile;
+    std::int32_t storedLampMode;
+    std::int32_t storedSpeed;
+    std::int32_t storedBrightness;
+    std::int32_t lampMode; ///< what selecting the profile leaves in the record
+    std::int32_t speed;
+    std::int32_t brightness;
+    std::int32_t colorIndex;
+};
+
+// Selecting a profile takes the light-mode list's row of its mode (speed, brightness, colour
+// number); a mode outside the list is taken as the first row. The light colour is left alone.
+const SelectionCase kSelections[] = {
+    {"a fresh profile: the first row", 1, 0, 0, 0, 0, 2, 2, 255},
+    {"mode 4 has no speed", 3, 4, 1, 4, 4, 255, 2, 1},
+    {"mode 19 is past the list", 2, 19, 4, 4, 0, 2, 2, 255},
+    {"mode -1", 2, -1, 4, 4, 0, 2, 2, 255},
+    {"mode 1000000", 2, 1000000, 4, 4, 0, 2, 2, 255},
+    {"the lowest mode", 2, INT32_MIN, 4, 4, 0, 2, 2, 255},
+};
+
+TEST_F(ProfileStoreTest, SelectionTakesTheLightModesValues) {
     EXPECT_EQ(store.readStore(), StoreReadResult::Missing);
-    ASSERT_TRUE(store.selectProfile(1));
-    const LightSettings& light = store.current().light;
-    EXPECT_EQ(light.lampMode, 0);
-    EXPECT_EQ(light.speed, 2);
-    EXPECT_EQ(light.brightness, 2);
-    EXPECT_EQ(light.colorIndex, 255);
+    for (const SelectionCase& c : kSelections) {
+        SCOPED_TRACE(c.name);
+        LightSettings& stored = store.record(c.profile).light;
+        stored.lampMode = c.storedLampMode;
+        stored.speed = c.storedSpeed;
+        stored.brightness = c.storedBrightness;
+        stored.lightColor = 0x123456;
+        ASSERT_TRUE(store.selectProfile(c.profile));
+        EXPECT_EQ(store.currentProfile(), c.profile);
+        const LightSettings& light = store.current().light;
+        EXPECT_EQ(light.lampMode, c.lampMode);
+        EXPECT_EQ(light.speed, c.speed);
+        EXPECT_EQ(light.brightness, c.brightness);
+        EXPECT_EQ(light.colorIndex, c.colorIndex);
+        EXPECT_EQ(light.lightColor, 0x123456u);
+    }
     EXPECT_FALSE(std::filesystem::exists(store.file())) << "selection writes nothing";
 }
 
-TEST_F(ProfileStoreTest, SelectionTakesTheModesValuesAndRejectsOtherProfiles) {
-    LightSettings& stored = store.record(3).light;
-    stored.lampMode = 4;
-    stored.speed = 1;
-    stored.lightColor = 0x123456;
-    stored.brightness = 4;
+TEST_F(ProfileStoreTest, SelectionRejectsProfilesOtherThanOneToThree) {
     ASSERT_TRUE(store.selectProfile(3));
-    EXPECT_EQ(store.currentProfile(), 3);
-    EXPECT_EQ(store.current().light.lampMode, 4);
-    EXPECT_EQ(store.current().light.speed, 255);
-    EXPECT_EQ(store.current().light.brightness, 2);
-    EXPECT_EQ(store.current().light.colorIndex, 1);
-    EXPECT_EQ(store.current().light.lightColor, 0x123456u);
-
     for (int profile : {0, 4, -1, 10}) {
         EXPECT_FALSE(store.selectProfile(profile)) << profile;
         EXPECT_EQ(store.currentProfile(), 3);
-    }
-}
-
-TEST_F(ProfileStoreTest, ForeignLampModeIsTakenAsFirstRow) {
-    for (int lampMode : {19, -1, 1000000, INT32_MIN}) {
-        store.record(2).light.lampMode = lampMode;
-        store.record(2).light.speed = 4;
-        ASSERT_TRUE(store.selectProfile(2));
-        EXPECT_EQ(store.current().light.lampMode, 0) << lampMode;
-        EXPECT_EQ(store.current().light.speed, 2) << lampMode;
-        EXPECT_EQ(store.current().light.colorIndex, 255) << lampMode;
     }
 }
 
