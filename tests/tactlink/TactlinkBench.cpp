@@ -85,7 +85,8 @@ void BM_Reset(benchmark::State& state) {
     measure(
         state, [] { return Reset(); }, 0, 1);
 }
-/// Reset whose first transfer fails: the retry goes out without a wait either.
+/// Reset whose first transfer fails: the retry goes out without a wait either ("overhead_ms" is
+/// the whole call, to hold against the 200 ms a wait would add).
 void BM_ResetRetried(benchmark::State& state, qxsim::SimKeyboard& keyboard) {
     measure(
         state,
@@ -93,7 +94,7 @@ void BM_ResetRetried(benchmark::State& state, qxsim::SimKeyboard& keyboard) {
             keyboard.failSend(1);
             return Reset();
         },
-        0, 1);
+        0, 0);
     keyboard.clearFailures();
 }
 void BM_KeySet(benchmark::State& state) {
