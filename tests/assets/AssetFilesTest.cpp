@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -151,6 +152,34 @@ TEST(LanguageFiles, HaveTheSameKeysAndNoneTheProgramDoesNotUse) {
         for (const std::string& key : expected)
             EXPECT_TRUE(present.count(key)) << file->name << ": missing key " << key;
     }
+}
+
+// A key the program looks up that the language files lack shows as "?". Every key the sources
+// name as a whole string literal ("qx_..."), in the windows and in qxkb, must be in the key list
+// the tests above hold the files to.
+TEST(LanguageFiles, HoldEveryKeyTheProgramSourcesName) {
+    const auto program = allProgramKeys();
+    const std::set<std::string> listed(program.begin(), program.end());
+    const std::regex literalKey("\"(qx_[A-Za-z0-9_]+)\"");
+    const fs::path sources = fs::path(std::getenv("QX_TEST_SOURCE_DIR"));
+    std::size_t named = 0;
+    for (const char* folder : {"configurator", "tools", "quillLib"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(sources / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".cpp" && extension != ".h") {
+                continue;
+            }
+            const std::string text = readBytes(entry.path());
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), literalKey);
+                 it != std::sregex_iterator(); ++it) {
+                ++named;
+                EXPECT_TRUE(listed.count((*it)[1].str()))
+                    << fs::relative(entry.path(), sources).string() << " looks up " << (*it)[1].str()
+                    << ", which the language files need";
+            }
+        }
+    }
+    EXPECT_GT(named, 0u) << "no key found in the sources: the search is broken";
 }
 
 TEST(LanguageFiles, ListRowsAreDistinguishable) {

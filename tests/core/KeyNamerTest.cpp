@@ -1,5 +1,6 @@
 #include "macro/KeyNamer.h"
 
+#include "ScopedEnv.h"
 #include "keyboard/ScanCodeMap.h"
 
 #include <gtest/gtest.h>
@@ -70,29 +71,35 @@ TEST(KeyNamer, EveryMappedKeyHasAName) {
     }
 }
 
+// The process-wide names follow the user's layout: the test fixes it to US before the first
+// name is made.
+const test::ScopedEnv kUsLayout("XKB_DEFAULT_LAYOUT", "us");
+const test::ScopedEnv kNoVariant("XKB_DEFAULT_VARIANT", nullptr);
+
 TEST(KeyNames, SameKeySameNameWhateverTheFlagBits) {
-    const std::string name = keyNameFromKeyWord(keyWordOf(0x1E));
-    EXPECT_FALSE(name.empty());
-    EXPECT_EQ(keyNameFromKeyWord(0x001E0000u), name);
-    EXPECT_EQ(keyNameFromKeyWord(keyWordOf(0x1E) | 0x6000FFFFu), name);
-    EXPECT_EQ(keyNameFromUsage(0x04), name);
+    EXPECT_EQ(keyNameFromKeyWord(keyWordOf(0x1E)), "A");
+    EXPECT_EQ(keyNameFromKeyWord(0x001E0000u), "A");
+    EXPECT_EQ(keyNameFromKeyWord(keyWordOf(0x1E) | 0x6000FFFFu), "A");
+    EXPECT_EQ(keyNameFromUsage(0x04), "A");
 }
 
 TEST(KeyNames, UsageWithoutRowHasNoName) {
     EXPECT_EQ(keyNameFromUsage(0), "");
     EXPECT_EQ(keyNameFromUsage(0x80), "");
-    EXPECT_EQ(keyNameFromUsage(0x53), keyNameFromKeyWord(keyWordOf(0x45, true)));
+    EXPECT_EQ(keyNameFromUsage(0x53), "Num Lock");
 }
 
 TEST(KeyNamer, SystemLayoutFollowsTheEnvironment) {
-    ::setenv("XKB_DEFAULT_LAYOUT", "fr,us", 1);
-    ::setenv("XKB_DEFAULT_VARIANT", "azerty,", 1);
-    const KeyboardLayout layout = KeyNamer::systemLayout();
-    ::unsetenv("XKB_DEFAULT_LAYOUT");
-    ::unsetenv("XKB_DEFAULT_VARIANT");
-    EXPECT_EQ(layout.layout, "fr");
-    EXPECT_EQ(layout.variant, "azerty");
-    EXPECT_FALSE(KeyNamer::systemLayout().layout.empty());
+    {
+        const test::ScopedEnv layout("XKB_DEFAULT_LAYOUT", "fr,us");
+        const test::ScopedEnv variant("XKB_DEFAULT_VARIANT", "azerty,");
+        const KeyboardLayout system = KeyNamer::systemLayout();
+        EXPECT_EQ(system.layout, "fr");
+        EXPECT_EQ(system.variant, "azerty");
+    }
+    const test::ScopedEnv noLayout("XKB_DEFAULT_LAYOUT", nullptr);
+    const test::ScopedEnv noVariant("XKB_DEFAULT_VARIANT", nullptr);
+    EXPECT_FALSE(KeyNamer::systemLayout().layout.empty()) << "without the variables a layout is still found";
 }
 
 } // namespace

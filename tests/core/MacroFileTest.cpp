@@ -30,10 +30,15 @@ Bytes patterned(std::size_t size) {
     return bytes;
 }
 
+/// A file of `fileSize` patterned bytes (03 0A 11 18 1F 26 2D 34 ...) and what its header reads as,
+/// little-endian: the loop mode from bytes 0..3, the count from 4..5, the spare word from 6..7.
 struct ReadCase {
     const char* name;
     std::size_t fileSize;
     std::size_t events;
+    std::uint32_t loopMode;
+    unsigned loopCount;
+    unsigned reserved;
 };
 
 class MacroReadTest : public ::testing::TestWithParam<ReadCase> {
@@ -50,12 +55,9 @@ TEST_P(MacroReadTest, ReadsHeaderBytesAndWholeRecordsUpToEighty) {
     macro.events.assign(5, delayEvent(1)); // must not survive the read
     ASSERT_TRUE(readMacroFile(folder / "m.qx", macro));
 
-    Bytes header(8, 0);
-    std::copy_n(content.begin(), std::min<std::size_t>(8, content.size()), header.begin());
-    EXPECT_EQ(static_cast<std::uint32_t>(macro.loopMode),
-              header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24);
-    EXPECT_EQ(macro.loopCount, header[4] | header[5] << 8);
-    EXPECT_EQ(macro.reserved, header[6] | header[7] << 8);
+    EXPECT_EQ(static_cast<std::uint32_t>(macro.loopMode), c.loopMode);
+    EXPECT_EQ(macro.loopCount, c.loopCount);
+    EXPECT_EQ(macro.reserved, c.reserved);
     ASSERT_EQ(macro.events.size(), c.events);
     if (c.events > 0) {
         EXPECT_EQ(eventBytes(macro),
@@ -65,9 +67,12 @@ TEST_P(MacroReadTest, ReadsHeaderBytesAndWholeRecordsUpToEighty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, MacroReadTest,
-    ::testing::Values(ReadCase{"Empty", 0, 0}, ReadCase{"PartOfHeader", 5, 0}, ReadCase{"HeaderOnly", 8, 0},
-                      ReadCase{"TrailingBytes", 8 + 3 * 2 + 2, 2}, ReadCase{"Eighty", 8 + 3 * 80, 80},
-                      ReadCase{"Hundred", 8 + 3 * 100, 80}, ReadCase{"Huge", 1 << 20, 80}),
+    ::testing::Values(ReadCase{"Empty", 0, 0, 0, 0, 0}, ReadCase{"PartOfHeader", 5, 0, 0x18110A03, 0x1F, 0},
+                      ReadCase{"HeaderOnly", 8, 0, 0x18110A03, 0x261F, 0x342D},
+                      ReadCase{"TrailingBytes", 8 + 3 * 2 + 2, 2, 0x18110A03, 0x261F, 0x342D},
+                      ReadCase{"Eighty", 8 + 3 * 80, 80, 0x18110A03, 0x261F, 0x342D},
+                      ReadCase{"Hundred", 8 + 3 * 100, 80, 0x18110A03, 0x261F, 0x342D},
+                      ReadCase{"Huge", 1 << 20, 80, 0x18110A03, 0x261F, 0x342D}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MacroFile, MissingFileReadsAsEmptyMacro) {

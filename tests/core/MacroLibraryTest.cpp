@@ -1,10 +1,14 @@
 #include "macro/MacroLibrary.h"
 
 #include "MacroLibraryFixture.h"
+#include "Unprivileged.h"
 #include "macro/MacroFolders.h"
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace qx {
@@ -190,14 +194,16 @@ TEST_F(MacroLibraryTest, NewFolderAndNewMacroGoIntoTheSelectedFolderOrTheRoot) {
     EXPECT_EQ(fs::file_size(at("new.v2.qx")), 0u);
 }
 
+// An unprivileged owner, as the file's mode 0 binds every user but root.
 TEST_F(MacroLibraryTest, NewMacroNeverTouchesAFileOfThatName) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
     writeText(at("locked.qx"), "keep me");
     ::chmod(at("locked.qx").c_str(), 0);
-    EXPECT_EQ(library.newMacro(root, "locked").messageKey, macro_msg::kMacroExists);
-    ::chmod(at("locked.qx").c_str(), 0644);
+    test::runUnprivileged(temp.path(), [&] {
+        EXPECT_EQ(library.newMacro(root, "locked").messageKey, macro_msg::kMacroExists);
+    });
+    struct stat info {};
+    ASSERT_EQ(::lstat(at("locked.qx").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0u);
     EXPECT_EQ(readText(at("locked.qx")), "keep me");
 }
 
@@ -305,7 +311,11 @@ TEST_F(MacroLibraryTest, DeleteFolderEmptiesReadOnlyAndUnreadableContent) {
     ::chmod(at("office/ro-dir").c_str(), 0555);
     ::chmod(at("office/closed").c_str(), 0);
     ::chmod(at("office").c_str(), 0500);
-    ASSERT_TRUE(library.deleteFolder(at("office")).ok());
+    // Root could delete all this without repairing a mode: an unprivileged owner deletes it.
+    test::runUnprivileged(temp.path(), [&] {
+        ASSERT_TRUE(library.deleteFolder(at("office")).ok());
+        EXPECT_FALSE(entryExists(at("office")));
+    });
     EXPECT_FALSE(entryExists(at("office")));
 }
 
@@ -334,10 +344,16 @@ TEST(MacroFolders, FolderTestsAndEnsureFolder) {
     EXPECT_TRUE(fileExists(temp / "f.qx"));
     EXPECT_FALSE(fileExists(temp / "a"));
     EXPECT_FALSE(fileExists(temp / "missing"));
+    // A FIFO is tested without being opened: an open for reading would wait for a writer for
+    // ever. The check runs on a thread of its own so that such a wait fails the test instead of
+    // hanging it (the time-out only catches that).
     ::mkfifo((temp / "p").c_str(), 0644);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(fileExists(temp / "p"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> exists = answer->get_future();
+    std::thread([answer, fifo = temp / "p"] { answer->set_value(fileExists(fifo)); }).detach();
+    ASSERT_EQ(exists.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "fileExists waits on a FIFO";
+    EXPECT_TRUE(exists.get());
 }
 
 } // namespace

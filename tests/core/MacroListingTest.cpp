@@ -1,6 +1,7 @@
 #include "macro/MacroListing.h"
 
 #include "MacroLibraryFixture.h"
+#include "Unprivileged.h"
 #include "macro/MacroFolders.h"
 
 #include <fcntl.h>
@@ -190,19 +191,20 @@ TEST_F(MacroListingTest, OddEntriesAreListedAsMacrosWithoutBeingOpenedOrFollowed
     }
 }
 
+// The listing runs as an unprivileged user owning the folder: permissions do not bind root, and
+// only the owner could change the folder's mode to read it.
 TEST_F(MacroListingTest, UnreadableFolderIsListedEmptyAndKeepsItsPermissions) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
     file("locked/inside.qx");
     ASSERT_EQ(::chmod(at("locked").c_str(), 0), 0);
-    const auto all = lines(listMacroFolder(root, nullptr, true), root);
+    test::runUnprivileged(temp.path(), [&] {
+        const auto all = lines(listMacroFolder(root, nullptr, true), root);
+        EXPECT_NE(std::find(all.begin(), all.end(), "locked/ 0"), all.end());
+        EXPECT_EQ(std::find(all.begin(), all.end(), "locked/inside.qx 3"), all.end());
+    });
     struct stat info {};
-    ::lstat(at("locked").c_str(), &info);
-    ::chmod(at("locked").c_str(), 0755);
-    EXPECT_NE(std::find(all.begin(), all.end(), "locked/ 0"), all.end());
-    EXPECT_EQ(std::find(all.begin(), all.end(), "locked/inside.qx 3"), all.end());
+    ASSERT_EQ(::lstat(at("locked").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0u);
+    ::chmod(at("locked").c_str(), 0755);
 }
 
 /// Creates `depth` nested folders named `name` below `base` through descriptors, so that the

@@ -2,6 +2,7 @@
 // only the folder's permission; a file the user made read-only must still not change.
 
 #include "TempFolder.h"
+#include "Unprivileged.h"
 #include "i18n/Settings.h"
 #include "macro/MacroFile.h"
 #include "mainwnd/ProfileStore.h"
@@ -32,17 +33,15 @@ protected:
     TempFolder folder;
 };
 
+// Root may write any file: the writer runs as an unprivileged user that owns the folder.
 TEST_P(ProtectedFileTest, AReadOnlyFileIsLeftAsItIs) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write any file";
-    }
     const WriterCase& c = GetParam();
     const fs::path file = folder / c.fileName;
     const std::vector<std::uint8_t> old = {'[', 'o', 'l', 'd', ']', '\n'};
     test::writeAll(file, old);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    EXPECT_FALSE(c.write(folder.path()));
+    test::runUnprivileged(folder.path(), [&] { EXPECT_FALSE(c.write(folder.path())); });
     EXPECT_EQ(test::readAll(file), old);
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -3,7 +3,6 @@
 #include "CapturedOutput.h"
 #include "CommandLine.h"
 #include "Commands.h"
-#include "ExpectedUploadLog.h"
 #include "PinnedLog.h"
 #include "SimKeyboard.h"
 #include "UploadInputs.h"
@@ -127,12 +126,37 @@ TEST_F(DeviceEndToEndTest, AnUploadLeavesInTheKeyboardExactlyWhatThePackingGives
         << "one key report, three macro reports, two colour reports";
     EXPECT_EQ(progress, 100);
 
-    qxtest::ExpectedUploadLog expectedLog(keys, 7, 4, 2);
-    expectedLog.slot(0, 1, 3, slot1);
-    expectedLog.slot(3, 1, 1, slot4);
-    EXPECT_EQ(pinned.text(),
-              expectedLog.finish(
-                  {slot1, block({}), block({}), slot4, block({}), block({0x13, 0xFF, 0xFF, 0xFF})}, colours));
+    // Every step and every byte handed over, in the log's own words.
+    const std::string stars = "**************************************";
+    const std::string expected =
+        PinnedLog::debug(" : qx_keyboard_config_updata start \n\r\n") +
+        PinnedLog::info("KeySet:29 " + PinnedLog::zeros(59) + "81 " + PinnedLog::zeros(133) + "D3 4C " +
+                        PinnedLog::zeros(54) + " \r\n") +
+        PinnedLog::debug(" : lampMode:7\n\r\n") + PinnedLog::debug(" : brightness:4\n\r\n") +
+        PinnedLog::debug(" : speed:2\n\r\n") + PinnedLog::debug(" : " + stars + "0" + stars + "\n\r\n") +
+        PinnedLog::debug(" : index:1\n\r\n") + PinnedLog::debug(" : number:81\n\r\n") +
+        PinnedLog::debug(" : mode:1\n\r\n") + PinnedLog::debug(" : cont:3\n\r\n") +
+        PinnedLog::debug(" : number_of_events:40\n\r\n") +
+        PinnedLog::info("events:04 80 00 04 01 2C " + PinnedLog::zeros(114) + " \r\n") +
+        PinnedLog::debug(" : " + stars + "3" + stars + "\n\r\n") + PinnedLog::debug(" : index:4\n\r\n") +
+        PinnedLog::debug(" : number:84\n\r\n") + PinnedLog::debug(" : mode:1\n\r\n") +
+        PinnedLog::debug(" : cont:1\n\r\n") + PinnedLog::debug(" : number_of_events:40\n\r\n") +
+        PinnedLog::info("events:05 9C 40 05 00 00 " + PinnedLog::zeros(114) + " \r\n") +
+        PinnedLog::debug(" : KeyMacroAndLight->data \r\n") + PinnedLog::debug(" : index:0 len:123\r\n") +
+        PinnedLog::info("newTmp->data:01 00 03 04 80 00 04 01 2C " + PinnedLog::zeros(114) + " \r\n") +
+        PinnedLog::debug(" : index:1 len:123\r\n") +
+        PinnedLog::info("newTmp->data:" + PinnedLog::zeros(123) + " \r\n") +
+        PinnedLog::debug(" : index:2 len:123\r\n") +
+        PinnedLog::info("newTmp->data:" + PinnedLog::zeros(123) + " \r\n") +
+        PinnedLog::debug(" : index:3 len:123\r\n") +
+        PinnedLog::info("newTmp->data:01 00 01 05 9C 40 05 00 00 " + PinnedLog::zeros(114) + " \r\n") +
+        PinnedLog::debug(" : index:4 len:123\r\n") +
+        PinnedLog::info("newTmp->data:" + PinnedLog::zeros(123) + " \r\n") +
+        PinnedLog::debug(" : index:5 len:123\r\n") +
+        PinnedLog::info("newTmp->data:13 FF FF FF " + PinnedLog::zeros(119) + " \r\n") +
+        PinnedLog::hexLine("gameRGB:", colours.data(), colours.size()) +
+        PinnedLog::debug(" : qx_keyboard_config_updata success \n\r\n");
+    EXPECT_EQ(pinned.text(), expected);
 }
 
 TEST_F(DeviceEndToEndTest, NormalLightingReachesTheKeyboardWithTheSpeedCode) {

@@ -1,4 +1,3 @@
-#include "AppFolder.h"
 #include "TempFolder.h"
 #include "logger/CLogger.h"
 
@@ -145,9 +144,11 @@ TEST_F(LoggerTest, LinesFromSeveralThreadsNeverInterleave) {
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLines));
 }
 
+// The test's own folder is writable, so it is the program's data folder, as for a program
+// started from its build folder.
 TEST(ProgramLogger, LivesInTheLogFolderOfTheDataFolder) {
     const CLogger& log = CLogger::program();
-    EXPECT_EQ(log.folder(), qx::dataFolder() / "log");
+    EXPECT_EQ(log.folder(), fs::path(QX_LOGGER_TEST_FOLDER) / "log");
     EXPECT_EQ(log.path().extension(), ".log");
     EXPECT_EQ(log.path().stem().string().size(), 8u);
 }

@@ -24,6 +24,15 @@ public:
     static std::string info(const std::string& message) {
         return "[  INFO ]" + std::string(kStamp) + message;
     }
+    /// What the log's hex dump shows for `count` zero bytes.
+    static std::string zeros(std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += "00 ";
+        }
+        return text;
+    }
+    /// A hex dump line: the label, two capital hex digits and a blank per byte, a blank, CR LF.
     static std::string hexLine(const std::string& label, const uint8_t* bytes, std::size_t count) {
         static constexpr char kDigits[] = "0123456789ABCDEF";
         std::string text = label;

@@ -4,9 +4,9 @@
 #include "FakeLibrary.h"
 #include "ProfileReport.h"
 #include "ProgressBar.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
-#include "macro/KeyNamer.h"
 #include "mainwnd/ProfileStore.h"
 
 #include <algorithm>
@@ -23,6 +23,11 @@ using qx::test::TempFolder;
 using qxkb::Command;
 using qxtest::CapturedOutput;
 using qxtest::FakeLibrary;
+
+// Key names in a layout of the test's choosing, whatever the machine's; set before any name is
+// looked up (the names are made once per process).
+const qx::test::ScopedEnv kUsLayout("XKB_DEFAULT_LAYOUT", "us");
+const qx::test::ScopedEnv kNoVariant("XKB_DEFAULT_VARIANT", nullptr);
 
 TEST(QxkbCommandLine, ParsesEveryCommandAndRefusesWhatItDoesNotKnow) {
     struct Case {
@@ -265,7 +270,7 @@ TEST_F(QxkbRunTest, ShowPrintsAssignmentsSlotsAndColours) {
     EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), err.file()), qxkb::kExitOk);
     const std::string shown = out.text();
     for (const std::string& expected :
-         {std::string("Profile 2 of "), "-> " + qx::keyNameFromUsage(0x29) + " (0x0029)",
+         {std::string("Profile 2 of "), std::string("-> Esc (0x0029)"),
           std::string("-> macro slot 1 (0x0081)"), std::string("  1  /macros/copy.qx\n  2  free\n"),
           std::string("Game mode: on"), std::string("#FF0000")}) {
         EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
@@ -299,24 +304,21 @@ TEST_F(QxkbRunTest, MacroListsEventsOrSaysTheFileCannotBeRead) {
     ASSERT_TRUE(
         qx::writeMacroFile(qxtest::countMacro(3, {qxtest::keyDown(4), qxtest::pause(300)}), line.file));
     EXPECT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, out.file(), err.file()), qxkb::kExitOk);
-    EXPECT_NE(out.text().find("Repeat: 3 times\nEvents:\n  " + qx::keyNameFromUsage(4) + " down\n  300 ms\n"),
-              std::string::npos)
+    EXPECT_NE(out.text().find("Repeat: 3 times\nEvents:\n  A down\n  300 ms\n"), std::string::npos)
         << out.text();
 }
 
 TEST(QxkbReport, NamesWhatAnAssignmentDoes) {
-    const std::string a = qx::keyNameFromUsage(0x04);
-    const std::string del = qx::keyNameFromUsage(0x4C);
     struct Case {
         qx::KeyAssignment value;
         std::string expected;
     };
     const Case cases[] = {
         {0x0000, ""},
-        {0x0004, a},
-        {0x04E0, qx::keyNameFromUsage(0xE0) + " + " + a},
-        {0x4CD3, "Ctrl+Alt + " + del},
-        {0x4CD8, "Shift+Alt + " + del},
+        {0x0004, "A"},
+        {0x04E0, "Ctrl + A"},
+        {0x4CD3, "Ctrl+Alt + Delete"},
+        {0x4CD8, "Shift+Alt + Delete"},
         {0x0081, "macro slot 1"},
         {0x0085, "macro slot 5"},
         {0x0080, "macro without a slot"},
@@ -340,9 +342,7 @@ TEST(QxkbReport, ListsMacroEventsAsTheEditorDoes) {
     CapturedOutput out;
     qxkb::printMacro(out.file(), macro);
     const std::string text = out.text();
-    const std::string a = qx::keyNameFromUsage(0x04);
-    EXPECT_EQ(text.rfind("Repeat: while the key is held\nEvents:\n  300 ms\n  " + a + " down\n  20 ms\n", 0),
-              0u)
+    EXPECT_EQ(text.rfind("Repeat: while the key is held\nEvents:\n  300 ms\n  A down\n  20 ms\n", 0), 0u)
         << text;
     std::size_t upLines = 0;
     for (std::size_t at = text.find(" up\n"); at != std::string::npos; at = text.find(" up\n", at + 1)) {

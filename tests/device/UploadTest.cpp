@@ -1,4 +1,3 @@
-#include "ExpectedUploadLog.h"
 #include "FakeLibrary.h"
 #include "PinnedLog.h"
 #include "UploadInputs.h"
@@ -157,7 +156,10 @@ TEST_F(UploadTest, AProfileWithoutMacrosSendsKeysZeroSlotsAndTheLightNode) {
     const std::vector<Bytes> expectedNodes = {block({}), block({}), block({}),
                                               block({}), block({}), block({3, 2, 4, 1})};
     EXPECT_EQ(sentNodes(), expectedNodes);
-    EXPECT_EQ(fake.state().progressAtCall, (std::vector<int32_t>{0, 5, 37, 100}));
+    // What the progress shows at each library call: nothing yet when the library starts, 5 once
+    // it has, 25 after the key table plus two for each of the six nodes, and the end before the
+    // library is let go.
+    EXPECT_EQ(fake.state().progressAtCall, (std::vector<int32_t>{0, 5, 25 + 6 * 2, 100}));
     EXPECT_EQ(progress, 100);
 }
 
@@ -297,13 +299,32 @@ TEST_F(UploadTest, LogsEveryStepAndEveryByteHandedOver) {
     bindSlot(1, countMacro(3, {keyDown(4), pause(300), keyUp(4)}));
     EXPECT_EQ(upload(), qx::kDeviceDone);
 
-    Bytes keys(250, 0);
-    keys[10] = 0x81;
-    const Bytes slotBlock = block({0x01, 0x00, 0x03, 0x04, 0x80, 0x00, 0x04, 0x01, 0x2C});
-    qxtest::ExpectedUploadLog expectedLog(keys, 3, 2, 1);
-    expectedLog.slot(1, 1, 3, slotBlock);
+    // Key 5 is bytes 10 and 11 of the key block; the light block is mode 3, brightness 2,
+    // speed code 4 (speed 1), colour 1.
     const std::string expected =
-        expectedLog.finish({block({}), slotBlock, block({}), block({}), block({}), block({3, 2, 4, 1})});
+        PinnedLog::debug(" : qx_keyboard_config_updata start \n\r\n") +
+        PinnedLog::info("KeySet:" + PinnedLog::zeros(10) + "81 " + PinnedLog::zeros(239) + " \r\n") +
+        PinnedLog::debug(" : lampMode:3\n\r\n") + PinnedLog::debug(" : brightness:2\n\r\n") +
+        PinnedLog::debug(" : speed:1\n\r\n") +
+        PinnedLog::debug(
+            " : **************************************1**************************************\n\r\n") +
+        PinnedLog::debug(" : index:2\n\r\n") + PinnedLog::debug(" : number:82\n\r\n") +
+        PinnedLog::debug(" : mode:1\n\r\n") + PinnedLog::debug(" : cont:3\n\r\n") +
+        PinnedLog::debug(" : number_of_events:40\n\r\n") +
+        PinnedLog::info("events:04 80 00 04 01 2C " + PinnedLog::zeros(114) + " \r\n") +
+        PinnedLog::debug(" : KeyMacroAndLight->data \r\n") + PinnedLog::debug(" : index:0 len:123\r\n") +
+        PinnedLog::info("newTmp->data:" + PinnedLog::zeros(123) + " \r\n") +
+        PinnedLog::debug(" : index:1 len:123\r\n") +
+        PinnedLog::info("newTmp->data:01 00 03 04 80 00 04 01 2C " + PinnedLog::zeros(114) + " \r\n") +
+        PinnedLog::debug(" : index:2 len:123\r\n") +
+        PinnedLog::info("newTmp->data:" + PinnedLog::zeros(123) + " \r\n") +
+        PinnedLog::debug(" : index:3 len:123\r\n") +
+        PinnedLog::info("newTmp->data:" + PinnedLog::zeros(123) + " \r\n") +
+        PinnedLog::debug(" : index:4 len:123\r\n") +
+        PinnedLog::info("newTmp->data:" + PinnedLog::zeros(123) + " \r\n") +
+        PinnedLog::debug(" : index:5 len:123\r\n") +
+        PinnedLog::info("newTmp->data:03 02 04 01 " + PinnedLog::zeros(119) + " \r\n") +
+        PinnedLog::debug(" : qx_keyboard_config_updata success \n\r\n");
     EXPECT_EQ(pinned.text(), expected);
 }
 

@@ -4,10 +4,7 @@
 // size of 1000 × 640, so the controls' design rectangles are window coordinates.
 
 #include "ProgramOnX.h"
-#include "device/UploadPacking.h"
 #include "mainwnd/ProfileStore.h"
-
-#include <thread>
 
 namespace qx::e2e {
 namespace {
@@ -38,31 +35,37 @@ protected:
     bool waitForMainWindowAlone(std::chrono::milliseconds timeout) {
         return waitUntil(timeout, [this] { return windows().size() == 1; });
     }
+
+    /// Clicks Apply until the program takes the click, seen as the progress dialog's window. The
+    /// window drops an Apply in its first 100 ms without a trace, so a dropped click is repeated;
+    /// a click on the main window while the dialog is up reaches nothing.
+    bool applyUntilTheProgressShows(std::chrono::milliseconds timeout) {
+        return waitUntil(timeout, [this] {
+            if (windows().size() > 1) {
+                return true;
+            }
+            clickCentre(kApply);
+            return waitUntil(500ms, [this] { return windows().size() > 1; });
+        });
+    }
 };
 
 TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
     EXPECT_EQ(window().width, 1000);
     EXPECT_EQ(window().height, 640);
-    // Uploads stay off for 100 ms after the window is set up; a click must come later.
-    std::this_thread::sleep_for(300ms);
     saveScreenshot("e2e_main_window_start");
     EXPECT_EQ(sandbox().keyboard()->reports, 0u) << "the start-up sent something to the keyboard";
 
-    // What profile 1 of a fresh store uploads.
-    ProfileStore fresh(sandbox().folder() / "no-store-here");
-    fresh.readStore();
-    ASSERT_TRUE(fresh.selectProfile(1));
-    const KeyBlock keys = packKeyBlock(fresh.current());
-    // An untouched profile: mode 0, brightness 2, speed 2 (sent as 3), no colour.
-    const LightBlock light{0, 2, 3, 255};
-
-    clickCentre(kApply);
+    // Profile 1 of a fresh store: no key assigned (250 zero bytes), and an untouched light block,
+    // which stands for light mode 0 with the values of its row in the light-mode list:
+    // brightness 2, speed 2 sent as speed code 3, colour number 255.
+    ASSERT_TRUE(applyUntilTheProgressShows(15s)) << "Apply never showed the progress dialog";
     const auto applied =
         waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.state.lightLengthByte != 0; });
     ASSERT_TRUE(applied && applied->state.lightLengthByte != 0) << "Apply sent no light block";
-    EXPECT_EQ(applied->state.keyTable, std::vector<uint8_t>(keys.begin(), keys.end()));
-    EXPECT_EQ(applied->state.lightBlock, light);
+    EXPECT_EQ(applied->state.keyTable, std::vector<uint8_t>(250, 0));
+    EXPECT_EQ(applied->state.lightBlock, (std::array<uint8_t, 4>{0x00, 0x02, 0x03, 0xFF}));
     EXPECT_TRUE(applied->state.gameColours.empty()) << "game colours sent outside game mode";
     ASSERT_TRUE(waitForMainWindowAlone(10s)) << "the progress dialog did not close itself";
     const size_t uploaded = sandbox().keyboard()->reports;
@@ -79,13 +82,13 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     EXPECT_EQ(store->record(1).light.gameMode, 0) << "the game-mode box changed profile 1";
     saveScreenshot("e2e_main_window_profile2_game_mode");
 
-    // Game mode is stored, not uploaded. An upload would send its first report after the
-    // library's 200 ms wait; give it several times that.
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(sandbox().keyboard()->reports, uploaded) << "the game-mode box uploaded";
-
+    // Game mode is stored, not uploaded. An upload would hold the window behind its modal
+    // progress dialog, so Cancel would not end the program; once it has ended, the keyboard shows
+    // whether anything more was sent.
+    EXPECT_EQ(windows().size(), 1u) << "the game-mode box opened a window";
     clickCentre(kCancel);
     EXPECT_EQ(waitForExit(10s), 0);
+    EXPECT_EQ(sandbox().keyboard()->reports, uploaded) << "the game-mode box uploaded";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 namespace qx::e2e {
@@ -22,6 +23,10 @@ ControlRect scaledToWindow(const ControlRect& rect, int designWidth, int designH
 
 void ProgramOnX::SetUp() {
     if (XvfbServer::executable().empty()) {
+        // On a build machine the package may be missing; in CI a missing server is a broken image.
+        if (std::getenv("CI") != nullptr) {
+            FAIL() << "Xvfb is not installed (Debian package xvfb, scripts/install-deps.sh installs it)";
+        }
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the end-to-end tests need an X server";
     }
     std::string error;

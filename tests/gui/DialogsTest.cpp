@@ -6,6 +6,7 @@
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
 #include "GuiTestSupport.h"
+#include "ScopedEnv.h"
 #include "dialogs/CDialogColorBoard.h"
 #include "dialogs/CDialogInputBox.h"
 #include "dialogs/CDialogMessagebox.h"
@@ -13,7 +14,6 @@
 #include "i18n/Language.h"
 #include "keyboard/KeyEventWord.h"
 #include "keyboard/ScanCodeMap.h"
-#include "macro/KeyNamer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -62,6 +62,10 @@ QString inputAfterTyping(bool keyMode, const std::function<void(CDialogInputBox&
 
 class TestDialogs : public QObject {
     Q_OBJECT
+    // Key names in a layout of the test's choosing, whatever the machine's.
+    test::ScopedEnv m_layout{"XKB_DEFAULT_LAYOUT", "us"};
+    test::ScopedEnv m_variant{"XKB_DEFAULT_VARIANT", nullptr};
+
 private slots:
     void initTestCase() { guitest::initGuiTest(); }
     void cleanup() {
@@ -176,27 +180,31 @@ private slots:
         QTest::addColumn<quint32>("keyWord");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("usage");
-        QTest::newRow("A") << QList<int>{KEY_A} << quint32(0x801E0000) << "-2145517568" << 0x04;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("A") << QList<int>{KEY_A} << quint32(0x801E0000) << "-2145517568" << 0x04 << "A";
         QTest::newRow("Enter is a key")
-            << QList<int>{KEY_ENTER} << quint32(0x801C0000) << "-2145648640" << 0x28;
+            << QList<int>{KEY_ENTER} << quint32(0x801C0000) << "-2145648640" << 0x28 << "Enter";
         QTest::newRow("Escape is a key")
-            << QList<int>{KEY_ESC} << quint32(0x80010000) << "-2147418112" << 0x29;
-        QTest::newRow("Tab is a key") << QList<int>{KEY_TAB} << quint32(0x800F0000) << "-2146500608" << 0x2B;
-        QTest::newRow("Up is extended") << QList<int>{KEY_UP} << quint32(0x81480000) << "-2125987840" << 0x52;
+            << QList<int>{KEY_ESC} << quint32(0x80010000) << "-2147418112" << 0x29 << "Esc";
+        QTest::newRow("Tab is a key")
+            << QList<int>{KEY_TAB} << quint32(0x800F0000) << "-2146500608" << 0x2B << "Tab";
+        QTest::newRow("Up is extended")
+            << QList<int>{KEY_UP} << quint32(0x81480000) << "-2125987840" << 0x52 << "Up";
         QTest::newRow("keypad Enter is extended")
-            << QList<int>{KEY_KPENTER} << quint32(0x811C0000) << "-2128871424" << 0x58;
+            << QList<int>{KEY_KPENTER} << quint32(0x811C0000) << "-2128871424" << 0x58 << "Num Enter";
         QTest::newRow("right Ctrl") << QList<int>{KEY_RIGHTCTRL} << quint32(0x811D0000) << "-2128805888"
-                                    << 0xE4;
+                                    << 0xE4 << "Right Ctrl";
         QTest::newRow("a later key replaces")
-            << QList<int>{KEY_A, KEY_ESC, KEY_F5} << quint32(0x803F0000) << "-2143354880" << 0x3E;
+            << QList<int>{KEY_A, KEY_ESC, KEY_F5} << quint32(0x803F0000) << "-2143354880" << 0x3E << "F5";
         QTest::newRow("an unknown key keeps the last")
-            << QList<int>{KEY_B, KEY_POWER} << quint32(0x80300000) << "-2144337920" << 0x05;
+            << QList<int>{KEY_B, KEY_POWER} << quint32(0x80300000) << "-2144337920" << 0x05 << "B";
     }
     void inputBoxKeyModeTakesTheLastKey() {
         QFETCH(QList<int>, evdevKeys);
         QFETCH(quint32, keyWord);
         QFETCH(QString, text);
         QFETCH(int, usage);
+        QFETCH(QString, name);
         int result = 0;
         QString shown;
         const QString answer = inputAfterTyping(
@@ -212,8 +220,8 @@ private slots:
         QCOMPARE(answer, text);
         // What the caller does with the answer: back to the word and on to the keyboard's usage.
         QCOMPARE(int(usageFromKeyWord(static_cast<std::uint32_t>(answer.toLongLong()))), usage);
-        QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown, QString::fromStdString(keyNameFromKeyWord(keyWord)));
+        QCOMPARE(answer.toLongLong(), qint64(qint32(keyWord)));
+        QCOMPARE(shown, name); // in the US layout the test fixes
     }
 
     void inputBoxKeyModeWithoutAKeyIsEmpty() {
@@ -346,20 +354,28 @@ private slots:
     void screenshots_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("english") << 1 << QStringLiteral("en");
-        QTest::newRow("chinese") << 0 << QStringLiteral("zh");
+        QTest::addColumn<QString>("okText");
+        QTest::addColumn<QString>("messageText");
+        QTest::newRow("english") << 1 << QStringLiteral("en") << QStringLiteral("OK")
+                                 << QStringLiteral(
+                                        "Keyboard not found or not responding. Please check the connection.");
+        QTest::newRow("chinese") << 0 << QStringLiteral("zh") << QStringLiteral("确定")
+                                 << QStringLiteral("未检测到键盘或键盘无响应，请检查连接。");
     }
+    // The dialogs in both languages as the user sees them (and, with QX_SCREENSHOT_DIR, pictures).
     void screenshots() {
         QFETCH(int, language);
         QFETCH(QString, suffix);
+        QFETCH(QString, okText);
+        QFETCH(QString, messageText);
         setLanguage(language);
-        const QString okText = QString::fromStdString(lookupText("qx_ok"));
 
         CDialogMessagebox message;
         message.setScreenArea(kFullHd);
         message.setMessage(QString::fromStdString(lookupText("qx_msg15")), CDialogMessagebox::kQuestion);
         runWith<CDialogMessagebox>(message, [&](CDialogMessagebox& d) {
             QCOMPARE(button(d, CDialogSmallBox::IdOk)->text(), okText);
+            QCOMPARE(d.messageText(), messageText);
             guitest::saveScreenshot(d, QStringLiteral("messagebox_") + suffix);
         });
 
@@ -368,6 +384,9 @@ private slots:
         text.setPromptText(QString::fromStdString(lookupText("qx_adv_str35")));
         runWith<CDialogInputBox>(text, [&](CDialogInputBox& d) {
             QTest::keyClicks(d.focusWidget(), QStringLiteral("Macro 1"));
+            QCOMPARE(control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit)->text(),
+                     QStringLiteral("Macro 1"));
+            QCOMPARE(button(d, CDialogSmallBox::IdOk)->text(), okText);
             guitest::saveScreenshot(d, QStringLiteral("inputbox_text_") + suffix);
         });
 
@@ -377,6 +396,8 @@ private slots:
         key.setPromptText(QString::fromStdString(lookupText("qx_adv_str35")));
         runWith<CDialogInputBox>(key, [&](CDialogInputBox& d) {
             pressKey(d.focusWidget(), KEY_A);
+            QCOMPARE(control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit)->text(),
+                     QStringLiteral("A"));
             guitest::saveScreenshot(d, QStringLiteral("inputbox_key_") + suffix);
         });
 

@@ -6,6 +6,7 @@
 #include "CQuillText.h"
 #include "CQuillTreeCtrl.h"
 #include "GuiTestSupport.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "dialogs/CDialogCurKeyFun.h"
 #include "dialogs/CDialogMessagebox.h"
@@ -13,7 +14,6 @@
 #include "i18n/Language.h"
 #include "i18n/UiText.h"
 #include "keyboard/LinuxKeyCodes.h"
-#include "macro/KeyNamer.h"
 #include "mainwnd/ProfileStore.h"
 
 #include <QApplication>
@@ -52,24 +52,48 @@ void pressKeys(CDialogCurKeyFun& d, const QList<int>& keys) {
     }
 }
 
-/// What the edit should show for these keys: their names joined by " + ".
+/// What the edit should show for these keys in the US layout the test sets: their names joined
+/// by " + " ("?" for a key this list lacks, which no edit shows).
 QString namesOf(const QList<int>& keys) {
+    static const QMap<int, QString> kUsNames{{KEY_LEFTCTRL, "Ctrl"},
+                                             {KEY_RIGHTCTRL, "Right Ctrl"},
+                                             {KEY_LEFTALT, "Alt"},
+                                             {KEY_RIGHTALT, "Right Alt"},
+                                             {KEY_LEFTSHIFT, "Shift"},
+                                             {KEY_LEFTMETA, "Left Windows"},
+                                             {KEY_RIGHTMETA, "Right Windows"},
+                                             {KEY_A, "A"},
+                                             {KEY_B, "B"},
+                                             {KEY_C, "C"},
+                                             {KEY_S, "S"},
+                                             {KEY_X, "X"},
+                                             {KEY_F5, "F5"},
+                                             {KEY_DELETE, "Delete"},
+                                             {KEY_END, "End"},
+                                             {KEY_ENTER, "Enter"},
+                                             {KEY_ESC, "Esc"},
+                                             {KEY_TAB, "Tab"},
+                                             {KEY_SPACE, "Space"},
+                                             {KEY_UP, "Up"},
+                                             {KEY_LEFT, "Left"},
+                                             {KEY_KPENTER, "Num Enter"}};
     QStringList names;
     for (int key : keys) {
-        names << QString::fromStdString(
-            keyNameFromKeyWord(keyWordFromEvdev(static_cast<std::uint32_t>(key))));
+        names << kUsNames.value(key, QStringLiteral("?"));
     }
     return names.join(QStringLiteral(" + "));
 }
 
-/// A picture of the dialog with the pointer off every control.
-void shoot(CDialogCurKeyFun& d, const QString& name) {
+/// The dialog as the user sees it with the pointer off every control (saved as a picture too
+/// when QX_SCREENSHOT_DIR is set).
+QImage shoot(CDialogCurKeyFun& d, const QString& name) {
     // Offscreen clicks bring no leave events: the clicked buttons would still show hover.
     for (auto* clicked : d.findChildren<quillLib::CQuillImageButton*>()) {
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(clicked, &leave);
     }
     guitest::saveScreenshot(d, name);
+    return d.grab().toImage();
 }
 
 int runWith(CDialogCurKeyFun& dialog, const std::function<void(CDialogCurKeyFun&)>& interact) {
@@ -149,6 +173,9 @@ struct Library {
 
 class TestKeyFunction : public QObject {
     Q_OBJECT
+    // Key names in a layout of the test's choosing, whatever the machine's.
+    test::ScopedEnv m_layout{"XKB_DEFAULT_LAYOUT", "us"};
+    test::ScopedEnv m_variant{"XKB_DEFAULT_VARIANT", nullptr};
 private slots:
     void initTestCase() { guitest::initGuiTest(); }
     void cleanup() {
@@ -240,12 +267,7 @@ private slots:
         runWith(dialog, [](CDialogCurKeyFun& d) {
             click(button(d, CDialogCurKeyFun::IdCombination));
             pressKeys(d, {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A});
-            const QStringList names = editText(d).split(QStringLiteral(" + "));
-            QCOMPARE(names.size(), 3);
-            QVERIFY(names[0].contains(QStringLiteral("Control"), Qt::CaseInsensitive) ||
-                    names[0].contains(QStringLiteral("Ctrl"), Qt::CaseInsensitive));
-            QVERIFY(names[1].contains(QStringLiteral("Shift"), Qt::CaseInsensitive));
-            QCOMPARE(names[2], QStringLiteral("A"));
+            QCOMPARE(editText(d), QStringLiteral("Ctrl + Shift + A"));
         });
     }
 
@@ -303,8 +325,7 @@ private slots:
             auto* edit = control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit);
             QVERIFY(edit->isVisible());
             QTRY_VERIFY(!edit->band().isEmpty());
-            QCOMPARE(edit->topMargin(),
-                     quillLib::CQuillEditEx::topMarginFor(edit->height(), edit->fontMetrics().height()));
+            QCOMPARE(edit->topMargin(), (edit->height() - edit->fontMetrics().height()) / 2 - 1);
         });
     }
 
@@ -633,21 +654,29 @@ private slots:
         dialog.setScreenArea(kFullHd);
         dialog.setKeyName(QStringLiteral("Caps"));
         library.offer(dialog, store);
+        // Each step changes what the dialog shows: its picture differs from the one before.
         runWith(dialog, [&](CDialogCurKeyFun& d) {
-            shoot(d, QStringLiteral("keyfun_start_") + suffix);
+            const QImage start = shoot(d, QStringLiteral("keyfun_start_") + suffix);
+            QCOMPARE(start.size(), d.size());
             click(button(d, CDialogCurKeyFun::IdCombination));
             pressKeys(d, {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A});
-            QTest::qWait(30);
-            shoot(d, QStringLiteral("keyfun_combination_") + suffix);
+            QCOMPARE(editText(d), QStringLiteral("Ctrl + Shift + A"));
+            const QImage combination = shoot(d, QStringLiteral("keyfun_combination_") + suffix);
+            QVERIFY(combination != start);
             click(button(d, CDialogCurKeyFun::IdMacro));
             for (const char* folder : {"games", "office"}) {
                 treeItem(d, QString::fromLatin1(folder))->setExpanded(true);
             }
+            QVERIFY(macroTree(d)->isVisible());
             macroTree(d)->selectItem(treeItem(d, QStringLiteral("b")));
-            shoot(d, QStringLiteral("keyfun_macro_") + suffix);
+            const QImage macro = shoot(d, QStringLiteral("keyfun_macro_") + suffix);
+            QVERIFY(macro != combination);
             click(button(d, CDialogCurKeyFun::IdMultimedia));
-            control<quillLib::CQuillComBox>(d, CDialogCurKeyFun::IdMultimediaList)->setCurrentIndex(5);
-            shoot(d, QStringLiteral("keyfun_multimedia_") + suffix);
+            auto* list = control<quillLib::CQuillComBox>(d, CDialogCurKeyFun::IdMultimediaList);
+            QVERIFY(list->isVisible());
+            list->setCurrentIndex(5);
+            const QImage multimedia = shoot(d, QStringLiteral("keyfun_multimedia_") + suffix);
+            QVERIFY(multimedia != macro);
         });
     }
 };

@@ -236,10 +236,28 @@ private slots:
                 key % 7 == 0 ? 0 : quillLib::rgb(key * 37 % 256, key * 91 % 256, 200);
         }
         picture.setHoverIndex(kEnter);
+        // On the real picture, scaled: what each key shows before any mark, to blend over.
+        const QImage plain = picture.grab().toImage();
+        const auto under = [&](int key) { return plain.pixelColor(centre(picture, key)); };
+        constexpr int kFree = 10; // not assigned, coloured (114, 142, 200) by the loop above
+        QVERIFY(!picture.keyRect(kFree).isEmpty());
+        const QRect enter = picture.keyRect(kEnter);
+        QCOMPARE(pixelOf(picture, QPoint(enter.left(), enter.center().y())), QColor(0, 255, 0));
+
         picture.refreshMarks(profile, CKeyboardPayer::NormalView);
         guitest::saveScreenshot(dialog, QStringLiteral("keyboard_normal"));
+        const QImage normal = picture.grab().toImage();
+        for (int key : {kEsc, kF1, kSpace}) {
+            QVERIFY2(near(normal.pixelColor(centre(picture, key)), blended(Qt::red, under(key))),
+                     qPrintable(QString::number(key)));
+        }
+        QCOMPARE(normal.pixelColor(centre(picture, kFree)), under(kFree)); // not assigned
+
         picture.refreshMarks(profile, CKeyboardPayer::GameView);
         guitest::saveScreenshot(dialog, QStringLiteral("keyboard_game"));
+        const QImage game = picture.grab().toImage();
+        QCOMPARE(game.pixelColor(centre(picture, kEsc)), under(kEsc)); // colour 0: not filled
+        QVERIFY(near(game.pixelColor(centre(picture, kFree)), blended(QColor(114, 142, 200), under(kFree))));
         QVERIFY(!picture.noneMarked());
     }
 };

@@ -744,8 +744,14 @@ private slots:
         f.treeMenu(QStringLiteral("six"), CDialogEditPage::CmdDeleteMacro);
         QVERIFY(!std::filesystem::exists(f.root() / "six.qx"));
         QCOMPARE(f.item(QStringLiteral("six")), nullptr);
-        const std::filesystem::path shown = f.editor().shownMacroPath();
-        QVERIFY(shown.empty() || shown == f.editor().selectedMacroPath());
+        // The deleted macro's steps leave the key list; whatever the tree selects next is what
+        // is shown, and the next macro clicked shows its own steps.
+        QCOMPARE(f.lines(), QStringList());
+        QVERIFY(f.editor().shownMacroPath() != f.root() / "six.qx");
+        QCOMPARE(f.editor().shownMacroPath(), f.editor().selectedMacroPath());
+        f.clickItem(QStringLiteral("other"));
+        QCOMPARE(f.editor().shownMacroPath(), f.root() / "games" / "other.qx");
+        QCOMPARE(f.lines().size(), qsizetype{6});
     }
 
     void renamesTheShownMacroAndEditsFollowIt() {

@@ -31,7 +31,12 @@ struct ApplyRun {
     double elapsedMs;    ///< click to the keyboard's last report
     double mandatedMs;   ///< the waits of the reports sent
     double longestGapMs; ///< longest pause of a 10 ms UI-thread timer during the upload
+    double closeMs;      ///< the keyboard's last report to the progress dialog having closed itself
 };
+
+/// The progress dialog shows the outcome for 400 ms and then closes itself; on a loaded machine
+/// it may take longer, but not this long.
+constexpr double kCloseLimitMs = 1500.0;
 
 ApplyRun applyOnce(qxsim::SimKeyboard& keyboard, QWidget& apply) {
     keyboard.clearReports();
@@ -47,11 +52,14 @@ ApplyRun applyOnce(qxsim::SimKeyboard& keyboard, QWidget& apply) {
     ticker.start();
     const Clock::time_point clicked = Clock::now();
     QTest::mouseClick(&apply, Qt::LeftButton, Qt::NoModifier, apply.rect().center());
+    const Clock::time_point closed = Clock::now(); // the click returns when the dialog has closed
     ticker.stop();
     const std::vector<qxsim::RecordedReport> sent = keyboard.sentReports();
     const double elapsed =
         sent.empty() ? 0 : std::chrono::duration<double, std::milli>(sent.back().time - clicked).count();
-    return {elapsed, kWaitPerReportMs * static_cast<double>(sent.size()), longestGap};
+    const double close =
+        sent.empty() ? 0 : std::chrono::duration<double, std::milli>(closed - sent.back().time).count();
+    return {elapsed, kWaitPerReportMs * static_cast<double>(sent.size()), longestGap, close};
 }
 
 } // namespace
@@ -101,5 +109,12 @@ int main(int argc, char** argv) {
         median.elapsedMs, median.mandatedMs, median.elapsedMs / median.mandatedMs,
         median.elapsedMs - median.mandatedMs);
     std::printf("window during the uploads: longest pause of a 10 ms timer %.1f ms\n", longestGap);
-    return median.mandatedMs > 0 ? 0 : 1;
+    double longestClose = 0;
+    for (const ApplyRun& run : runs) {
+        longestClose = std::max(longestClose, run.closeMs);
+    }
+    const bool closeOk = longestClose < kCloseLimitMs;
+    std::printf("progress dialog: closed itself at most %.1f ms after the last report (limit %.0f ms) %s\n",
+                longestClose, kCloseLimitMs, closeOk ? "PASS" : "FAIL");
+    return median.mandatedMs > 0 && closeOk ? 0 : 1;
 }

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <cstring>
 #include <fstream>
@@ -603,9 +604,8 @@ private slots:
         QCOMPARE(held.keyTable[2 * kKeyS], std::uint8_t{0xD4});
         QCOMPARE(held.keyTable[2 * kKeyS + 1], std::uint8_t{0x04});
         QCOMPARE(held.keyTable[2 * kKeyD], std::uint8_t{0xF5});
-        SlotBlock expected{};
-        packSlotSteps(macro, expected);
-        packSlotHeader(macro, expected);
+        // Played once (01, count 00 01), A down at once (04 80 00), A up after 120 ms (04 00 78).
+        const SlotBlock expected{0x01, 0x00, 0x01, 0x04, 0x80, 0x00, 0x04, 0x00, 0x78};
         QCOMPARE(held.macroSlots[0], expected);
     }
 
@@ -759,6 +759,18 @@ private slots:
         QVERIFY(std::equal(packed.begin(), packed.end(), held.macroSlots[0].begin()));
         QVERIFY(std::all_of(held.macroSlots[1].begin(), held.macroSlots[1].end(),
                             [](std::uint8_t b) { return b == 0; }));
+    }
+
+    void minimiseWithoutANotificationAreaKeepsTheWindowReachable() {
+        // The offscreen desktop has no notification area, as many desktops have none: hiding the
+        // window there would leave the user no way back to it.
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        auto window = openWindow();
+        QVERIFY(window);
+        click(*window, Dlg::kIdMinimise);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isMinimized());
+        QCOMPARE(m_keyboard->sentReports().size(), 0u);
     }
 
     void cancelEndsWithoutWritingOrSending() {

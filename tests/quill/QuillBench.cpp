@@ -1,8 +1,12 @@
 // Performance of the skinned controls:
 //  - repainting a skinned dialog of 1000 × 640 with a typical set of controls (< 5 ms);
-//  - the processor time of an idle program showing two animated GIFs (< 0.5 % of a core).
+//  - the processor time of an idle program showing two animated GIFs (< 0.5 % of a core);
+//  - the mean time between frames of GIFs of 60, 100 and 200 ms playing together (within 0.8 to
+//    1.9 times their delays: wide enough for a loaded machine, narrow enough to tell 100 ms from
+//    30 or 300 ms).
 // Prints one line per check and exits non-zero when a limit is exceeded.
 #include "CDialogBG.h"
+#include "CGifSplitter.h"
 #include "CQuillComBox.h"
 #include "CQuillEditEx.h"
 #include "CQuillImageButton.h"
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 #include <vector>
 
@@ -156,6 +161,44 @@ double idlePercentWithTwoGifs(CDialogBG& dialog) {
     return idlePercent();
 }
 
+/// A GIF of two 8 × 8 frames of `delay` hundredths of a second each.
+QByteArray twoFrames(int delay) {
+    const QList<QRgb> palette{qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    return quilltest::makeGif(QSize(8, 8), palette,
+                              {quilltest::GifImage{QRect(0, 0, 8, 8), 0, delay, 1},
+                               quilltest::GifImage{QRect(0, 0, 8, 8), 1, delay, 1}});
+}
+
+/// Plays pictures of these delays (hundredths) together for `ms` and checks each one's mean time
+/// between frames against its delay; prints one line per picture.
+bool frameIntervalsKeepTheirDelays(const QList<int>& delays, int ms) {
+    std::vector<std::unique_ptr<CQuillPicture>> pictures;
+    QList<QList<qint64>> times(delays.size());
+    QElapsedTimer clock;
+    clock.start();
+    for (qsizetype i = 0; i < delays.size(); ++i) {
+        pictures.push_back(std::make_unique<CQuillPicture>());
+        pictures.back()->loadFromMemory(twoFrames(delays[i]));
+        QObject::connect(pictures.back().get(), &CQuillPicture::frameShown, pictures.back().get(),
+                         [&times, &clock, i] { times[i].append(clock.elapsed()); });
+        pictures.back()->draw();
+    }
+    QTimer::singleShot(ms, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    bool ok = true;
+    for (qsizetype i = 0; i < delays.size(); ++i) {
+        pictures[static_cast<std::size_t>(i)]->stop();
+        const QList<qint64>& t = times[i];
+        const double mean = t.size() < 3 ? -1.0 : double(t.last() - t.first()) / double(t.size() - 1);
+        const int shownMs = CGifSplitter::displayMs(delays[i]);
+        const bool close = mean > shownMs * 0.8 && mean < shownMs * 1.9;
+        std::printf("GIF frames of %d ms among %lld playing: mean interval %.1f ms %s\n", shownMs,
+                    static_cast<long long>(delays.size()), mean, close ? "PASS" : "FAIL");
+        ok = ok && close;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -181,5 +224,7 @@ int main(int argc, char** argv) {
     const bool idleOk = idle < kIdleLimitPercent;
     std::printf("idle with two animated GIFs: %.2f %% of a core over %d s (limit %.1f %%) %s\n", idle,
                 kIdleSeconds, kIdleLimitPercent, idleOk ? "PASS" : "FAIL");
-    return repaintOk && idleOk ? 0 : 1;
+    const bool framesOk =
+        frameIntervalsKeepTheirDelays({3}, 600) && frameIntervalsKeepTheirDelays({6, 20}, 1400);
+    return repaintOk && idleOk && framesOk ? 0 : 1;
 }

@@ -105,7 +105,7 @@ private slots:
         parent.show(); // laid out when shown
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
         const int textHeight = QFontMetrics(edit->font()).height();
-        const int margin = CQuillEditEx::topMarginFor(36, textHeight);
+        const int margin = (36 - textHeight) / 2 - 1; // the line centred a pixel higher
         QCOMPARE(edit->topMargin(), margin);
         QCOMPARE(edit->band(), QRect(0, 0, 120, margin));
         const QImage shot = grabImage(*edit);

@@ -48,29 +48,25 @@ QByteArray encoded(const QImage& image, const char* format) {
     return data;
 }
 
-/// Mean time between frames of each picture while they play together for about `ms`.
-QList<double> meanFrameIntervals(const QList<CQuillPicture*>& pictures, int ms) {
-    QList<QList<qint64>> times(pictures.size());
-    QElapsedTimer clock;
-    clock.start();
+/// The frames each picture shows from when they start playing together until the last of them
+/// has shown `frames`, or fewer when one stops playing (the time-out only catches that).
+QList<QList<int>> framesUntilEach(const QList<CQuillPicture*>& pictures, qsizetype frames) {
+    QList<QList<int>> shown(pictures.size());
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         QObject::connect(pictures[i], &CQuillPicture::frameShown, pictures[i],
-                         [&times, &clock, i] { times[i].append(clock.elapsed()); });
+                         [&shown, i](int index) { shown[i].append(index); });
         pictures[i]->draw();
     }
-    QTest::qWait(ms);
-    QList<double> means;
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        pictures[i]->stop();
-        const QList<qint64>& t = times[i];
-        means.append(t.size() < 3 ? -1.0 : double(t.last() - t.first()) / double(t.size() - 1));
+    const auto allShown = [&] {
+        return std::all_of(shown.begin(), shown.end(),
+                           [frames](const QList<int>& s) { return s.size() >= frames; });
+    };
+    static_cast<void>(QTest::qWaitFor(allShown, 30000)); // the callers check what was shown
+    for (CQuillPicture* picture : pictures) {
+        picture->stop();
+        QObject::disconnect(picture, &CQuillPicture::frameShown, picture, nullptr);
     }
-    return means;
-}
-
-/// Wide enough for a loaded machine, narrow enough to tell 100 ms from 30 or 300 ms.
-bool closeTo(double interval, int shownMs) {
-    return interval > shownMs * 0.8 && interval < shownMs * 1.9;
+    return shown;
 }
 
 } // namespace
@@ -181,8 +177,9 @@ private slots:
         for (const GifFrame& frame : picture.frames()) {
             QCOMPARE(CGifSplitter::displayMs(frame.delay), shownMs);
         }
-        const double interval = meanFrameIntervals({&picture}, 6 * shownMs).front();
-        QVERIFY2(closeTo(interval, shownMs), qPrintable(QString::number(interval)));
+        // The frames take turns; how close their times come to the delays is measured by `make bench`.
+        const QList<int> shown = framesUntilEach({&picture}, 5).front();
+        QCOMPARE(shown.mid(0, 5), (QList<int>{0, 1, 0, 1, 0}));
         QVERIFY(!picture.isPlaying());
     }
 
@@ -191,9 +188,11 @@ private slots:
         CQuillPicture slow;
         QVERIFY(fast.loadFromMemory(twoFrames(6)));
         QVERIFY(slow.loadFromMemory(twoFrames(20)));
-        const QList<double> intervals = meanFrameIntervals({&fast, &slow}, 1400);
-        QVERIFY2(closeTo(intervals[0], 60), qPrintable(QString::number(intervals[0])));
-        QVERIFY2(closeTo(intervals[1], 200), qPrintable(QString::number(intervals[1])));
+        // Until the slow one (200 ms) has shown four frames the fast one (60 ms) shows more: a
+        // shared clock that played both at one pace would show them alike.
+        const QList<QList<int>> shown = framesUntilEach({&fast, &slow}, 4);
+        QVERIFY2(shown[0].size() > shown[1].size() + 2,
+                 qPrintable(QStringLiteral("%1 fast, %2 slow").arg(shown[0].size()).arg(shown[1].size())));
     }
 
     void disposalMethodsAreHonoured() {
@@ -385,12 +384,19 @@ private slots:
     }
 
     void destroyingAPlayingPictureStopsIt() {
+        // Two pictures share the clock; one goes while both play, and the other plays on. A clock
+        // that kept the dead one would call into freed memory at its next frame.
+        CQuillPicture survivor;
+        QVERIFY(survivor.loadFromMemory(twoFrames(3)));
         auto picture = std::make_unique<CQuillPicture>();
         QVERIFY(picture->loadFromMemory(twoFrames(3)));
+        QSignalSpy goneShown(picture.get(), &CQuillPicture::frameShown);
         picture->draw();
-        QTest::qWait(150);
+        survivor.draw();
+        QTRY_VERIFY_WITH_TIMEOUT(goneShown.size() >= 2, 10000);
         picture.reset();
-        QTest::qWait(150); // nothing is left that could reach the dead control
+        QVERIFY(framesUntilEach({&survivor}, 3).front().size() >= 3);
+        QVERIFY(!survivor.isPlaying());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "TactlinkFixture.h"
 #include "tactlink/tactlink.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 
 using qxsim::RecordedReport;
@@ -44,36 +45,76 @@ INSTANTIATE_TEST_SUITE_P(Lengths, KeySetReport,
                          ::testing::Values(KeySetCase{1, 0x04}, KeySetCase{250, 0xFD},
                                            KeySetCase{253, 0x00}));
 
-TEST_F(CommandReports, KeySetRefusesNullOrOutOfRangeWithoutTouchingTheDevice) {
-    const struct {
-        const uint8_t* data;
-        int32_t len;
-    } cases[] = {{nullptr, 10}, {payload.data(), 0}, {payload.data(), 254}, {payload.data(), -1}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(KeySet(c.data, c.len), kBadParam) << "len " << c.len;
+// --- Bad arguments -------------------------------------------------------------------------
+
+struct RefusalCase {
+    const char* call;
+    std::function<int32_t(const uint8_t* payload)> run;
+    const char* logged;
+};
+
+// Every export with a payload refuses a null pointer or a length the report cannot carry, logs
+// why, and never opens or touches the keyboard.
+TEST_F(CommandReports, BadArgumentsAreRefusedWithoutTouchingTheDevice) {
+    int32_t* noCount = nullptr;
+    const RefusalCase cases[] = {
+        {"KeySet(null, 10)", [](const uint8_t*) { return KeySet(nullptr, 10); }, "keyset param is null"},
+        {"KeySet(data, 0)", [](const uint8_t* p) { return KeySet(p, 0); }, "keyset param is null"},
+        {"KeySet(data, 254)", [](const uint8_t* p) { return KeySet(p, 254); }, "keyset param is null"},
+        {"KeySet(data, -1)", [](const uint8_t* p) { return KeySet(p, -1); }, "keyset param is null"},
+        {"SetBluetoothName(null, 5)", [](const uint8_t*) { return SetBluetoothName(nullptr, 5); },
+         "setbluetoothname param is null"},
+        {"SetBluetoothName(data, 254)", [](const uint8_t* p) { return SetBluetoothName(p, 254); },
+         "setbluetoothname param is null"},
+        {"SetBluetoothName(data, -1)", [](const uint8_t* p) { return SetBluetoothName(p, -1); },
+         "setbluetoothname param is null"},
+        {"Reserve(null, 5)", [](const uint8_t*) { return Reserve(nullptr, 5); }, "reserve param is null"},
+        {"Reserve(data, 254)", [](const uint8_t* p) { return Reserve(p, 254); }, "reserve param is null"},
+        {"Reserve(data, -1)", [](const uint8_t* p) { return Reserve(p, -1); }, "reserve param is null"},
+        {"ReadKBKeyNum(null)", [noCount](const uint8_t*) { return ReadKBKeyNum(noCount); },
+         "readkbkeynum param is null"},
+        {"GameModeLight(null, 384)", [](const uint8_t*) { return GameModeLight(nullptr, 384); },
+         "gamemodelight param is null"},
+        {"GameModeLight(data, 0)", [](const uint8_t* p) { return GameModeLight(p, 0); },
+         "gamemodelight param is null"},
+        {"GameModeLight(data, -5)", [](const uint8_t* p) { return GameModeLight(p, -5); },
+         "gamemodelight param is null"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::size_t loggedBefore = logLinesWith(c.logged).size();
+        EXPECT_EQ(c.run(payload.data()), kBadParam);
+        EXPECT_EQ(logLinesWith(c.logged).size(), loggedBefore + 1);
     }
     EXPECT_THAT(keyboard().reports(), IsEmpty());
     EXPECT_EQ(keyboard().openCount(), 0);
-    EXPECT_EQ(logLinesWith("keyset param is null").size(), 4u);
 }
 
 // --- Reset, SetBluetoothName, Reserve --------------------------------------------------------
 
-TEST_F(CommandReports, ResetSendsCommand3AtOnce) {
+// Reset goes out on its first transfer or, when that fails, on the retry. That it skips the
+// 200 ms wait of the other commands is timed by `make bench` (BM_Reset, BM_ResetRetried).
+TEST_F(CommandReports, ResetSendsCommand3OnItsFirstTransferOrTheRetry) {
+    const struct {
+        const char* name;
+        int failedTransfers;
+    } cases[] = {{"first transfer", 0}, {"retried after a failed transfer", 1}};
     ASSERT_EQ(Reset(), kOk); // opens the device
-    keyboard().clearReports();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Reset(), kOk);
-    EXPECT_LT(millisSince(start), 150) << "Reset must not wait";
-    EXPECT_THAT(sentBytes(), ElementsAre(report256({0x41, 0x03, 0x00})));
-    EXPECT_EQ(keyboard().state().resetCount, 2);
+    int resets = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard().clearReports();
+        keyboard().failNextSends(c.failedTransfers);
+        ASSERT_EQ(Reset(), kOk);
+        EXPECT_THAT(sentBytes(), ElementsAre(report256({0x41, 0x03, 0x00})));
+        EXPECT_EQ(keyboard().state().resetCount, ++resets);
+    }
 }
 
 struct NamedPayloadCase {
     const char* name;
     int32_t (*send)(const uint8_t*, int32_t);
     uint8_t code;
-    const char* paramMessage;
     std::vector<uint8_t> qxsim::SimKeyboardState::*decoded;
 };
 
@@ -91,19 +132,10 @@ TEST_P(NamedPayload, SendsAnEmptyPayload) {
     EXPECT_THAT(sentBytes(), ElementsAre(report256({0x41, GetParam().code, 0x00})));
 }
 
-TEST_P(NamedPayload, RefusesWhatCannotFitTheReport) {
-    EXPECT_EQ(GetParam().send(nullptr, 5), kBadParam);
-    EXPECT_EQ(GetParam().send(payload.data(), 254), kBadParam);
-    EXPECT_EQ(GetParam().send(payload.data(), -1), kBadParam);
-    EXPECT_THAT(keyboard().reports(), IsEmpty());
-    EXPECT_EQ(logLinesWith(GetParam().paramMessage).size(), 3u);
-}
-
 INSTANTIATE_TEST_SUITE_P(Exports, NamedPayload,
                          ::testing::Values(NamedPayloadCase{"SetBluetoothName", SetBluetoothName, 0x05,
-                                                            "setbluetoothname param is null",
                                                             &qxsim::SimKeyboardState::bluetoothName},
-                                           NamedPayloadCase{"Reserve", Reserve, 0x06, "reserve param is null",
+                                           NamedPayloadCase{"Reserve", Reserve, 0x06,
                                                             &qxsim::SimKeyboardState::reservePayload}),
                          [](const auto& test) { return std::string(test.param.name); });
 
@@ -123,8 +155,6 @@ TEST_F(CommandReports, ReadKBKeyNumStoresByteOneUnsigned) {
         EXPECT_EQ(read.reportId, 0x40);
         EXPECT_EQ(read.requestedLength, 8u);
     }
-    EXPECT_EQ(ReadKBKeyNum(nullptr), kBadParam);
-    EXPECT_EQ(logLinesWith("readkbkeynum param is null").size(), 1u);
 }
 
 // --- KeyMacroAndLight ------------------------------------------------------------------------
@@ -272,13 +302,5 @@ TEST_P(GameModeReport, CutsTheColoursIntoPartsOf253Bytes) {
 INSTANTIATE_TEST_SUITE_P(Lengths, GameModeReport,
                          ::testing::Values(GameCase{100, {0}}, GameCase{253, {0}}, GameCase{384, {1, 2}},
                                            GameCase{506, {1, 2}}));
-
-TEST_F(CommandReports, GameModeLightRefusesNullOrEmpty) {
-    EXPECT_EQ(GameModeLight(nullptr, 384), kBadParam);
-    EXPECT_EQ(GameModeLight(payload.data(), 0), kBadParam);
-    EXPECT_EQ(GameModeLight(payload.data(), -5), kBadParam);
-    EXPECT_THAT(keyboard().reports(), IsEmpty());
-    EXPECT_EQ(logLinesWith("gamemodelight param is null").size(), 3u);
-}
 
 } // namespace

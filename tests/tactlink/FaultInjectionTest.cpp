@@ -90,14 +90,20 @@ TEST_F(FaultInjection, EveryReportOfEveryExportSurvivesOneFailureAndReportsTwo) 
         {"Reset", [] { return Reset(); }, 1, false, kSendFailed},
     };
 
+    // The descriptors of the process while the library holds no device: counted before any was
+    // opened, and again once a first open and close has settled (the layers below may keep a
+    // descriptor of their own from their first use). Every case comes back to this count.
+    const std::size_t beforeAnyOpen = countDescriptors();
+    ASSERT_EQ(Reset(), kOk);
+    reopenLibrary();
+    const std::size_t descriptors = openDescriptors(beforeAnyOpen);
+
     for (const ExportUnderTest& e : exports) {
         for (int position = 1; position <= e.transfers; ++position) {
             for (const int failures : {1, 2}) {
                 SCOPED_TRACE(std::string(e.name) + " report " + std::to_string(position) + ", " +
                              std::to_string(failures) + " failure(s)");
                 reopenLibrary();
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                const std::size_t descriptors = countDescriptors();
                 planFailures(e, position, failures);
 
                 EXPECT_EQ(e.call(), failures == 1 ? kOk : e.twoFailures);

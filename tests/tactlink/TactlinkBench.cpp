@@ -1,7 +1,8 @@
 // Time each export spends beyond its mandated 200 ms waits, against the simulated keyboard.
 // Reported as manual time (elapsed minus the waits) and as the counter "overhead_ms/report";
 // the target is below 2 ms per report. BM_WaitBaseline shows how late the platform returns from
-// a 200 ms sleep, a share every waited report carries. Run with `make bench` (under
+// a 200 ms sleep, a share every waited report carries. Reset, also when its first transfer fails
+// and is retried, waits for nothing: its whole time counts. Run with `make bench` (under
 // umockdev-wrapper).
 #include "SimKeyboard.h"
 #include "tactlink/tactlink.h"
@@ -83,6 +84,18 @@ void BM_ReadKBKeyNum(benchmark::State& state) {
 void BM_Reset(benchmark::State& state) {
     measure(
         state, [] { return Reset(); }, 0, 1);
+}
+/// Reset whose first transfer fails: the retry goes out without a wait either ("overhead_ms" is
+/// the whole call, to hold against the 200 ms a wait would add).
+void BM_ResetRetried(benchmark::State& state, qxsim::SimKeyboard& keyboard) {
+    measure(
+        state,
+        [&keyboard] {
+            keyboard.failSend(1);
+            return Reset();
+        },
+        0, 0);
+    keyboard.clearFailures();
 }
 void BM_KeySet(benchmark::State& state) {
     measure(
@@ -172,6 +185,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_tactlink: InitTactlink failed\n");
         return 1;
     }
+    benchmark::RegisterBenchmark("BM_ResetRetried",
+                                 [&keyboard](benchmark::State& state) { BM_ResetRetried(state, keyboard); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     FreeTactlink();
     benchmark::Shutdown();

@@ -76,11 +76,6 @@ void TactlinkFixture::removeFiles() {
     fs::remove_all(logFolder(), ec);
 }
 
-long long millisSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 long long millisBetween(const qxsim::RecordedReport& earlier, const qxsim::RecordedReport& later) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(later.time - earlier.time).count();
 }

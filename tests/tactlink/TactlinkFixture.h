@@ -42,7 +42,5 @@ private:
     std::unique_ptr<qxsim::SimKeyboard> m_keyboard;
 };
 
-/// Milliseconds since start.
-long long millisSince(std::chrono::steady_clock::time_point start);
 /// Milliseconds between two recorded reports.
 long long millisBetween(const qxsim::RecordedReport& earlier, const qxsim::RecordedReport& later);
