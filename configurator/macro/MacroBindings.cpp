@@ -42,7 +42,7 @@ MacroBindings::MacroBindings(ProfileStore& store) : m_current(&store.current().m
 std::vector<int> MacroBindings::profilesUsing(const fs::path& path) const {
     std::vector<int> using_;
     for (const Profile& profile : m_profiles) {
-        if (pathInUse(path, profile.slots)) {
+        if (pathInUse(path, profile.macroSlots)) {
             using_.push_back(profile.number);
         }
     }

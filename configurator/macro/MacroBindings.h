@@ -21,7 +21,7 @@ public:
     /// slots stand for the current profile alone.
     struct Profile {
         int number = 0;
-        const MacroSlots* slots = nullptr;
+        const MacroSlots* macroSlots = nullptr;
     };
 
     /// What renaming did to the bindings.

@@ -37,6 +37,8 @@ struct RunRecord {
     QString textAtOutcome;
     QString finalText;
     int finalBar = -1;
+    /// The success text was seen while the bar showed less than 100 %.
+    bool successBeforeFullBar = false;
     qint64 outcomeToCloseMs = -1;
     std::shared_ptr<qx::CDeviceJob> job;
 };
@@ -96,6 +98,12 @@ private:
                 guitest::saveScreenshot(dialog, shotName + QStringLiteral("_closing"));
             }
         });
+        QTimer watch(&dialog);
+        connect(&watch, &QTimer::timeout, &dialog, [&] {
+            record.successBeforeFullBar |= dialog.textControl()->text() == qx::uiText("qx_adv_str36") &&
+                                           dialog.progressBar()->shownPercent() < 100;
+        });
+        watch.start(2);
         // Queued before the run starts the upload, so it sees the dialog before any outcome.
         QTimer::singleShot(0, &dialog, [&] { record.titleDuringUpload = dialog.textControl()->text(); });
         clock.start();
@@ -136,16 +144,18 @@ private slots:
             run(lightProfile(7, 3), QStringLiteral("progress_%1").arg(keyboard ? "success" : "failure"));
         QCOMPARE(record.result, int(QDialog::Rejected));
         QCOMPARE(record.titleDuringUpload, QStringLiteral("Writing to the keyboard"));
-        QCOMPARE(record.textAtOutcome, qx::uiText(outcomeKey.toStdString()));
-        QCOMPARE(record.finalText, record.textAtOutcome);
+        QCOMPARE(record.finalText, qx::uiText(outcomeKey.toStdString()));
         if (bar >= 0) {
+            // Success is told with the full bar, not while the bar still walks to it.
             QCOMPARE(record.finalBar, bar);
+            QVERIFY(!record.successBeforeFullBar);
         } else {
+            QCOMPARE(record.textAtOutcome, record.finalText);
             QVERIFY(record.finalBar < 100);
         }
-        // Closes by itself 400 ms after the outcome, or once the bar (1 % per 10 ms) has reached
-        // it; a loaded machine gets some room.
-        QVERIFY2(record.outcomeToCloseMs >= 390 && record.outcomeToCloseMs < 1500,
+        // Closes by itself 400 ms after the outcome is shown, the bar (1 % per 10 ms) having
+        // reached it; a loaded machine gets some room.
+        QVERIFY2(record.outcomeToCloseMs >= 390 && record.outcomeToCloseMs < 2500,
                  qPrintable(QString::number(record.outcomeToCloseMs)));
         if (keyboard) {
             QCOMPARE(m_keyboard->state().lightBlock, (std::array<uint8_t, 4>{7, 3, 3, 1}));
