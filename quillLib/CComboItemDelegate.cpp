@@ -3,7 +3,9 @@
 #include "CQuillComBox.h"
 #include "DrawHelpers.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace quillLib {
 
@@ -16,6 +18,16 @@ void CComboItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     drawText(*painter, option.rect, index.data(Qt::DisplayRole).toString(), m_box->textColour(),
              m_box->font(), 1);
     m_box->update();
+}
+
+QSize CComboItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    constexpr int kMargin = 3;
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QFontMetrics metrics(m_box->font());
+    const int textHeight =
+        std::max(metrics.height(), metrics.boundingRect(index.data(Qt::DisplayRole).toString()).height());
+    size.setHeight(std::max(size.height(), textHeight + 2 * kMargin));
+    return size;
 }
 
 } // namespace quillLib

@@ -16,6 +16,9 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    /// Tall enough for the row's text in the box's font, whatever font draws its characters
+    /// (Chinese text often comes from a taller fallback font), with a margin above and below.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     CQuillComBox* m_box;

@@ -43,6 +43,7 @@ CDialogUpdata::CDialogUpdata(CTactlinkLoader& loader, QWidget* parent)
     m_closeTimer.setInterval(kCloseDelayMs);
     connect(&m_closeTimer, &QTimer::timeout, this, &CDialogUpdata::closeWhenBarSettled);
     connect(m_progress, &quillLib::CQuillProgress::stepped, this, [this] {
+        showSuccessWhenFull();
         if (m_closing && barSettled()) {
             reject();
         }
@@ -115,13 +116,25 @@ void CDialogUpdata::showProgress() {
 void CDialogUpdata::uploadEnded(int result) {
     if (result == kDeviceDone) {
         m_slotsSentEmpty = *m_jobSlotsNotRead;
-        m_text->setText(uiText(m_slotsSentEmpty.empty() ? "qx_adv_str36" : "qx_upload_macroempty"));
+        m_poll.stop();
         m_progress->setValue(100);
+        m_successPending = true;
+        showSuccessWhenFull();
     } else {
         m_text->setText(uiText("qx_msg15"));
+        m_closeTimer.start();
     }
-    m_closeTimer.start();
     emit uploadFinished(result);
+}
+
+void CDialogUpdata::showSuccessWhenFull() {
+    // The success text comes with the full bar, and the window shows both for the close delay.
+    if (!m_successPending || m_progress->shownPercent() < 100) {
+        return;
+    }
+    m_successPending = false;
+    m_text->setText(uiText(m_slotsSentEmpty.empty() ? "qx_adv_str36" : "qx_upload_macroempty"));
+    m_closeTimer.start();
 }
 
 bool CDialogUpdata::barSettled() const {

@@ -79,6 +79,8 @@ private:
     void showProgress();
     void uploadEnded(int result);
     bool barSettled() const;
+    /// After a successful upload: the success text once the bar shows 100 %.
+    void showSuccessWhenFull();
     void closeWhenBarSettled();
 
     CTactlinkLoader& m_loader;
@@ -88,6 +90,7 @@ private:
     QSize m_screen;
     bool m_started = false;
     bool m_closing = false;
+    bool m_successPending = false; ///< the upload succeeded; its text waits for the full bar
     std::shared_ptr<CDeviceJob> m_job;
     /// Filled by the job's thread before it reports the end; read only after that report.
     std::shared_ptr<SlotsNotRead> m_jobSlotsNotRead = std::make_shared<SlotsNotRead>();

@@ -44,7 +44,8 @@ constexpr int kPresetLeft = 15;
 constexpr int kPresetStep = 21;
 constexpr int kBlackPreset = 7;
 constexpr int kValueTop[3] = {51, 68, 85};
-constexpr int kLabelTop[3] = {53, 70, 87};
+constexpr int kValueDigits = 3;
+constexpr int kMaxChannel = 255;
 constexpr const char* kLabelText[3] = {"R", "G", "B"};
 constexpr ColorRef kWhite = rgb(255, 255, 255);
 constexpr ColorRef kBlack = rgb(0, 0, 0);
@@ -69,6 +70,8 @@ CDialogColorBoard::CDialogColorBoard(QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         m_labels[i] = new quillLib::CQuillText(this, IdRedLabel + i);
         m_values[i] = new quillLib::CQuillEditEx(this, IdRedValue + i);
+        connect(m_values[i], &QLineEdit::textEdited, this, [this, i] { typeValue(i); });
+        connect(m_values[i], &QLineEdit::editingFinished, this, [this, i] { leaveValue(i); });
     }
     connect(m_hueStrip, &quillLib::CQuillColorBoard::clickedId, this, [this] {
         m_currentColour = m_hueStrip->colour();
@@ -98,10 +101,13 @@ void CDialogColorBoard::initDialog() {
         m_labels[i]->setText(QString::fromLatin1(kLabelText[i]));
         m_labels[i]->setTextColour(kWhite);
         m_labels[i]->setBackgroundSource(this);
-        m_labels[i]->setGeometry(dialogRect(16, kLabelTop[i], 8, 8));
+        // As tall as its edit, so the letter is not cut at the bottom and sits beside the value.
+        m_labels[i]->setGeometry(dialogRect(16, kValueTop[i], 8, i == 2 ? 13 : 12));
         m_values[i]->setBackgroundColour(kBlack);
         m_values[i]->setTextColour(kWhite);
         m_values[i]->setGeometry(dialogRect(26, kValueTop[i], 28, i == 2 ? 13 : 12));
+        m_values[i]->setMaxLength(kValueDigits);
+        m_values[i]->setReadOnly(!m_allowCustom);
     }
 
     showColour();
@@ -113,10 +119,39 @@ void CDialogColorBoard::initDialog() {
     m_cancel->setText(uiText("qx_cancel"));
 }
 
-void CDialogColorBoard::showColour() {
+void CDialogColorBoard::showSwatch() {
     quillLib::applyColourSwatch(*m_swatch, m_currentColour, m_currentColour);
+    m_swatch->update();
+}
+
+void CDialogColorBoard::showColour() {
+    showSwatch();
     for (int i = 0; i < 3; ++i) {
         m_values[i]->setText(QString::number(channel(m_currentColour, i)));
+    }
+}
+
+void CDialogColorBoard::typeValue(int index) {
+    quillLib::CQuillEditEx& edit = *m_values[static_cast<std::size_t>(index)];
+    if (!m_allowCustom || edit.text().isEmpty()) {
+        return; // cleared to type another value: taken when a digit comes
+    }
+    bool number = false;
+    const int value = edit.text().toInt(&number);
+    if (!number || value < 0 || value > kMaxChannel) {
+        edit.setText(QString::number(channel(m_currentColour, index)));
+        return;
+    }
+    const int shift = 8 * index;
+    m_currentColour =
+        (m_currentColour & ~(ColorRef{0xFF} << shift)) | (static_cast<ColorRef>(value) << shift);
+    showSwatch();
+}
+
+void CDialogColorBoard::leaveValue(int index) {
+    quillLib::CQuillEditEx& edit = *m_values[static_cast<std::size_t>(index)];
+    if (edit.text().isEmpty()) {
+        edit.setText(QString::number(channel(m_currentColour, index)));
     }
 }
 

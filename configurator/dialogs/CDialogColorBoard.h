@@ -16,7 +16,8 @@ class CQuillText;
 namespace qx {
 
 /// Picks a colour from eight presets or, when custom colours are allowed, from a hue strip. The
-/// colour is shown in a swatch and as its red, green and blue values (display only). Read
+/// colour is shown in a swatch and as its red, green and blue values, which take typed values of
+/// 0..255 where custom colours are allowed (and are read only where they are not). Read
 /// currentColour() and presetIndex() after an Accepted result.
 class CDialogColorBoard : public CSkinDialog {
     Q_OBJECT
@@ -51,7 +52,13 @@ protected:
 
 private:
     void showColour();
+    void showSwatch();
     void choosePreset(int index);
+    /// A value typed into edit `channel` (0 red, 1 green, 2 blue): a number of 0..255 becomes
+    /// that part of the colour; anything else is not taken and the edit shows the colour's value.
+    void typeValue(int channel);
+    /// The edit was left empty: it shows the colour's value again.
+    void leaveValue(int channel);
 
     std::array<quillLib::CQuillButton*, kPresetCount> m_presets{};
     quillLib::CQuillColorBoard* m_hueStrip;

@@ -15,9 +15,11 @@
 #include "i18n/UiText.h"
 #include "keyboard/KeyEventWord.h"
 #include "macro/MacroTree.h"
+#include "mainwnd/KeyFunctionView.h"
 #include "mainwnd/ProfileConfig.h"
 
 #include <QKeyEvent>
+#include <QTreeWidgetItem>
 
 namespace qx {
 
@@ -95,7 +97,7 @@ void CDialogCurKeyFun::initDialog() {
     placeControls();
     setTexts();
     fillTree();
-    showMode(KeyFunctionMode::None);
+    showCurrentFunction();
 
     QSize reference = size();
     resize(grownSize(kDesignSize, kWidthShare, kHeightShare, screenArea(kDesignSize)));
@@ -149,6 +151,8 @@ void CDialogCurKeyFun::placeControls() {
     m_multimediaLabel->setGeometry(kMultimediaLabelRect);
     m_multimediaList->setFaceImage(QStringLiteral("lightmodelist.png"));
     m_multimediaList->setFont(quillLib::pointFont(kFace, kListPoints));
+    // The rows are drawn on the list's dark grey: white text, as in the macro editor's list.
+    m_multimediaList->setTextColour(kWhite);
     m_multimediaList->setGeometry(kMultimediaListRect);
 }
 
@@ -184,7 +188,7 @@ void CDialogCurKeyFun::showMode(KeyFunctionMode mode) {
     m_result.mode = KeyFunctionMode::None;
     switch (mode) {
     case KeyFunctionMode::Combination:
-        KeyCombinationCapture(m_result).start();
+        m_capture.start();
         m_keyEdit->clear();
         m_hint->show();
         m_keyEdit->show();
@@ -223,12 +227,58 @@ bool CDialogCurKeyFun::captureKey(QKeyEvent* event) {
     if (event->isAutoRepeat() || word == 0) {
         return true;
     }
-    KeyCombinationCapture capture(m_result);
-    if (capture.press(virtualKeyFromEvent(*event), word)) {
+    if (m_capture.press(virtualKeyFromEvent(*event), word)) {
         // The edit always names exactly the keys that OK would store.
-        m_keyEdit->setText(QString::fromStdString(capture.text()));
+        m_keyEdit->setText(QString::fromStdString(m_capture.text()));
     }
     return true;
+}
+
+bool CDialogCurKeyFun::eventFilter(QObject* watched, QEvent* event) {
+    if (m_result.mode == KeyFunctionMode::Combination && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool mine = widget == this || isAncestorOf(widget);
+        if (mine && event->type() == QEvent::KeyRelease) {
+            // A released key leaves the keys held, so it is not part of the next combination.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat()) {
+                m_capture.release(keyWordFromEvent(*key));
+            }
+            return true;
+        }
+        if (widget == this && event->type() == QEvent::WindowDeactivate) {
+            // Keys released in another window never come here.
+            m_capture.releaseAll();
+        }
+    }
+    return CSkinDialog::eventFilter(watched, event);
+}
+
+void CDialogCurKeyFun::showCurrentFunction() {
+    const KeyFunctionView current =
+        m_profile != nullptr ? keyFunctionOf(*m_profile, m_keyCode) : KeyFunctionView{};
+    showMode(current.mode);
+    switch (current.mode) {
+    case KeyFunctionMode::Combination:
+        // Shown only: OK without a new key press leaves the key as it is.
+        m_keyEdit->setText(QString::fromStdString(current.combination));
+        break;
+    case KeyFunctionMode::Macro:
+        if (QTreeWidgetItem* item = findMacroTreeItem(*m_macroTree, current.macroPath)) {
+            for (QTreeWidgetItem* folder = item->parent(); folder != nullptr; folder = folder->parent()) {
+                folder->setExpanded(true);
+            }
+            m_macroTree->selectItem(item);
+            m_macroTree->scrollToItem(item);
+        }
+        break;
+    case KeyFunctionMode::Multimedia:
+        m_multimediaList->setCurrentIndex(current.multimediaRow);
+        break;
+    case KeyFunctionMode::None:
+    case KeyFunctionMode::Reset:
+        break;
+    }
 }
 
 bool CDialogCurKeyFun::showMessage(const char* textKey, unsigned buttonSet) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/CSkinDialog.h"
+#include "dialogs/KeyCombinationCapture.h"
 #include "mainwnd/KeyFunctionResult.h"
 
 #include <QString>
@@ -55,8 +56,8 @@ public:
     void setKeyName(const QString& name) { m_keyName = name; }
     void setKeyCode(int key) { m_keyCode = key; }
     int keyCode() const { return m_keyCode; }
-    /// The current profile; only its macro slots are read (they decide which macros are offered).
-    /// It must outlive the dialog's run.
+    /// The current profile, read only: its macro slots decide which macros are offered, and the
+    /// key's assignment is what the dialog shows when it opens. It must outlive the dialog's run.
     void setProfile(const ProfileConfig* profile) { m_profile = profile; }
     /// Root folder of the macro library.
     void setMacroRoot(const std::filesystem::path& root) { m_macroRoot = root; }
@@ -68,12 +69,15 @@ public:
 protected:
     void initDialog() override;
     bool captureKey(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeControls();
     void setTexts();
     void fillTree();
     void showMode(KeyFunctionMode mode);
+    /// Opens on the key's present function: its kind, with the combination, macro or row shown.
+    void showCurrentFunction();
     void onFrameTimer();
     void onOk();
     /// The chosen macro's path into the result; false, after telling the user, when none is chosen.
@@ -101,6 +105,7 @@ private:
     const ProfileConfig* m_profile = nullptr;
     std::filesystem::path m_macroRoot;
     KeyFunctionResult m_result;
+    KeyCombinationCapture m_capture{m_result};
 };
 
 } // namespace qx

@@ -12,16 +12,23 @@ namespace qx {
 namespace {
 constexpr QRect kPromptRect(55, 45, 420, 25);
 constexpr QRect kEditRect(55, 90, 420, 30);
+constexpr QRect kLengthRect(375, 122, 100, 22);
 constexpr int kLeftAligned = 0;
+constexpr int kRightAligned = 2;
+constexpr quillLib::ColorRef kWhite = quillLib::rgb(255, 255, 255);
+constexpr quillLib::ColorRef kWarning = quillLib::rgb(255, 110, 80);
 } // namespace
 
 CDialogInputBox::CDialogInputBox(QWidget* parent)
-    : CDialogSmallBox(parent, kPromptRect), m_edit(new quillLib::CQuillEditEx(this, IdEdit)) {}
+    : CDialogSmallBox(parent, kPromptRect), m_edit(new quillLib::CQuillEditEx(this, IdEdit)),
+      m_length(new quillLib::CQuillText(this, IdLength)) {
+    connect(m_edit, &QLineEdit::textChanged, this, &CDialogInputBox::showLength);
+}
 
 void CDialogInputBox::initBox() {
     m_edit->setGeometry(kEditRect);
     m_edit->setBackgroundColour(quillLib::rgb(0, 0, 0));
-    m_edit->setTextColour(quillLib::rgb(255, 255, 255));
+    m_edit->setTextColour(kWhite);
     // In key mode the edit only shows the captured key's name, which may be longer than what may
     // be typed; read-only also keeps an input method from turning the key presses into text
     // before the dialog sees them.
@@ -30,9 +37,20 @@ void CDialogInputBox::initBox() {
     } else {
         m_edit->setMaxLength(kMaxTextLength);
     }
+    m_length->setGeometry(kLengthRect);
+    m_length->setBackgroundSource(this);
+    m_length->setTextAlignment(kRightAligned);
+    m_length->setVisible(!m_captureKey);
+    showLength();
     m_edit->setFocus();
     textLine().setTextAlignment(kLeftAligned);
     textLine().setText(m_promptText);
+}
+
+void CDialogInputBox::showLength() {
+    const auto length = m_edit->text().size();
+    m_length->setTextColour(length >= kMaxTextLength ? kWarning : kWhite);
+    m_length->setText(QStringLiteral("%1/%2").arg(length).arg(kMaxTextLength));
 }
 
 void CDialogInputBox::onOk() {

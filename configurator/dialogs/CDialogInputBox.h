@@ -7,7 +7,8 @@
 
 namespace quillLib {
 class CQuillEditEx;
-}
+class CQuillText;
+} // namespace quillLib
 
 namespace qx {
 
@@ -18,7 +19,7 @@ namespace qx {
 class CDialogInputBox : public CDialogSmallBox {
     Q_OBJECT
 public:
-    enum { IdEdit = 1018 };
+    enum { IdEdit = 1018, IdLength = 1019 };
     static constexpr int kMaxTextLength = 11;
 
     explicit CDialogInputBox(QWidget* parent = nullptr);
@@ -37,7 +38,12 @@ protected:
     bool captureKey(QKeyEvent* event) override;
 
 private:
+    /// "7/11" under the edit in text mode; at the limit it turns to the warning colour, so a key
+    /// that is not taken any more shows why.
+    void showLength();
+
     quillLib::CQuillEditEx* m_edit;
+    quillLib::CQuillText* m_length;
     QString m_promptText;
     QString m_resultText;
     bool m_captureKey = false;

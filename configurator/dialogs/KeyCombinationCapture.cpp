@@ -2,6 +2,8 @@
 
 #include "macro/KeyNamer.h"
 
+#include <algorithm>
+
 namespace qx {
 
 namespace {
@@ -12,6 +14,11 @@ constexpr std::uint32_t kLeftSuper = 0x5B;
 constexpr std::uint32_t kRightSuper = 0x5C;
 constexpr std::uint32_t kKeyWordMask = 0xFFFF0000;
 constexpr std::uint32_t kKeyDownBit = 0x80000000;
+constexpr std::size_t kMaxModifiers = 2;
+
+std::uint32_t downWord(std::uint32_t keyWord) {
+    return (keyWord & kKeyWordMask) | kKeyDownBit;
+}
 } // namespace
 
 bool KeyCombinationCapture::isModifier(std::uint32_t virtualKey) {
@@ -19,57 +26,55 @@ bool KeyCombinationCapture::isModifier(std::uint32_t virtualKey) {
            virtualKey == kRightSuper;
 }
 
-void KeyCombinationCapture::append(std::uint32_t virtualKey, std::uint32_t keyWord) {
-    const auto n = static_cast<std::size_t>(m_result.keyCount);
-    m_result.virtualKeys[n] = virtualKey;
-    m_result.keyData[n] = (keyWord & kKeyWordMask) | kKeyDownBit;
-    ++m_result.keyCount;
+void KeyCombinationCapture::start() {
+    m_result.keyCount = 0;
+    m_held.clear();
 }
 
-bool KeyCombinationCapture::pressAfterModifier(std::uint32_t virtualKey, std::uint32_t keyWord) {
-    const int n = m_result.keyCount;
-    if (n == 1) {
-        // The first modifier again is its auto-repeat.
-        if (virtualKey == m_result.virtualKeys[0]) {
-            return false;
+std::vector<KeyCombinationCapture::Key> KeyCombinationCapture::combination() const {
+    std::vector<Key> modifiers;
+    std::vector<Key> plain;
+    for (const Key& key : m_held) {
+        (isModifier(key.virtualKey) ? modifiers : plain).push_back(key);
+    }
+    // Two modifiers at most, the first ones pressed; with them the plain key pressed last.
+    // Without a modifier: the first plain key held and the one pressed last.
+    std::vector<Key> keys(modifiers.begin(), modifiers.begin() + std::min(modifiers.size(), kMaxModifiers));
+    if (!plain.empty()) {
+        if (modifiers.empty() && plain.size() > 1) {
+            keys.push_back(plain.front());
         }
-        append(virtualKey, keyWord);
-        return true;
+        keys.push_back(plain.back());
     }
-    if (n == 2 && !isModifier(m_result.virtualKeys[1])) {
-        // A modifier with a key is complete: the next press starts over from the modifier.
-        m_result.keyCount = 1;
-        return true;
-    }
-    // Two modifiers (with or without their key): a third modifier is never taken, a plain key
-    // takes the third place.
-    if (isModifier(virtualKey)) {
-        return false;
-    }
-    m_result.keyCount = 2;
-    append(virtualKey, keyWord);
-    return true;
-}
-
-bool KeyCombinationCapture::pressAfterPlainKey(std::uint32_t virtualKey, std::uint32_t keyWord) {
-    if (isModifier(virtualKey)) {
-        return false;
-    }
-    if (m_result.keyCount >= 2) {
-        m_result.keyCount = 1;
-    }
-    append(virtualKey, keyWord);
-    return true;
+    return keys;
 }
 
 bool KeyCombinationCapture::press(std::uint32_t virtualKey, std::uint32_t keyWord) {
-    if (m_result.keyCount <= 0) {
-        m_result.keyCount = 0;
-        append(virtualKey, keyWord);
-        return true;
+    const Key key{virtualKey, downWord(keyWord)};
+    if (std::find(m_held.begin(), m_held.end(), key) != m_held.end()) {
+        return false; // still held: a repeat
     }
-    return isModifier(m_result.virtualKeys[0]) ? pressAfterModifier(virtualKey, keyWord)
-                                               : pressAfterPlainKey(virtualKey, keyWord);
+    m_held.push_back(key);
+    const std::vector<Key> keys = combination();
+    const auto count = static_cast<std::size_t>(std::max(m_result.keyCount, 0));
+    bool same = keys.size() == count;
+    for (std::size_t i = 0; same && i < keys.size(); ++i) {
+        same = m_result.virtualKeys[i] == keys[i].virtualKey && m_result.keyData[i] == keys[i].keyWord;
+    }
+    if (same) {
+        return false;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        m_result.virtualKeys[i] = keys[i].virtualKey;
+        m_result.keyData[i] = keys[i].keyWord;
+    }
+    m_result.keyCount = static_cast<std::int32_t>(keys.size());
+    return true;
+}
+
+void KeyCombinationCapture::release(std::uint32_t keyWord) {
+    const std::uint32_t word = downWord(keyWord);
+    std::erase_if(m_held, [word](const Key& key) { return key.keyWord == word; });
 }
 
 std::string KeyCombinationCapture::text() const {

@@ -57,8 +57,13 @@ std::string toStd(const QString& text) {
 
 CDialogEditPage::CDialogEditPage(fs::path macroRoot, const ProfileConfig* profile, LOGGER::CLogger& logger,
                                  QWidget* parent)
-    : CSkinDialog(parent), m_macroRoot(std::move(macroRoot)), m_profile(profile), m_logger(logger),
-      m_library(m_macroRoot, profile != nullptr ? &profile->macroSlots : nullptr) {
+    : CDialogEditPage(std::move(macroRoot),
+                      MacroBindings(profile != nullptr ? &profile->macroSlots : nullptr), logger, parent) {}
+
+CDialogEditPage::CDialogEditPage(fs::path macroRoot, MacroBindings bindings, LOGGER::CLogger& logger,
+                                 QWidget* parent)
+    : CSkinDialog(parent), m_macroRoot(std::move(macroRoot)), m_logger(logger),
+      m_library(m_macroRoot, std::move(bindings)) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     createControls();
     connectControls();
@@ -106,6 +111,7 @@ void CDialogEditPage::connectControls() {
     connect(m_loopStop, &Button::clicked, this, &CDialogEditPage::OnBnClickedRadioLoopStop);
     connect(m_loopCount, &Button::clicked, this, &CDialogEditPage::OnBnClickedRadioLoopCount);
     connect(m_countEdit, &QLineEdit::textEdited, this, &CDialogEditPage::OnEnChangeEditLoopCount);
+    connect(m_countEdit, &QLineEdit::editingFinished, this, &CDialogEditPage::OnEnKillfocusEditLoopCount);
     connect(m_eventList, &quillLib::CQuillComBox::droppedDown, this,
             &CDialogEditPage::OnCbnDropdownComboEventList);
     connect(m_eventList, &QComboBox::activated, this, &CDialogEditPage::OnCbnSelchangeComboEventList);
@@ -119,8 +125,8 @@ void CDialogEditPage::connectControls() {
             });
     connect(m_tree, &quillLib::CQuillTreeCtrl::contextMenuId, this,
             [this](int, QTreeWidgetItem*, const QPoint& globalPos) { treeMenu(globalPos); });
-    m_tree->viewport()->installEventFilter(this);
-    m_keyList->viewport()->installEventFilter(this);
+    // The mouse on the tree and the key list reaches eventFilter through the dialog's filter of the
+    // whole application, once per event.
 }
 
 void CDialogEditPage::initDialog() {
@@ -229,8 +235,7 @@ void CDialogEditPage::placeControls() {
 void CDialogEditPage::fillTree() {
     const QSignalBlocker quiet(m_tree);
     freeMacroTree(*m_tree, nullptr);
-    fillMacroTree(*m_tree, nullptr, m_macroRoot, m_profile != nullptr ? &m_profile->macroSlots : nullptr,
-                  true);
+    fillMacroTree(*m_tree, nullptr, m_macroRoot, m_library.bindings().currentSlots(), true);
 }
 
 QTreeWidgetItem* CDialogEditPage::addTreeItem(QTreeWidgetItem* parent, const MacroTreeItem& entry,
@@ -256,13 +261,7 @@ QTreeWidgetItem* CDialogEditPage::selectedFolderItem() const {
 }
 
 QTreeWidgetItem* CDialogEditPage::findTreeItem(const fs::path& path) const {
-    for (QTreeWidgetItemIterator it(m_tree); *it != nullptr; ++it) {
-        const MacroTreeItem* entry = macroTreeItem(*it);
-        if (entry != nullptr && entry->path == path) {
-            return *it;
-        }
-    }
-    return nullptr;
+    return findMacroTreeItem(*m_tree, path);
 }
 
 void CDialogEditPage::onTreeSelectionChanged() {
@@ -364,7 +363,9 @@ std::optional<std::string> CDialogEditPage::askName(const char* promptKey) {
 }
 
 bool CDialogEditPage::succeeded(const LibraryResult& result) {
-    if (!result.ok()) {
+    if (result.messageKey == macro_msg::kInUseBy) {
+        showMessage(uiText(macro_msg::kInUseBy).arg(QString::fromStdString(profileList(result.profiles))));
+    } else if (!result.ok()) {
         showMessageKey(result.messageKey.c_str());
     }
     return result.ok();
@@ -472,8 +473,15 @@ void CDialogEditPage::OnBnClickedButtonImport() {
     }
     QTreeWidgetItem* parentItem = selectedFolderItem();
     const fs::path folder = m_library.importFolder(selectedPath());
-    const LibraryResult imported =
-        m_library.importFile(folder, fs::path(chooser.selectedFiles().constFirst().toStdString()));
+    const fs::path source(chooser.selectedFiles().constFirst().toStdString());
+    LibraryResult imported = m_library.importFile(folder, source);
+    if (imported.messageKey == macro_msg::kReplaceImport) {
+        // Cancel keeps the macro that is there.
+        if (!askYesNo(macro_msg::kReplaceImport)) {
+            return;
+        }
+        imported = m_library.importFile(folder, source, true);
+    }
     if (!succeeded(imported)) {
         return;
     }
@@ -575,8 +583,8 @@ bool CDialogEditPage::chooseRepeat(MacroLoopMode mode) {
     m_countRange->setVisible(count);
     m_macro.loopMode = mode;
     if (count) {
-        m_macro.loopCount =
-            static_cast<std::uint16_t>(std::clamp(m_countEdit->text().toInt(), 1, kMaxLoopCount));
+        m_macro.loopCount = typedCount();
+        m_countEdit->setText(QString::number(m_macro.loopCount));
     }
     return shownIsSelected();
 }
@@ -595,16 +603,17 @@ void CDialogEditPage::OnBnClickedRadioLoopCount() {
 
 void CDialogEditPage::OnEnChangeEditLoopCount() {
     const QString text = m_countEdit->text();
+    if (text.isEmpty()) {
+        // Cleared to type another number: nothing is taken until a digit comes or the edit is left.
+        return;
+    }
     bool number = false;
     const int value = text.toInt(&number);
     int count = value;
-    if (text.isEmpty()) {
+    if (!number || value < 1 || value > kMaxLoopCount) {
         count = 1;
         m_countEdit->setText(QStringLiteral("1"));
-    } else if (!number || value < 1 || value > kMaxLoopCount) {
-        count = 1;
-        m_countEdit->setText(QStringLiteral("1"));
-        showMessage(QString::fromLatin1(kCountRangeMessage));
+        showMessageKey(kCountRangeKey);
     }
     // The count shown is the count stored: a corrected entry stores 1.
     if (shownIsSelected()) {
@@ -612,6 +621,21 @@ void CDialogEditPage::OnEnChangeEditLoopCount() {
         m_macro.loopMode = MacroLoopMode::Count;
         save("CDialogEditPage::OnEnChangeEditLoopCount");
     }
+}
+
+void CDialogEditPage::OnEnKillfocusEditLoopCount() {
+    if (m_countEdit->text().isEmpty()) {
+        m_countEdit->setText(QString::number(typedCount()));
+    }
+}
+
+std::uint16_t CDialogEditPage::typedCount() const {
+    bool number = false;
+    const int value = m_countEdit->text().toInt(&number);
+    if (number && value >= 1 && value <= kMaxLoopCount) {
+        return static_cast<std::uint16_t>(value);
+    }
+    return std::max<std::uint16_t>(m_macro.loopCount, 1);
 }
 
 void CDialogEditPage::OnCbnDropdownComboEventList() {
@@ -733,21 +757,30 @@ void CDialogEditPage::OnMessageDelKey() {
 }
 
 bool CDialogEditPage::keyListMouse(QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick && isRecording()) {
+    const auto type = event->type();
+    if (type == QEvent::MouseButtonDblClick && isRecording()) {
         return true;
     }
-    if (event->type() != QEvent::MouseButtonPress) {
-        return false;
+    if (type == QEvent::ContextMenu) {
+        // The menu belongs to the right-button press and opens once, there.
+        return true;
     }
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::RightButton && m_keyList->currentRow() >= 0 && !isRecording()) {
-        quillLib::CQuillMenu menu(this);
-        menu.setItemSize(kMenuItemSize);
-        menu.addItem(CmdChangeKey, uiText("qx_macro_msg7"));
-        menu.addItem(CmdDeleteKey, uiText("qx_macro_msg10"));
-        runCommand(chooseFromMenu(menu, mouse->globalPosition().toPoint()));
+    if (type != QEvent::MouseButtonPress || mouse->button() != Qt::RightButton || isRecording()) {
+        return false;
     }
-    return false;
+    // The menu acts on the line under the pointer: it becomes the selected line first.
+    QListWidgetItem* line = m_keyList->itemAt(mouse->position().toPoint());
+    if (line == nullptr) {
+        return true;
+    }
+    m_keyList->setCurrentItem(line);
+    quillLib::CQuillMenu menu(this);
+    menu.setItemSize(kMenuItemSize);
+    menu.addItem(CmdChangeKey, uiText("qx_macro_msg7"));
+    menu.addItem(CmdDeleteKey, uiText("qx_macro_msg10"));
+    runCommand(chooseFromMenu(menu, mouse->globalPosition().toPoint()));
+    return true;
 }
 
 bool CDialogEditPage::eventFilter(QObject* watched, QEvent* event) {
@@ -789,7 +822,7 @@ void CDialogEditPage::startRecording() {
         return;
     }
     const bool count = m_loopCount->isChecked();
-    const auto loopCount = count ? static_cast<std::uint16_t>(m_countEdit->text().toInt()) : std::uint16_t{0};
+    const std::uint16_t loopCount = count ? typedCount() : std::uint16_t{0};
     m_record->setText(uiText("qx_macro_stop"));
     m_record->setDisplayMode(1);
     m_record->setDisplayState(quillLib::CQuillButtonBase::Pressed);
@@ -866,6 +899,13 @@ void CDialogEditPage::showMessage(const QString& text) {
 
 void CDialogEditPage::showMessageKey(const char* key) {
     showMessage(uiText(key));
+}
+
+bool CDialogEditPage::askYesNo(const char* key) {
+    CDialogMessagebox box(this);
+    box.setMessage(uiText(key), CDialogMessagebox::kQuestion);
+    box.setScreenArea(screenArea(kDesignSize));
+    return ModalRunner::run(box) == QDialog::Accepted;
 }
 
 std::optional<QString> CDialogEditPage::ask(const char* promptKey, bool keyMode) {

@@ -74,14 +74,18 @@ public:
     };
 
     static constexpr QSize kDesignSize{724, 446};
-    /// Text shown when a typed repeat count is outside 1..65535.
-    static constexpr const char* kCountRangeMessage = "times range:1-65535";
+    /// Language key of the message shown when a typed repeat count is outside 1..65535.
+    static constexpr const char* kCountRangeKey = "qx_macro_countrange";
 
     /// Shows a popup menu at a global position and returns the chosen command, 0 for none.
     using MenuChooser = std::function<int(quillLib::CQuillMenu& menu, const QPoint& globalPos)>;
 
-    /// `profile` (may be null) marks the macros in use; it must outlive the dialog.
+    /// `profile` (may be null) marks the macros in use, read only; it must outlive the dialog.
     CDialogEditPage(std::filesystem::path macroRoot, const ProfileConfig* profile, LOGGER::CLogger& logger,
+                    QWidget* parent = nullptr);
+    /// The bindings of every profile protect their macros and follow renames; the store behind
+    /// them must outlive the dialog.
+    CDialogEditPage(std::filesystem::path macroRoot, MacroBindings bindings, LOGGER::CLogger& logger,
                     QWidget* parent = nullptr);
     ~CDialogEditPage() override;
 
@@ -106,6 +110,8 @@ public:
     void OnBnClickedRadioLoopStop();
     void OnBnClickedRadioLoopCount();
     void OnEnChangeEditLoopCount();
+    /// The count edit was left: an empty one shows the stored count again.
+    void OnEnKillfocusEditLoopCount();
     void OnCbnDropdownComboEventList();
     void OnCbnSelchangeComboEventList(int kind);
     void OnLbnDblclkList2();
@@ -163,6 +169,8 @@ private:
     bool shownIsSelected();
     void save(const char* handler);
     bool keyListMouse(QEvent* event);
+    /// The repeat count the edit holds, or the stored one while the edit is empty.
+    std::uint16_t typedCount() const;
     void changeSelectedEvent(const char* handler);
 
     // Recording.
@@ -177,6 +185,8 @@ private:
     // Prompts and messages.
     void showMessage(const QString& text);
     void showMessageKey(const char* key);
+    /// Shows the question; true on OK.
+    bool askYesNo(const char* key);
     /// Runs the input box; the answer on OK, nothing on Cancel.
     std::optional<QString> ask(const char* promptKey, bool keyMode);
     int chooseFromMenu(quillLib::CQuillMenu& menu, const QPoint& globalPos);
@@ -184,7 +194,6 @@ private:
     std::optional<std::string> askName(const char* promptKey);
 
     std::filesystem::path m_macroRoot;
-    const ProfileConfig* m_profile;
     LOGGER::CLogger& m_logger;
     MacroLibrary m_library;
     MenuChooser m_menuChooser;

@@ -6,11 +6,13 @@
 // hands back the item the tree gains or changes. Nothing here throws, and nothing is created,
 // renamed or deleted outside the library's root folder.
 
+#include "macro/MacroBindings.h"
 #include "macro/MacroListing.h"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx {
 
@@ -19,6 +21,12 @@ inline constexpr const char* kSelectMacro = "qx_macro_msg1";
 inline constexpr const char* kSelectFolder = "qx_macro_msg2";
 inline constexpr const char* kMacroExists = "qx_macro_msg8";
 inline constexpr const char* kInUse = "qx_macro_msg18";
+/// In use, naming the profiles that bind it ("%1" is the list of their numbers).
+inline constexpr const char* kInUseBy = "qx_macro_inuse_by";
+/// Import: a macro of that file name is there; the user is asked before it is replaced.
+inline constexpr const char* kReplaceImport = "qx_macro_replace";
+/// A binding would no longer fit a profile's slot after a rename.
+inline constexpr const char* kPathTooLong = "qx_macro_pathlong";
 inline constexpr const char* kFolderExists = "qx_adv_str34";
 /// A typed name that would leave its folder: ".", "..", or one holding "/" or a NUL byte.
 inline constexpr const char* kBadName = "qx_macro_badname";
@@ -41,6 +49,8 @@ struct LibraryResult {
     /// The new, renamed or imported entry. For the checks before a prompt: `path` is the folder the
     /// operation works in, or the selected entry.
     MacroTreeItem item;
+    /// For an entry in use: the profiles that bind it (1..3; 0 for the current profile alone).
+    std::vector<int> profiles;
 
     bool ok() const { return messageKey.empty(); }
 };
@@ -48,14 +58,21 @@ struct LibraryResult {
 class MacroLibrary {
 public:
     /// `profileSlots`, when given, are the current profile's macro slots; they must outlive the
-    /// object.
+    /// object. An entry they bind can be neither deleted nor renamed.
     MacroLibrary(std::filesystem::path root, const MacroSlots* profileSlots);
+    /// The profiles' bindings protect what they bind from deletion and follow renames.
+    MacroLibrary(std::filesystem::path root, MacroBindings bindings);
+
+    const MacroBindings& bindings() const { return m_bindings; }
 
     const std::filesystem::path& root() const { return m_root; }
 
     /// New folder / new macro, before asking for a name: the selected folder, or the root when
     /// nothing (an empty path) is selected. A selected macro is refused.
     LibraryResult parentForNew(const std::filesystem::path& selected) const;
+    /// Names are taken without the blanks around them. A name the tree would show twice in the
+    /// folder (an entry whose name without its extension is the same) is refused like an existing
+    /// one.
     LibraryResult newFolder(const std::filesystem::path& parent, std::string_view name) const;
     /// Creates `name` + ".qx" empty; an entry of that name, of whatever kind, is never touched.
     LibraryResult newMacro(const std::filesystem::path& parent, std::string_view name) const;
@@ -66,14 +83,19 @@ public:
     /// Rename, before asking for the new name.
     LibraryResult checkRename(const std::filesystem::path& selected) const;
     /// A macro always gets ".qx" after the new name; a folder the name alone. An existing entry of
-    /// the new name is never replaced.
-    LibraryResult rename(const std::filesystem::path& selected, std::string_view newName) const;
+    /// the new name is never replaced; the name rules of newMacro hold. The profiles that bind the
+    /// entry (or macros in the folder) are rewritten to the new path; when that cannot be stored
+    /// the rename is undone.
+    LibraryResult rename(const std::filesystem::path& selected, std::string_view newName);
 
     /// The folder an import goes to: the selected folder, otherwise the root.
     std::filesystem::path importFolder(const std::filesystem::path& selected) const;
-    /// Copies a plain file into the folder under its own name, replacing a file of that name; a
-    /// failed copy is tried once more.
-    LibraryResult importFile(const std::filesystem::path& folder, const std::filesystem::path& source) const;
+    /// Copies a plain file into the folder under its own name; a failed copy is tried once more.
+    /// A file of that name is replaced only with `replace`; without it the answer is kReplaceImport
+    /// (ask the user, then import again). Another entry the tree would show under the same name is
+    /// refused as for newMacro.
+    LibraryResult importFile(const std::filesystem::path& folder, const std::filesystem::path& source,
+                             bool replace = false) const;
 
     /// Export, before asking for the target: a macro must be selected.
     LibraryResult checkExport(const std::filesystem::path& selected) const;
@@ -85,11 +107,17 @@ private:
     /// An entry strictly below the root.
     bool inLibrary(const std::filesystem::path& path) const;
 
+    /// The refusal of an entry some profile binds, or nothing (an ok result) when none does.
+    LibraryResult inUse(const std::filesystem::path& path) const;
+
     std::filesystem::path m_root;
-    const MacroSlots* m_slots;
+    MacroBindings m_bindings;
 };
 
 /// A typed name that stays inside its folder: not empty, not "." or "..", no "/" and no NUL byte.
 bool isSafeEntryName(std::string_view name);
+
+/// A typed name without the blanks around it (spaces, tabs, the ideographic space).
+std::string trimmedEntryName(std::string_view name);
 
 } // namespace qx

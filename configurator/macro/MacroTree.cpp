@@ -6,6 +6,8 @@
 #include "macro/MacroFolders.h"
 #include "macro/MacroTreeWidgetItem.h"
 
+#include <QTreeWidgetItemIterator>
+
 namespace qx {
 
 namespace {
@@ -73,6 +75,17 @@ bool setMacroTreeItem(QTreeWidgetItem* item, MacroTreeItem data) {
 QTreeWidgetItem* insertMacroTreeItem(quillLib::CQuillTreeCtrl& tree, QTreeWidgetItem* parent,
                                      MacroTreeItem data, MacroImage image) {
     return tree.insertItem(new MacroTreeWidgetItem(std::move(data)), parent, static_cast<int>(image));
+}
+
+QTreeWidgetItem* findMacroTreeItem(const quillLib::CQuillTreeCtrl& tree, const std::filesystem::path& path) {
+    // The iterator walks a tree it does not change.
+    for (QTreeWidgetItemIterator it(const_cast<quillLib::CQuillTreeCtrl*>(&tree)); *it != nullptr; ++it) {
+        const MacroTreeItem* entry = macroTreeItem(*it);
+        if (entry != nullptr && entry->path == path) {
+            return *it;
+        }
+    }
+    return nullptr;
 }
 
 std::filesystem::path selectedMacroPath(const quillLib::CQuillTreeCtrl& tree) {

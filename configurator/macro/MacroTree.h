@@ -36,6 +36,9 @@ bool setMacroTreeItem(QTreeWidgetItem* item, MacroTreeItem data);
 QTreeWidgetItem* insertMacroTreeItem(quillLib::CQuillTreeCtrl& tree, QTreeWidgetItem* parent,
                                      MacroTreeItem data, MacroImage image);
 
+/// The item whose data names `path`; null when none does.
+QTreeWidgetItem* findMacroTreeItem(const quillLib::CQuillTreeCtrl& tree, const std::filesystem::path& path);
+
 /// The selected item's path when it is not a folder; empty with no selection or no item data.
 std::filesystem::path selectedMacroPath(const quillLib::CQuillTreeCtrl& tree);
 /// The selected item's path when it is a folder; empty otherwise.

@@ -500,7 +500,7 @@ void CQXKeyboardDriverDlg::switchLanguage(int language) {
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedMacroEditor() {
-    CDialogEditPage editor(macroFolder(), &m_store.current(), m_context.loader.log(), this);
+    CDialogEditPage editor(macroFolder(), MacroBindings(m_store), m_context.loader.log(), this);
     ModalRunner::run(editor);
 }
 
@@ -579,7 +579,8 @@ bool CQXKeyboardDriverDlg::ask(const char* textKey, unsigned buttonSet) {
 void CQXKeyboardDriverDlg::OnBnClickedLightColour() {
     std::uint32_t colour = 0;
     int preset = -1;
-    if (!pickColour(m_lightSwatch, false, colour, preset) || preset < 0) {
+    // The board opens on the colour the swatch shows.
+    if (!pickColour(m_lightColourButton->fillColour(), false, colour, preset) || preset < 0) {
         return;
     }
     LightSettings& light = m_store.current().light;

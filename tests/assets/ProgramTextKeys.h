@@ -50,7 +50,9 @@ inline const std::vector<std::string> kSingleKeys = {
     // Macro editor: a typed delay that is not a whole number of 1..32767 ms.
     "qx_macro_baddelay",
     // Key-function dialog: a macro path too long for a profile's slot.
-    "qx_macro_pathlong"};
+    "qx_macro_pathlong",
+    // Macro library: the repeat count's range, a macro bound in other profiles, replacing on import.
+    "qx_macro_countrange", "qx_macro_inuse_by", "qx_macro_replace"};
 
 // Every key, each once.
 inline std::vector<std::string> allProgramKeys() {

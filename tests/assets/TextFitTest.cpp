@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Face { Dialog, DialogButton, MultimediaList, Menu };
+enum class Face { Dialog, DialogButton, MultimediaList, Menu, Message };
 
 QFont fontOf(Face face) {
     switch (face) {
@@ -25,6 +25,8 @@ QFont fontOf(Face face) {
         return quillLib::pointFont(QStringLiteral("微软雅黑"), 8.5);
     case Face::Menu:
         return quillLib::pointFont(QStringLiteral("华文细黑"), 10);
+    case Face::Message:
+        return quillLib::pointFont(QStringLiteral("微软雅黑"), 9.5);
     }
     return {};
 }
@@ -34,6 +36,7 @@ struct Room {
     int width; ///< pixels the control leaves for the text
     Face face;
     const char* suffix = ""; ///< what the program appends to the text
+    const char* arg = "";    ///< what the program puts for "%1", the longest it can be
 };
 
 // Check boxes and radio buttons lose a square of their height and a 3 or 2 pixel gap.
@@ -85,6 +88,15 @@ const std::vector<Room> kRooms = {
     {"qx_adv_str28", 120, Face::Menu},
     {"qx_macro_msg7", 120, Face::Menu},
     {"qx_macro_msg10", 120, Face::Menu},
+    // Messages of the macro library and editor, on the message box's one line of 420 pixels.
+    {"qx_macro_badname", 420, Face::Message},
+    {"qx_macro_failed", 420, Face::Message},
+    {"qx_macro_msg8", 420, Face::Message},
+    {"qx_macro_baddelay", 420, Face::Message},
+    {"qx_macro_pathlong", 420, Face::Message},
+    {"qx_macro_countrange", 420, Face::Message},
+    {"qx_macro_inuse_by", 420, Face::Message, "", "1, 2, 3"},
+    {"qx_macro_replace", 420, Face::Message},
 };
 
 class TextFit : public ::testing::TestWithParam<const char*> {};
@@ -95,8 +107,9 @@ TEST_P(TextFit, EveryTextFitsItsControl) {
     CSimpleIniA ini(true);
     ASSERT_EQ(ini.LoadFile(path.c_str()), SI_OK);
     for (const Room& room : kRooms) {
-        const QString text =
+        QString text =
             QString::fromUtf8(ini.GetValue("Language", room.key, "")) + QString::fromLatin1(room.suffix);
+        text.replace(QStringLiteral("%1"), QString::fromLatin1(room.arg));
         const int width = QFontMetrics(fontOf(room.face)).horizontalAdvance(text);
         EXPECT_LE(width, room.width) << room.key << " \"" << text.toStdString() << "\" is " << width
                                      << " pixels wide";

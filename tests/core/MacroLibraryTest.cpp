@@ -3,6 +3,7 @@
 #include "MacroLibraryFixture.h"
 #include "Unprivileged.h"
 #include "macro/MacroFolders.h"
+#include "mainwnd/ProfileStore.h"
 
 #include <chrono>
 #include <functional>
@@ -133,6 +134,35 @@ const RefusalCase kRefusals[] = {
          return t.library.importFile(t.root, t.outside / "clash.xq");
      },
      macro_msg::kFailed},
+    // A name the tree would show twice in one folder, even when the file names differ.
+    {"new macro shown like an imported one", [](auto& t) { return t.library.newMacro(t.root, "old"); },
+     macro_msg::kMacroExists},
+    {"new macro equal to one after trimming",
+     [](auto& t) { return t.library.newMacro(t.at("office"), " notes\t"); }, macro_msg::kMacroExists},
+    {"new folder shown like an existing one",
+     [](auto& t) {
+         fs::create_directory(t.at("work.v1"));
+         return t.library.newFolder(t.root, "work ");
+     },
+     macro_msg::kFolderExists},
+    {"rename onto the shown name of another macro",
+     [](auto& t) {
+         writeText(t.at("cp.xq"), "cp");
+         return t.library.rename(t.at("old.xq"), "cp");
+     },
+     macro_msg::kMacroExists},
+    {"import beside a macro shown under the same name",
+     [](auto& t) {
+         writeText(t.outside / "old.qx", "other");
+         return t.library.importFile(t.root, t.outside / "old.qx");
+     },
+     macro_msg::kMacroExists},
+    {"import over a macro of that file name asks first",
+     [](auto& t) {
+         writeText(t.outside / "old.xq", "newer");
+         return t.library.importFile(t.root, t.outside / "old.xq");
+     },
+     macro_msg::kReplaceImport},
     {"export a FIFO",
      [](auto& t) {
          ::mkfifo(t.at("pipe.qx").c_str(), 0644);
@@ -194,6 +224,20 @@ TEST_F(MacroLibraryTest, NewFolderAndNewMacroGoIntoTheSelectedFolderOrTheRoot) {
     EXPECT_EQ(fs::file_size(at("new.v2.qx")), 0u);
 }
 
+TEST_F(MacroLibraryTest, NamesAreTakenWithoutTheBlanksAroundThem) {
+    const LibraryResult macro = library.newMacro(root, "  copy paste\t");
+    ASSERT_TRUE(macro.ok()) << macro.messageKey;
+    EXPECT_EQ(macro.item.path, at("copy paste.qx"));
+    EXPECT_EQ(macro.item.name, "copy paste");
+    const LibraryResult folder = library.newFolder(root, "\xE3\x80\x80文件夹\xE3\x80\x80");
+    ASSERT_TRUE(folder.ok()) << folder.messageKey;
+    EXPECT_TRUE(isFolder(at("文件夹")));
+    const LibraryResult renamed = library.rename(at("office/notes.qx"), " memo ");
+    ASSERT_TRUE(renamed.ok()) << renamed.messageKey;
+    EXPECT_EQ(readText(at("office/memo.qx")), "notes");
+    EXPECT_EQ(library.newMacro(root, "   ").messageKey, macro_msg::kBadName);
+}
+
 // An unprivileged owner, as the file's mode 0 binds every user but root.
 TEST_F(MacroLibraryTest, NewMacroNeverTouchesAFileOfThatName) {
     writeText(at("locked.qx"), "keep me");
@@ -239,7 +283,7 @@ TEST_F(MacroLibraryTest, DeleteMacroRemovesTheFileOrTheLinkButNotItsTarget) {
     EXPECT_EQ(readText(outside / "keep.qx"), "outside");
 }
 
-TEST_F(MacroLibraryTest, ImportKeepsTheFileNameAndTwiceOverwritesTheCopy) {
+TEST_F(MacroLibraryTest, ImportKeepsTheFileNameAndReplacesACopyOnlyWhenTold) {
     writeText(outside / "shared.v1.xq", "first");
     EXPECT_EQ(library.importFolder(at("office/notes.qx")), root) << "a macro selected imports into the root";
     EXPECT_EQ(library.importFolder(at("office")), at("office"));
@@ -248,7 +292,11 @@ TEST_F(MacroLibraryTest, ImportKeepsTheFileNameAndTwiceOverwritesTheCopy) {
     EXPECT_EQ(once.item.path, at("office/shared.v1.xq"));
     EXPECT_EQ(once.item.name, "shared.v1");
     writeText(outside / "shared.v1.xq", "second");
-    const LibraryResult twice = library.importFile(at("office"), outside / "shared.v1.xq");
+    const LibraryResult asked = library.importFile(at("office"), outside / "shared.v1.xq");
+    EXPECT_EQ(asked.messageKey, macro_msg::kReplaceImport);
+    EXPECT_EQ(asked.item.path, once.item.path);
+    EXPECT_EQ(readText(at("office/shared.v1.xq")), "first");
+    const LibraryResult twice = library.importFile(at("office"), outside / "shared.v1.xq", true);
     ASSERT_TRUE(twice.ok()) << twice.messageKey;
     EXPECT_EQ(twice.item.path, once.item.path);
     EXPECT_EQ(readText(at("office/shared.v1.xq")), "second");
@@ -257,7 +305,7 @@ TEST_F(MacroLibraryTest, ImportKeepsTheFileNameAndTwiceOverwritesTheCopy) {
 TEST_F(MacroLibraryTest, ImportReplacesALinkInTheLibraryInsteadOfWritingThroughIt) {
     fs::create_symlink(outside / "keep.qx", at("keep.qx"));
     writeText(temp.path() / "keep.qx", "imported");
-    ASSERT_TRUE(library.importFile(root, temp.path() / "keep.qx").ok());
+    ASSERT_TRUE(library.importFile(root, temp.path() / "keep.qx", true).ok());
     EXPECT_FALSE(fs::is_symlink(at("keep.qx")));
     EXPECT_EQ(readText(at("keep.qx")), "imported");
     EXPECT_EQ(readText(outside / "keep.qx"), "outside");
@@ -280,6 +328,79 @@ TEST_F(MacroLibraryTest, ExportOverwritesTheChosenFile) {
     EXPECT_TRUE(library.checkExport(at("office/notes.qx")).ok());
     ASSERT_TRUE(library.exportFile(at("office/notes.qx"), outside / kExportDefaultName).ok());
     EXPECT_EQ(readText(outside / kExportDefaultName), "notes");
+}
+
+// --- Macros bound in the profiles -----------------------------------------------------------------
+
+/// A store whose profiles 2 and 3 bind games/m1.qx (profile 3 in its second slot); profile 1,
+/// the current one, binds nothing.
+class BoundMacroTest : public MacroLibraryFixture {
+public:
+    BoundMacroTest() {
+        file("games/m1.qx", "m1");
+        file("office/notes.qx", "notes");
+        bindIn(2, {at("games/m1.qx")});
+        bindIn(3, {at("office/notes.qx"), at("games/m1.qx")});
+        store.selectProfile(1);
+    }
+    fs::path at(const std::string& relative) const { return root / relative; }
+    void bindIn(int profile, const std::vector<fs::path>& macros) {
+        store.selectProfile(profile);
+        for (const fs::path& macro : macros) {
+            store.bindMacro(macro.native());
+        }
+    }
+    /// Slot `slot` of `profile` as the store file holds it.
+    static std::string storedPath(const fs::path& storeFile, int profile, int slot) {
+        ProfileStore reread(storeFile);
+        reread.readStore();
+        return std::string(reread.record(profile).macroSlots[static_cast<std::size_t>(slot)].pathView());
+    }
+
+    ProfileStore store{ProfileStore::fileIn(temp.path())};
+    MacroLibrary library{root, MacroBindings(store)};
+};
+
+TEST_F(BoundMacroTest, DeletingWhatAnyProfileBindsIsRefusedNamingTheProfiles) {
+    const auto before = disk();
+    for (const LibraryResult& refused :
+         {library.deleteMacro(at("games/m1.qx")), library.deleteFolder(at("games"))}) {
+        EXPECT_EQ(refused.messageKey, macro_msg::kInUseBy);
+        EXPECT_EQ(refused.profiles, (std::vector<int>{2, 3}));
+    }
+    EXPECT_EQ(profileList({2, 3}), "2, 3");
+    EXPECT_EQ(library.deleteMacro(at("office/notes.qx")).profiles, std::vector<int>{3});
+    EXPECT_EQ(disk(), before);
+}
+
+TEST_F(BoundMacroTest, RenameRewritesTheBindingsOfEveryProfileInTheStoreFile) {
+    const LibraryResult macro = library.rename(at("games/m1.qx"), "m2");
+    ASSERT_TRUE(macro.ok()) << macro.messageKey;
+    EXPECT_EQ(readText(at("games/m2.qx")), "m1");
+    EXPECT_EQ(storedPath(store.file(), 2, 0), at("games/m2.qx").native());
+    EXPECT_EQ(storedPath(store.file(), 3, 1), at("games/m2.qx").native());
+    EXPECT_EQ(storedPath(store.file(), 3, 0), at("office/notes.qx").native()) << "another macro's slot";
+
+    const LibraryResult folder = library.rename(at("games"), "play");
+    ASSERT_TRUE(folder.ok()) << folder.messageKey;
+    EXPECT_EQ(storedPath(store.file(), 2, 0), at("play/m2.qx").native());
+    EXPECT_EQ(storedPath(store.file(), 3, 1), at("play/m2.qx").native());
+}
+
+TEST_F(BoundMacroTest, RenameIsUndoneWhenTheBindingsCannotFollow) {
+    // A store kept in a folder that does not exist cannot be written.
+    ProfileStore unwritable(temp.path() / "missing" / ProfileStore::kFileName);
+    unwritable.record(2) = store.record(2);
+    MacroLibrary stuck(root, MacroBindings(unwritable));
+    const auto before = disk();
+    EXPECT_EQ(stuck.rename(at("games/m1.qx"), "m2").messageKey, macro_msg::kFailed);
+    EXPECT_EQ(unwritable.record(2).macroSlots[0].pathView(), at("games/m1.qx").native());
+    EXPECT_EQ(disk(), before);
+
+    // A new folder name that makes a bound path too long for a slot.
+    EXPECT_EQ(library.rename(at("games"), std::string(240, 'g')).messageKey, macro_msg::kPathTooLong);
+    EXPECT_EQ(store.record(2).macroSlots[0].pathView(), at("games/m1.qx").native());
+    EXPECT_EQ(disk(), before);
 }
 
 // --- Deleting folders ----------------------------------------------------------------------------

@@ -310,18 +310,48 @@ private slots:
         QCOMPARE(board.currentColour(), ColorRef(0x00123456));
     }
 
-    void colourBoardIgnoresTypedValues() {
+    void colourBoardTakesTypedValues_data() {
+        QTest::addColumn<bool>("allowCustom");
+        QTest::addColumn<QStringList>("typed"); // into R, G, B
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<ColorRef>("colour");
+        QTest::newRow("255 0 0") << true << QStringList{"255", "0", "0"} << QStringList{"255", "0", "0"}
+                                 << ColorRef(0x000000FF);
+        QTest::newRow("one value") << true << QStringList{"", "200", ""} << QStringList{"48", "200", "16"}
+                                   << ColorRef(0x0010C830);
+        // The digit that would pass 255 is not taken: "256" stays at 25.
+        QTest::newRow("out of range")
+            << true << QStringList{"256", "", ""} << QStringList{"25", "32", "16"} << ColorRef(0x00102019);
+        QTest::newRow("read only without custom colours")
+            << false << QStringList{"255", "0", "0"} << QStringList{"48", "32", "16"} << ColorRef(0x00102030);
+    }
+    void colourBoardTakesTypedValues() {
+        QFETCH(bool, allowCustom);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, shown);
+        QFETCH(ColorRef, colour);
         CDialogColorBoard board;
+        board.setAllowCustom(allowCustom);
         board.setCurrentColour(0x00102030);
-        const int ended = runWith<CDialogColorBoard>(board, [](CDialogColorBoard& d) {
-            auto* red = control<quillLib::CQuillEditEx>(d, 1018);
-            red->selectAll();
-            QTest::keyClicks(red, QStringLiteral("200"));
-            QCOMPARE(red->text(), QStringLiteral("200"));
+        const int ended = runWith<CDialogColorBoard>(board, [&](CDialogColorBoard& d) {
+            for (int i = 0; i < 3; ++i) {
+                auto* edit = control<quillLib::CQuillEditEx>(d, CDialogColorBoard::IdRedValue + i);
+                QCOMPARE(edit->isReadOnly(), !allowCustom);
+                if (!typed[i].isEmpty()) {
+                    edit->selectAll();
+                    QTest::keyClicks(edit, typed[i]);
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(control<quillLib::CQuillEditEx>(d, CDialogColorBoard::IdRedValue + i)->text(),
+                         shown[i]);
+            }
+            QCOMPARE(control<quillLib::CQuillButton>(d, CDialogColorBoard::IdSwatch)->fillColour(), colour);
             click(button(d, CDialogColorBoard::IdOk));
         });
         QCOMPARE(ended, int(QDialog::Accepted));
-        QCOMPARE(board.currentColour(), ColorRef(0x00102030));
+        QCOMPARE(board.currentColour(), colour);
+        QCOMPARE(board.presetIndex(), -1);
     }
 
     // --- ModalRunner -----------------------------------------------------------------------------

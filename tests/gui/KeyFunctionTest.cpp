@@ -32,6 +32,8 @@ namespace {
 constexpr std::uint32_t kXkbOffset = 8;
 /// Marks a key of a press list as an auto-repeated press.
 constexpr int kRepeat = 0x10000;
+/// Marks a key of a press list as a release.
+constexpr int kUp = 0x20000;
 /// Key number of A; any key would do.
 constexpr int kKeyA = 52;
 const QSize kFullHd(1920, 1040);
@@ -41,12 +43,12 @@ QString editText(CDialogCurKeyFun& d) {
 }
 
 /// Key presses as X11 and Wayland deliver them (hardware code = evdev code + 8), sent to whatever
-/// has the focus in the dialog. kRepeat marks an auto-repeated press.
+/// has the focus in the dialog. kRepeat marks an auto-repeated press, kUp a release.
 void pressKeys(CDialogCurKeyFun& d, const QList<int>& keys) {
     for (int key : keys) {
-        const auto evdev = static_cast<std::uint32_t>(key & ~kRepeat);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, evdev + kXkbOffset, 0, 0,
-                        QString(), (key & kRepeat) != 0);
+        const auto evdev = static_cast<std::uint32_t>(key & ~(kRepeat | kUp));
+        QKeyEvent press((key & kUp) != 0 ? QEvent::KeyRelease : QEvent::KeyPress, Qt::Key_unknown,
+                        Qt::NoModifier, evdev + kXkbOffset, 0, 0, QString(), (key & kRepeat) != 0);
         QWidget* target = d.focusWidget() != nullptr ? d.focusWidget() : &d;
         QApplication::sendEvent(target, &press);
     }
@@ -205,12 +207,26 @@ private slots:
                                 << 0x04E0;
         QTest::newRow("two modifiers")
             << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT} << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT} << 0xE2E0;
-        // After a modifier and its key the next press starts over from the modifier ...
+        // The combination is what is held at the last press: the plain key pressed last goes with
+        // the modifiers ...
         QTest::newRow("Ctrl A, then B")
-            << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_B} << QList<int>{KEY_LEFTCTRL} << 0x00E0;
-        // ... and the key after that forms a new combination with it.
+            << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_B} << QList<int>{KEY_LEFTCTRL, KEY_B} << 0x05E0;
         QTest::newRow("Ctrl A, B, C")
             << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_B, KEY_C} << QList<int>{KEY_LEFTCTRL, KEY_C} << 0x06E0;
+        // ... and a released key is no part of the next combination.
+        QTest::newRow("Ctrl K released, then J")
+            << QList<int>{KEY_LEFTCTRL, KEY_K, KEY_K | kUp, KEY_LEFTCTRL | kUp, KEY_J} << QList<int>{KEY_J}
+            << 0x000D;
+        QTest::newRow("Ctrl K, K again") << QList<int>{KEY_LEFTCTRL, KEY_K, KEY_K | kUp, KEY_K}
+                                         << QList<int>{KEY_LEFTCTRL, KEY_K} << 0x0EE0;
+        QTest::newRow("Ctrl released before A")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTCTRL | kUp, KEY_A} << QList<int>{KEY_A} << 0x0004;
+        QTest::newRow("Shift released from Ctrl Shift")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTSHIFT | kUp, KEY_A}
+            << QList<int>{KEY_LEFTCTRL, KEY_A} << 0x04E0;
+        QTest::newRow("releases keep what was captured")
+            << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_A | kUp, KEY_LEFTCTRL | kUp}
+            << QList<int>{KEY_LEFTCTRL, KEY_A} << 0x04E0;
         QTest::newRow("the first modifier again")
             << QList<int>{KEY_LEFTCTRL, KEY_LEFTCTRL} << QList<int>{KEY_LEFTCTRL} << 0x00E0;
         QTest::newRow("held Ctrl") << QList<int>{KEY_LEFTCTRL, KEY_LEFTCTRL | kRepeat, KEY_LEFTCTRL | kRepeat}
@@ -222,8 +238,9 @@ private slots:
             << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT, KEY_END} << 0x4DD3;
         QTest::newRow("A B") << QList<int>{KEY_A, KEY_B} << QList<int>{KEY_A, KEY_B} << 0x0504;
         QTest::newRow("A B C") << QList<int>{KEY_A, KEY_B, KEY_C} << QList<int>{KEY_A, KEY_C} << 0x0604;
-        QTest::newRow("no modifier after a plain key")
-            << QList<int>{KEY_A, KEY_LEFTCTRL, KEY_LEFTMETA} << QList<int>{KEY_A} << 0x0004;
+        QTest::newRow("modifiers pressed while a key is held go first")
+            << QList<int>{KEY_A, KEY_LEFTCTRL, KEY_LEFTMETA} << QList<int>{KEY_LEFTCTRL, KEY_LEFTMETA, KEY_A}
+            << 0x04D5;
         QTest::newRow("held key is one press")
             << QList<int>{KEY_A, KEY_A | kRepeat, KEY_A | kRepeat} << QList<int>{KEY_A} << 0x0004;
         QTest::newRow("held key after Ctrl")
@@ -327,6 +344,59 @@ private slots:
             QTRY_VERIFY(!edit->band().isEmpty());
             QCOMPARE(edit->topMargin(), (edit->height() - edit->fontMetrics().height()) / 2 - 1);
         });
+    }
+
+    // --- Opening on the key's function ------------------------------------------------------------
+
+    void opensOnTheKeysFunction_data() {
+        QTest::addColumn<int>("assignment");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("shown"); // edit text, selected macro, or multimedia row
+        QTest::newRow("own function") << 0 << int(KeyFunctionMode::None) << QString();
+        QTest::newRow("one key") << 0x0004 << int(KeyFunctionMode::Combination) << namesOf({KEY_A});
+        QTest::newRow("Ctrl A") << 0x04E0 << int(KeyFunctionMode::Combination)
+                                << namesOf({KEY_LEFTCTRL, KEY_A});
+        QTest::newRow("Ctrl Shift A")
+            << 0x04D4 << int(KeyFunctionMode::Combination) << namesOf({KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A});
+        QTest::newRow("two keys") << 0x0504 << int(KeyFunctionMode::Combination) << namesOf({KEY_A, KEY_B});
+        QTest::newRow("mute") << 0x00F5 << int(KeyFunctionMode::Multimedia) << QStringLiteral("5");
+        QTest::newRow("macro in slot 2") << 0x0082 << int(KeyFunctionMode::Macro) << QStringLiteral("b");
+    }
+    void opensOnTheKeysFunction() {
+        QFETCH(int, assignment);
+        QFETCH(int, mode);
+        QFETCH(QString, shown);
+        Library library;
+        Store store;
+        store.bind({library / "games/a.qx", library / "games/b.qx"});
+        store.store.current().keys[kKeyA] = static_cast<KeyAssignment>(assignment);
+        CDialogCurKeyFun dialog;
+        dialog.setKeyCode(kKeyA);
+        library.offer(dialog, store);
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            QCOMPARE(int(d.mode()), mode);
+            auto* edit = control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit);
+            auto* list = control<quillLib::CQuillComBox>(d, CDialogCurKeyFun::IdMultimediaList);
+            QCOMPARE(edit->isVisible(), mode == int(KeyFunctionMode::Combination));
+            QCOMPARE(macroTree(d)->isVisible(), mode == int(KeyFunctionMode::Macro));
+            QCOMPARE(list->isVisible(), mode == int(KeyFunctionMode::Multimedia));
+            if (mode == int(KeyFunctionMode::Combination)) {
+                QCOMPARE(edit->text(), shown);
+            } else if (mode == int(KeyFunctionMode::Multimedia)) {
+                QCOMPARE(QString::number(list->currentIndex()), shown);
+            } else if (mode == int(KeyFunctionMode::Macro)) {
+                QVERIFY(macroTree(d)->selectedItem() != nullptr);
+                QCOMPARE(macroTree(d)->selectedItem()->text(0), shown);
+            }
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        // OK right away keeps the key's function.
+        if (mode == int(KeyFunctionMode::Macro) || mode == int(KeyFunctionMode::Multimedia)) {
+            QCOMPARE(ended, int(QDialog::Accepted));
+            QCOMPARE(int(store.assign(dialog)), assignment);
+        } else {
+            QCOMPARE(ended, int(QDialog::Rejected));
+        }
     }
 
     // --- Macros ---------------------------------------------------------------------------------
@@ -566,8 +636,9 @@ private slots:
             click(button(d, CDialogCurKeyFun::IdReset));
             QVERIFY(d.isVisible());
             QCOMPARE(d.mode(), KeyFunctionMode::Combination);
+            // The capture goes on with the keys still held.
             pressKeys(d, {KEY_B});
-            QCOMPARE(editText(d), namesOf({KEY_LEFTCTRL}));
+            QCOMPARE(editText(d), namesOf({KEY_LEFTCTRL, KEY_B}));
             pressKeys(d, {KEY_C});
             click(button(d, CDialogCurKeyFun::IdOk));
         });

@@ -4,9 +4,11 @@
 #include "CQuillButtonBase.h"
 #include "CQuillComBox.h"
 #include "CQuillEditEx.h"
+#include "CQuillImageButton.h"
 #include "CQuillListBoxST.h"
 #include "CQuillMenu.h"
 #include "CQuillRadioButton.h"
+#include "CQuillText.h"
 #include "CQuillTreeCtrl.h"
 #include "GuiTestSupport.h"
 #include "TempFolder.h"
@@ -17,6 +19,7 @@
 #include "i18n/UiText.h"
 #include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
+#include "mainwnd/ProfileStore.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <linux/input-event-codes.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 
@@ -112,10 +116,13 @@ public:
 
     std::filesystem::path root() const { return m_folder / "root" / "KeyboardNum61"; }
 
-    CDialogEditPage& open() {
-        m_editor = std::make_unique<CDialogEditPage>(root(), &m_profile, m_logger);
+    /// The editor on the fixture's one read-only profile, or on the bindings given.
+    CDialogEditPage& open(std::optional<MacroBindings> bindings = std::nullopt) {
+        m_editor = bindings ? std::make_unique<CDialogEditPage>(root(), std::move(*bindings), m_logger)
+                            : std::make_unique<CDialogEditPage>(root(), &m_profile, m_logger);
         m_editor->setScreenArea(kFullHd);
         m_editor->setMenuChooser([this](quillLib::CQuillMenu& menu, const QPoint&) {
+            ++m_menusShown;
             m_offered.clear();
             for (const QAction* action : menu.actions()) {
                 m_offered.append(action->data().toInt());
@@ -209,6 +216,14 @@ public:
                   m_profile.macroSlots[static_cast<std::size_t>(slot)].path.begin());
     }
     const QList<int>& offered() const { return m_offered; }
+    int menusShown() const { return m_menusShown; }
+    std::filesystem::path folder() const { return m_folder.path(); }
+    /// Right-clicks key-list line `row` and chooses `command` from the menu.
+    void rightClickLine(int row, int command) {
+        m_nextCommand = command;
+        const QPoint at = keyList()->visualItemRect(keyList()->item(row)).center();
+        QTest::mouseClick(keyList()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    }
     /// Keyboard grabber while recording: where the window system sends every key.
     QWidget* keyTarget() {
         return QWidget::keyboardGrabber() != nullptr ? QWidget::keyboardGrabber() : m_editor.get();
@@ -221,7 +236,24 @@ private:
     std::unique_ptr<CDialogEditPage> m_editor;
     QList<int> m_offered;
     int m_nextCommand = 0;
+    int m_menusShown = 0;
 };
+
+/// Answers the next message box (a question) with `result` after checking its text.
+void answerQuestion(const char* key, int result) {
+    ModalRunner::pushAnswer(ModalRunner::answerWith(result, [key](QDialog& dialog) {
+        auto* box = qobject_cast<CDialogMessagebox*>(&dialog);
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->messageText(), uiText(key));
+    }));
+}
+
+/// Answers the next file chooser with `file`.
+void chooseFile(const std::filesystem::path& file) {
+    ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Accepted, [file](QDialog& dialog) {
+        dynamic_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(file.native()));
+    }));
+}
 
 } // namespace
 
@@ -484,7 +516,6 @@ private slots:
         QTest::newRow("0") << QStringLiteral("0") << true << 1;
         QTest::newRow("70000") << QStringLiteral("70000") << true << 1;
         QTest::newRow("65535") << QStringLiteral("65535") << false << 65535;
-        QTest::newRow("cleared") << QString() << false << 1;
     }
     void repeatCountOutsideItsRangeBecomesOne() {
         QFETCH(QString, typed);
@@ -496,18 +527,39 @@ private slots:
         f.countEdit()->selectAll();
         QTest::keyClicks(f.countEdit(), QStringLiteral("9"));
         if (message) {
-            expectMessage(QStringLiteral("times range:1-65535"));
+            expectMessageKey(CDialogEditPage::kCountRangeKey);
         }
         f.countEdit()->selectAll();
-        if (typed.isEmpty()) {
-            QTest::keyClick(f.countEdit(), Qt::Key_Backspace);
-        } else {
-            QTest::keyClicks(f.countEdit(), typed);
-        }
+        QTest::keyClicks(f.countEdit(), typed);
         QCOMPARE(f.countEdit()->text(), QString::number(stored));
         const Bytes file = test::readAll(f.root() / "six.qx");
         QCOMPARE(int(file[4] | file[5] << 8), stored);
         QVERIFY(f.log().find("[CDialogEditPage::OnEnChangeEditLoopCount] 1") != std::string::npos);
+    }
+
+    void repeatCountMayBeEmptyWhileTyping() {
+        EditorFixture f;
+        f.open();
+        f.clickItem(QStringLiteral("six"));
+        const auto storedCount = [&f] {
+            const Bytes file = test::readAll(f.root() / "six.qx");
+            return int(file[4] | file[5] << 8);
+        };
+        f.countEdit()->selectAll();
+        QTest::keyClick(f.countEdit(), Qt::Key_Backspace);
+        QCOMPARE(f.countEdit()->text(), QString());
+        QTest::keyClicks(f.countEdit(), QStringLiteral("7"));
+        QCOMPARE(f.countEdit()->text(), QStringLiteral("7"));
+        QCOMPARE(storedCount(), 7);
+        // Left empty, the edit shows the stored count again; the repeat button stores that.
+        f.countEdit()->selectAll();
+        QTest::keyClick(f.countEdit(), Qt::Key_Backspace);
+        emit f.countEdit()->editingFinished();
+        QCOMPARE(f.countEdit()->text(), QStringLiteral("7"));
+        f.countEdit()->clear();
+        f.clickButton(CDialogEditPage::IdLoopCount);
+        QCOMPARE(f.countEdit()->text(), QStringLiteral("7"));
+        QCOMPARE(storedCount(), 7);
     }
 
     void untilReleasedKeepsTheStoredCount() {
@@ -682,6 +734,24 @@ private slots:
         QCOMPARE(f.lines(), QStringList());
     }
 
+    void theMenuActsOnTheLineRightClicked() {
+        EditorFixture f;
+        f.open();
+        f.clickItem(QStringLiteral("six"));
+        f.selectLine(1);
+        f.rightClickLine(3, CDialogEditPage::CmdDeleteKey);
+        QCOMPARE(f.menusShown(), 1);
+        QCOMPARE(f.lines(), (QStringList{"A", "100 ms", "A", "B", "B"}));
+        QCOMPARE(
+            test::readAll(f.root() / "six.qx"),
+            (Bytes{1, 0, 0, 0, 1, 0, 0, 0, 0x04, 0x80, 0, 0, 0, 100, 0x04, 0, 0, 0x05, 0x80, 0, 0x05, 0, 0}));
+        // Below the last line there is no line to act on: no menu.
+        const int shown = f.menusShown();
+        QTest::mouseClick(f.keyList()->viewport(), Qt::RightButton, Qt::NoModifier,
+                          QPoint(5, f.keyList()->viewport()->height() - 3));
+        QCOMPARE(f.menusShown(), shown);
+    }
+
     void anEditNeverReachesAnotherMacrosFile() {
         EditorFixture f;
         f.open();
@@ -775,10 +845,10 @@ private slots:
         f.open();
         f.clickItem(QStringLiteral("games"));
         for (int i = 0; i < 2; ++i) {
-            ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Accepted, [&outside](QDialog& dialog) {
-                dynamic_cast<QFileDialog&>(dialog).selectFile(
-                    QString::fromStdString((outside / "shared.xq").native()));
-            }));
+            chooseFile(outside / "shared.xq");
+            if (i > 0) {
+                answerQuestion(macro_msg::kReplaceImport, QDialog::Accepted);
+            }
             f.clickButton(CDialogEditPage::IdImport);
         }
         QCOMPARE(test::readAll(f.root() / "games" / "shared.xq"), kSixEvents);
@@ -792,6 +862,69 @@ private slots:
         }));
         f.clickButton(CDialogEditPage::IdExport);
         QCOMPARE(test::readAll(outside / "out.xq"), kSixEvents);
+    }
+
+    void importAsksBeforeReplacingAndKeepsNamesApart() {
+        EditorFixture f;
+        const test::TempFolder outside("macro_editor_outside");
+        const Bytes other = kHeaderOnce + Bytes{0x06, 0x80, 0};
+        test::writeAll(outside / "six.qx", other);
+        test::writeAll(outside / "six.xq", other);
+        f.open();
+        chooseFile(outside / "six.qx");
+        answerQuestion(macro_msg::kReplaceImport, QDialog::Rejected);
+        f.clickButton(CDialogEditPage::IdImport);
+        QCOMPARE(test::readAll(f.root() / "six.qx"), kSixEvents);
+        chooseFile(outside / "six.qx");
+        answerQuestion(macro_msg::kReplaceImport, QDialog::Accepted);
+        f.clickButton(CDialogEditPage::IdImport);
+        QCOMPARE(test::readAll(f.root() / "six.qx"), other);
+        // six.xq would show as a second "six".
+        chooseFile(outside / "six.xq");
+        expectMessageKey(macro_msg::kMacroExists);
+        f.clickButton(CDialogEditPage::IdImport);
+        QVERIFY(!std::filesystem::exists(f.root() / "six.xq"));
+        QCOMPARE(f.tree()->findItems(QStringLiteral("six"), Qt::MatchExactly).size(), 1);
+    }
+
+    void typedNamesShowTheirLimitAndAreTrimmed() {
+        EditorFixture f;
+        test::writeAll(f.root() / "copy paste.qx", {});
+        f.open();
+        ModalRunner::pushAnswer(ModalRunner::interact([](QDialog& dialog) {
+            auto& box = dynamic_cast<CDialogInputBox&>(dialog);
+            QTest::keyClicks(box.focusWidget(), QStringLiteral("copy paste 2"));
+            QCOMPARE(box.findChild<quillLib::CQuillEditEx*>()->text(), QStringLiteral("copy paste "));
+            const auto* length = guitest::control<quillLib::CQuillText>(box, CDialogInputBox::IdLength);
+            QVERIFY(length->isVisible());
+            QCOMPARE(length->text(), QStringLiteral("11/11"));
+            QTest::mouseClick(guitest::button(box, CDialogSmallBox::IdOk), Qt::LeftButton);
+        }));
+        expectMessageKey(macro_msg::kMacroExists);
+        f.clickButton(CDialogEditPage::IdNewMacro);
+        QCOMPARE(f.tree()->topLevelItemCount(), 4);
+        QVERIFY(!std::filesystem::exists(f.root() / "copy paste .qx"));
+    }
+
+    void macrosBoundInAnyProfileAreProtectedAndFollowRenames() {
+        EditorFixture f;
+        ProfileStore store(ProfileStore::fileIn(f.folder()));
+        store.selectProfile(2);
+        store.bindMacro((f.root() / "games" / "other.qx").native());
+        store.selectProfile(1);
+        f.open(MacroBindings(store));
+        f.clickItem(QStringLiteral("other"));
+        expectMessage(uiText(macro_msg::kInUseBy).arg(QStringLiteral("2")));
+        f.clickButton(CDialogEditPage::IdDeleteMacro);
+        QVERIFY(std::filesystem::exists(f.root() / "games" / "other.qx"));
+
+        answerText(QStringLiteral("moved"));
+        f.treeMenu(QStringLiteral("other"), CDialogEditPage::CmdRename);
+        QVERIFY(std::filesystem::exists(f.root() / "games" / "moved.qx"));
+        ProfileStore reread(store.file());
+        reread.readStore();
+        QCOMPARE(std::string(reread.record(2).macroSlots[0].pathView()),
+                 (f.root() / "games" / "moved.qx").native());
     }
 
     void macrosInUseAreProtected() {

@@ -85,11 +85,16 @@ ModalRunner::Answer answerMessage(QString* text, unsigned* buttons, int result) 
     });
 }
 
-/// Answers the colour board as a user: clicks preset `preset` (none for -1), then OK.
-ModalRunner::Answer answerColour(int preset, bool* allowCustom = nullptr) {
+/// Answers the colour board as a user: clicks preset `preset` (none for -1), then OK. Remembers
+/// whether custom colours were offered and the colour the board opened on.
+ModalRunner::Answer answerColour(int preset, bool* allowCustom = nullptr,
+                                 quillLib::ColorRef* opened = nullptr) {
     return ModalRunner::interact([=](QDialog& dialog) {
         if (allowCustom != nullptr) {
             *allowCustom = dynamic_cast<CDialogColorBoard&>(dialog).allowCustom();
+        }
+        if (opened != nullptr) {
+            *opened = dynamic_cast<CDialogColorBoard&>(dialog).currentColour();
         }
         if (preset >= 0) {
             guitest::click(
@@ -385,6 +390,26 @@ private slots:
         QCOMPARE(window->store().current().light.colorIndex, 3);
         QVERIFY(m_keyboard->sentReports().size() > sent);
         QCOMPARE(m_keyboard->state().lightBlock[3], std::uint8_t{3});
+    }
+
+    void lightColourBoardOpensOnTheSwatchsColour() {
+        auto window = openWindow();
+        QVERIFY(window);
+        expectUpload();
+        choose(*window, Dlg::kIdLightModeList, 2); // a mode that takes a colour
+        auto* swatch = qobject_cast<quillLib::CQuillButton*>(window->control(Dlg::kIdLightColour));
+        QVERIFY(swatch != nullptr);
+        for (int preset : {3, -1}) {
+            const quillLib::ColorRef shown = swatch->fillColour();
+            quillLib::ColorRef opened = ~shown;
+            ModalRunner::pushAnswer(answerColour(preset, nullptr, &opened));
+            if (preset >= 0) {
+                expectUpload();
+            }
+            click(*window, Dlg::kIdLightColour);
+            QCOMPARE(opened, shown);
+        }
+        QCOMPARE(swatch->fillColour(), quillLib::ColorRef(0x00FFFF00)); // preset 3 is shown afterwards
     }
 
     void gameModeAndPresetsColourThePictureAndTheStore() {

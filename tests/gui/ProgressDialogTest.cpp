@@ -37,6 +37,8 @@ struct RunRecord {
     QString textAtOutcome;
     QString finalText;
     int finalBar = -1;
+    /// The success text was seen while the bar showed less than 100 %.
+    bool successBeforeFullBar = false;
     qint64 outcomeToCloseMs = -1;
     std::shared_ptr<qx::CDeviceJob> job;
 };
@@ -100,6 +102,12 @@ private:
                 guitest::saveScreenshot(dialog, shotName + QStringLiteral("_closing"));
             }
         });
+        QTimer watch(&dialog);
+        connect(&watch, &QTimer::timeout, &dialog, [&] {
+            record.successBeforeFullBar |= dialog.textControl()->text() == qx::uiText("qx_adv_str36") &&
+                                           dialog.progressBar()->shownPercent() < 100;
+        });
+        watch.start(2);
         // Queued before the run starts the upload, so it sees the dialog before any outcome.
         QTimer::singleShot(0, &dialog, [&] { record.titleDuringUpload = dialog.textControl()->text(); });
         clock.start();
@@ -138,11 +146,13 @@ private slots:
             run(lightProfile(7, 3), QStringLiteral("progress_%1").arg(keyboard ? "success" : "failure"));
         QCOMPARE(record.result, int(QDialog::Rejected));
         QCOMPARE(record.titleDuringUpload, QStringLiteral("Writing to the keyboard"));
-        QCOMPARE(record.textAtOutcome, qx::uiText(outcomeKey.toStdString()));
-        QCOMPARE(record.finalText, record.textAtOutcome);
+        QCOMPARE(record.finalText, qx::uiText(outcomeKey.toStdString()));
         if (bar >= 0) {
+            // Success is told with the full bar, not while the bar still walks to it.
             QCOMPARE(record.finalBar, bar);
+            QVERIFY(!record.successBeforeFullBar);
         } else {
+            QCOMPARE(record.textAtOutcome, record.finalText);
             QVERIFY(record.finalBar < 100);
         }
         // Closes by itself (the run returned), never before the outcome has been shown for
