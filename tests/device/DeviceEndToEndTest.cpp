@@ -161,12 +161,12 @@ TEST_F(DeviceEndToEndTest, AnUploadLeavesInTheKeyboardExactlyWhatThePackingGives
 
 TEST_F(DeviceEndToEndTest, NormalLightingReachesTheKeyboardWithTheSpeedCode) {
     startKeyboard();
-    profile.light.lampMode = 2;
+    profile.light.lampMode = 3; // a mode with speed and colour
     profile.light.brightness = 3;
     profile.light.speed = 1;
     profile.light.colorIndex = 6;
     ASSERT_EQ(upload(), qx::kDeviceDone);
-    EXPECT_EQ(keyboard->state().lightBlock, (std::array<uint8_t, 4>{2, 3, 4, 6}));
+    EXPECT_EQ(keyboard->state().lightBlock, (std::array<uint8_t, 4>{3, 3, 4, 6}));
     EXPECT_TRUE(keyboard->state().gameColourFlags.empty()) << "no colours outside game mode";
     EXPECT_EQ(keyboard->sentReports().size(), 4u);
 }

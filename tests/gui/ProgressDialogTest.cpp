@@ -195,7 +195,7 @@ private slots:
     void closingDuringAnUploadLeavesTheNextOneWorking() {
         startKeyboard();
         const qx::ProfileConfig first = lightProfile(3, 4);
-        const qx::ProfileConfig second = lightProfile(9, 1);
+        const qx::ProfileConfig second = lightProfile(12, 1); // a mode with speed and colour
         std::shared_ptr<qx::CDeviceJob> firstJob;
         {
             CDialogUpdata dialog(m_loader);
@@ -220,8 +220,8 @@ private slots:
         const auto reports = m_keyboard->sentReports();
         QCOMPARE(reports.size(), std::size_t{8}); // a key report and three macro reports each
         const qxsim::SimKeyboardState state = m_keyboard->state();
-        QCOMPARE(state.lightBlock, (std::array<uint8_t, 4>{9, 1, 3, 1}));
-        QCOMPARE(state.keyTable.at(0), uint8_t(0x29 + 9));
+        QCOMPARE(state.lightBlock, (std::array<uint8_t, 4>{12, 1, 3, 1}));
+        QCOMPARE(state.keyTable.at(0), uint8_t(0x29 + 12));
     }
 
     void progressAboveHundredShowsAFullBar() {
