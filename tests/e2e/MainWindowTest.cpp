@@ -3,9 +3,7 @@
 // upload, and Cancel ends the program. The screen is 1280 × 720, where the window keeps its design
 // size of 1000 × 640, so the controls' design rectangles are window coordinates.
 
-#include "ProgramOnX.h"
-#include "device/UploadPacking.h"
-#include "mainwnd/ProfileStore.h"
+#include "MainWindowFlow.h"
 
 #include <thread>
 
@@ -14,8 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr ControlRect kApply{900, 576, 70, 30};
-constexpr ControlRect kCancel{810, 576, 70, 30};
 constexpr ControlRect kProfile2{30, 180, 248, 30};
 constexpr ControlRect kGameModeBox{30, 486, 100, 18};
 
@@ -49,19 +45,13 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     saveScreenshot("e2e_main_window_start");
     EXPECT_EQ(sandbox().keyboard()->reports, 0u) << "the start-up sent something to the keyboard";
 
-    // What profile 1 of a fresh store uploads.
-    ProfileStore fresh(sandbox().folder() / "no-store-here");
-    fresh.readStore();
-    ASSERT_TRUE(fresh.selectProfile(1));
-    const KeyBlock keys = packKeyBlock(fresh.current());
-    const LightBlock light = packLightBlock(fresh.current().light);
-
-    clickCentre(kApply);
+    const ExpectedUpload expected = freshProfileOneUpload(sandbox().folder());
+    clickCentre(kApplyButton);
     const auto applied =
         waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.state.lightLengthByte != 0; });
     ASSERT_TRUE(applied && applied->state.lightLengthByte != 0) << "Apply sent no light block";
-    EXPECT_EQ(applied->state.keyTable, std::vector<uint8_t>(keys.begin(), keys.end()));
-    EXPECT_EQ(applied->state.lightBlock, light);
+    EXPECT_EQ(applied->state.keyTable, std::vector<uint8_t>(expected.keys.begin(), expected.keys.end()));
+    EXPECT_EQ(applied->state.lightBlock, expected.light);
     EXPECT_TRUE(applied->state.gameColours.empty()) << "game colours sent outside game mode";
     ASSERT_TRUE(waitForMainWindowAlone(10s)) << "the progress dialog did not close itself";
     const size_t uploaded = sandbox().keyboard()->reports;
@@ -83,7 +73,7 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(sandbox().keyboard()->reports, uploaded) << "the game-mode box uploaded";
 
-    clickCentre(kCancel);
+    clickCentre(kCancelButton);
     EXPECT_EQ(waitForExit(10s), 0);
 }
 

@@ -46,6 +46,9 @@ protected:
     /// ASSERT_NO_FATAL_FAILURE.
     void launch(const std::filesystem::path& program, const std::filesystem::path& programFolder,
                 const std::map<std::string, std::string>& extraEnv = {});
+    /// The same for a program installed by the system (run where it is, its files in the
+    /// sandbox's home folder).
+    void launchInstalled(const std::filesystem::path& program);
 
     /// Clicks the middle of a control of `window`.
     void clickCentre(const TopLevelWindow& window, const ControlRect& control);
@@ -88,6 +91,8 @@ protected:
     const TopLevelWindow& window() const { return m_window; }
 
 private:
+    /// Starts the program the sandbox holds and waits for its keyboard and its painted window.
+    void startAndShow(const std::string& name, const std::map<std::string, std::string>& extraEnv);
     /// A window is mapped before it is painted; until then the server shows it black.
     bool waitForPaint(const TopLevelWindow& shown, std::chrono::milliseconds timeout);
 
