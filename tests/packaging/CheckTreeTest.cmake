@@ -53,7 +53,7 @@ check_case(missing_icon FALSE "assets/icons/scalable/apps/qxkeyboarddriver.svg i
            [[file(REMOVE ${tree}/assets/icons/scalable/apps/qxkeyboarddriver.svg)]])
 check_case(deleted_from_git TRUE "packaging/QXKeyboardDriver.desktop is deleted from the checkout"
            [[file(REMOVE ${tree}/packaging/QXKeyboardDriver.desktop)]])
-check_case(stray_file TRUE "assets/skin/bg.png.orig is not part of the sources"
+check_case(stray_file TRUE "assets/skin/bg.png.orig is not known to git but would be installed"
            [[file(COPY_FILE ${tree}/assets/skin/bg.png ${tree}/assets/skin/bg.png.orig)]])
 
 if(failures)
