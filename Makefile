@@ -25,7 +25,8 @@ test: build
 # The Debian package, from the build (configured if missing; only the programs are built):
 # $(PACKAGE_DIR)/qxkeyboarddriver_<version>_<arch>.deb. debian/rules tells the two ways it builds.
 PACKAGE_DIR ?= $(BUILD)/package
-package: configure
+package: deps
+	test -f $(BUILD)/build.ninja || $(MAKE) configure
 	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)
 	QX_BUILD_DIR=$(abspath $(BUILD)) QX_PACKAGE_DIR=$(abspath $(PACKAGE_DIR)) \
 		dpkg-buildpackage --build=binary --no-sign --post-clean \
