@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench sanitize fuzz format install clean
+.PHONY: deps configure build run test bench sanitize fuzz format install clean package package-test
 
 deps:
 	./scripts/install-deps.sh
@@ -21,6 +21,21 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, from the build (configured if missing; only the programs are built):
+# $(PACKAGE_DIR)/qxkeyboarddriver_<version>_<arch>.deb. debian/rules tells the two ways it builds.
+PACKAGE_DIR ?= $(BUILD)/package
+package: deps
+	test -f $(BUILD)/build.ninja || $(MAKE) configure
+	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)
+	QX_BUILD_DIR=$(abspath $(BUILD)) QX_PACKAGE_DIR=$(abspath $(PACKAGE_DIR)) \
+		dpkg-buildpackage --build=binary --no-sign --post-clean \
+		--buildinfo-option=-u$(abspath $(PACKAGE_DIR)) --buildinfo-file=$(abspath $(PACKAGE_DIR))/qxkeyboarddriver.buildinfo \
+		--changes-option=-u$(abspath $(PACKAGE_DIR)) --changes-file=$(abspath $(PACKAGE_DIR))/qxkeyboarddriver.changes
+
+# Validates, installs, uses and purges the package (as root, or through sudo).
+package-test: build package
+	./scripts/package-test.sh $(BUILD) $(PACKAGE_DIR)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)

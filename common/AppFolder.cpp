@@ -34,8 +34,17 @@ fs::path userConfigFolder() {
     return base / kUserFolderName;
 }
 
+bool isSystemFolder(const fs::path& folder) {
+    const fs::path normal = folder.lexically_normal();
+    if (!normal.is_absolute()) {
+        return false;
+    }
+    auto part = normal.begin(); // the root "/"
+    return ++part != normal.end() && *part == "usr";
+}
+
 fs::path dataFolderFor(const fs::path& programFolder) {
-    if (access(programFolder.c_str(), W_OK) == 0) {
+    if (!isSystemFolder(programFolder) && access(programFolder.c_str(), W_OK) == 0) {
         return programFolder;
     }
     fs::path folder = userConfigFolder();

@@ -12,10 +12,15 @@ inline constexpr const char* kUserFolderName = "QXKeyboardDriver";
 std::filesystem::path executableFolder();
 
 /// Folder for the files the program writes and the user edits (config.ini, d.ini,
-/// QXKeyboard_Config.dll, root/, log/): the executable's folder when it is writable, otherwise
-/// $XDG_CONFIG_HOME/QXKeyboardDriver (~/.config/QXKeyboardDriver when XDG_CONFIG_HOME is unset).
+/// QXKeyboard_Config.dll, root/, log/): the executable's folder when it is writable and not a system
+/// folder, otherwise $XDG_CONFIG_HOME/QXKeyboardDriver (~/.config/QXKeyboardDriver when
+/// XDG_CONFIG_HOME is unset).
 /// The fallback folder is created when missing.
 std::filesystem::path dataFolder();
+
+/// True for a folder under /usr, where a package or `make install` puts the program: it belongs to
+/// the system and is never written by the program, not even when root runs it.
+bool isSystemFolder(const std::filesystem::path& folder);
 
 /// dataFolder() for a given program folder; the testable core of it.
 std::filesystem::path dataFolderFor(const std::filesystem::path& programFolder);

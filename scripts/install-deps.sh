@@ -11,6 +11,7 @@ packages=(
     umockdev libumockdev-dev
     xvfb libx11-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    debhelper lintian appstream desktop-file-utils
 )
 
 missing=()

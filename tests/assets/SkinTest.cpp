@@ -5,7 +5,9 @@
 #include "keyboard/KeyTable.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
+#include <QXmlStreamReader>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
@@ -230,4 +232,50 @@ TEST(SkinPictures, KeycapsLieExactlyOnTheirKeyRectangles) {
         EXPECT_GT(qGray(picture.pixel(cx, cy)), 40) << "no keycap face in the middle";
     }
     EXPECT_EQ(keysOnPicture, qx::kKeyCount - 2);
+}
+
+// The icon theme looks an icon up by the folder named after its size: each PNG must have the size
+// of its folder, with the keycap (opaque) in the middle and the corners clear.
+TEST(ThemeIcons, EachPngHasTheSizeOfItsFolder) {
+    for (const int size : {48, 128, 256}) {
+        const QString path = QString::fromLocal8Bit(std::getenv("QX_TEST_SOURCE_DIR")) +
+                             QString("/assets/icons/%1x%1/apps/qxkeyboarddriver.png").arg(size);
+        SCOPED_TRACE(path.toStdString());
+        const QImage icon(path);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    }
+}
+
+// The scalable icon is a well-formed SVG drawing of the same square, whose label is outlines
+// (a path), so it shows without the font it was drawn with.
+TEST(ThemeIcons, ScalableIconIsAnSvgDrawingWithTheLabelAsOutlines) {
+    QFile file(QString::fromLocal8Bit(std::getenv("QX_TEST_SOURCE_DIR")) +
+               "/assets/icons/scalable/apps/qxkeyboarddriver.svg");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&file);
+    QStringList elements;
+    QString viewBox;
+    bool labelHasOutlines = false;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        elements << svg.name().toString();
+        if (svg.name() == QLatin1String("svg"))
+            viewBox = svg.attributes().value("viewBox").toString();
+        if (svg.name() == QLatin1String("path"))
+            labelHasOutlines = svg.attributes().value("d").startsWith(QLatin1String("M"));
+        if (svg.name() == QLatin1String("text"))
+            ADD_FAILURE() << "the label is text, which needs its font";
+    }
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    ASSERT_FALSE(elements.isEmpty());
+    EXPECT_EQ(elements.first(), "svg");
+    const QStringList box = viewBox.split(' ');
+    ASSERT_EQ(box.size(), 4);
+    EXPECT_EQ(box[2], box[3]) << "not square";
+    EXPECT_TRUE(labelHasOutlines);
+    EXPECT_TRUE(elements.contains("rect"));
 }

@@ -3,16 +3,13 @@
 // upload, and Cancel ends the program. The screen is 1280 × 720, where the window keeps its design
 // size of 1000 × 640, so the controls' design rectangles are window coordinates.
 
-#include "ProgramOnX.h"
-#include "mainwnd/ProfileStore.h"
+#include "MainWindowFlow.h"
 
 namespace qx::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr ControlRect kApply{900, 576, 70, 30};
-constexpr ControlRect kCancel{810, 576, 70, 30};
 constexpr ControlRect kProfile2{30, 180, 248, 30};
 constexpr ControlRect kGameModeBox{30, 486, 100, 18};
 
@@ -35,19 +32,6 @@ protected:
     bool waitForMainWindowAlone(std::chrono::milliseconds timeout) {
         return waitUntil(timeout, [this] { return windows().size() == 1; });
     }
-
-    /// Clicks Apply until the program takes the click, seen as the progress dialog's window. The
-    /// window drops an Apply in its first 100 ms without a trace, so a dropped click is repeated;
-    /// a click on the main window while the dialog is up reaches nothing.
-    bool applyUntilTheProgressShows(std::chrono::milliseconds timeout) {
-        return waitUntil(timeout, [this] {
-            if (windows().size() > 1) {
-                return true;
-            }
-            clickCentre(kApply);
-            return waitUntil(500ms, [this] { return windows().size() > 1; });
-        });
-    }
 };
 
 TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
@@ -60,7 +44,7 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     // Profile 1 of a fresh store: no key assigned (250 zero bytes), and an untouched light block,
     // which stands for light mode 0 with the values of its row in the light-mode list:
     // brightness 2, speed 2 sent as speed code 3, colour number 255.
-    ASSERT_TRUE(applyUntilTheProgressShows(15s)) << "Apply never showed the progress dialog";
+    ASSERT_TRUE(clickUntilADialogShows(kApplyButton, 15s)) << "Apply never showed the progress dialog";
     const auto applied =
         waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.state.lightLengthByte != 0; });
     ASSERT_TRUE(applied && applied->state.lightLengthByte != 0) << "Apply sent no light block";
@@ -86,7 +70,7 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     // progress dialog, so Cancel would not end the program; once it has ended, the keyboard shows
     // whether anything more was sent.
     EXPECT_EQ(windows().size(), 1u) << "the game-mode box opened a window";
-    clickCentre(kCancel);
+    clickCentre(kCancelButton);
     EXPECT_EQ(waitForExit(10s), 0);
     EXPECT_EQ(sandbox().keyboard()->reports, uploaded) << "the game-mode box uploaded";
 }

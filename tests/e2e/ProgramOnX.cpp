@@ -59,6 +59,17 @@ void ProgramOnX::launch(const std::filesystem::path& program, const std::filesys
                         const std::map<std::string, std::string>& extraEnv) {
     std::string error;
     ASSERT_TRUE(m_sandbox.install(program, programFolder, &error)) << error;
+    startAndShow(program.filename().string(), extraEnv);
+}
+
+void ProgramOnX::launchInstalled(const std::filesystem::path& program) {
+    std::string error;
+    ASSERT_TRUE(m_sandbox.useInstalled(program, &error)) << error;
+    startAndShow(program.filename().string(), {});
+}
+
+void ProgramOnX::startAndShow(const std::string& name, const std::map<std::string, std::string>& extraEnv) {
+    std::string error;
     ASSERT_TRUE(m_sandbox.start(m_xvfb.display(), &error, extraEnv)) << error;
     ASSERT_TRUE(m_sandbox.waitForKeyboard(10s, &error)) << error;
     ChildProcess& process = m_sandbox.process();
@@ -68,13 +79,13 @@ void ProgramOnX::launch(const std::filesystem::path& program, const std::filesys
         windows = m_x.mappedWindowsOf(pid);
         return !windows.empty() || !process.running();
     });
-    ASSERT_TRUE(process.running()) << program.filename() << " ended before it showed a window";
-    ASSERT_TRUE(shown && !windows.empty()) << program.filename() << " showed no window within 20 s";
+    ASSERT_TRUE(process.running()) << name << " ended before it showed a window";
+    ASSERT_TRUE(shown && !windows.empty()) << name << " showed no window within 20 s";
     // Qt may map helper windows too; the program's window is the biggest.
     m_window = *std::max_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
         return a.width * a.height < b.width * b.height;
     });
-    ASSERT_TRUE(waitForPaint(m_window, 10s)) << program.filename() << " did not paint its window within 10 s";
+    ASSERT_TRUE(waitForPaint(m_window, 10s)) << name << " did not paint its window within 10 s";
 }
 
 bool ProgramOnX::waitForPaint(const TopLevelWindow& shown, std::chrono::milliseconds timeout) {
@@ -152,6 +163,17 @@ std::optional<TopLevelWindow> ProgramOnX::clickForWindow(const TopLevelWindow& w
         return std::nullopt;
     }
     return found;
+}
+
+bool ProgramOnX::clickUntilADialogShows(const ControlRect& control, std::chrono::milliseconds timeout) {
+    using namespace std::chrono_literals;
+    return waitUntil(timeout, [&] {
+        if (windows().size() > 1) {
+            return true;
+        }
+        clickCentre(m_window, control);
+        return waitUntil(500ms, [this] { return windows().size() > 1; });
+    });
 }
 
 WindowPicture ProgramOnX::picture(const TopLevelWindow& shown) {

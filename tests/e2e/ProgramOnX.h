@@ -46,6 +46,9 @@ protected:
     /// ASSERT_NO_FATAL_FAILURE.
     void launch(const std::filesystem::path& program, const std::filesystem::path& programFolder,
                 const std::map<std::string, std::string>& extraEnv = {});
+    /// The same for a program installed by the system (run where it is, its files in the
+    /// sandbox's home folder).
+    void launchInstalled(const std::filesystem::path& program);
 
     /// Clicks the middle of a control of `window`.
     void clickCentre(const TopLevelWindow& window, const ControlRect& control);
@@ -76,6 +79,11 @@ protected:
     /// it, nullopt at the deadline.
     std::optional<TopLevelWindow> clickForWindow(const TopLevelWindow& window, const ControlRect& control,
                                                  std::chrono::milliseconds timeout);
+    /// Clicks a control of the main window until the program takes the click, seen as a second
+    /// window (the dialog the control opens). The window drops clicks on Apply in its first 100 ms
+    /// without a trace, so a dropped click is repeated; a click on the main window while the dialog
+    /// is up reaches nothing.
+    bool clickUntilADialogShows(const ControlRect& control, std::chrono::milliseconds timeout);
     /// What `shown` shows now.
     WindowPicture picture(const TopLevelWindow& shown);
     /// Waits until `shown` no longer looks like `before`.
@@ -88,6 +96,8 @@ protected:
     const TopLevelWindow& window() const { return m_window; }
 
 private:
+    /// Starts the program the sandbox holds and waits for its keyboard and its painted window.
+    void startAndShow(const std::string& name, const std::map<std::string, std::string>& extraEnv);
     /// A window is mapped before it is painted; until then the server shows it black.
     bool waitForPaint(const TopLevelWindow& shown, std::chrono::milliseconds timeout);
 

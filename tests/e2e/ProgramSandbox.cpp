@@ -34,18 +34,34 @@ bool ProgramSandbox::install(const fs::path& program, const fs::path& programFol
             fs::create_directory_symlink(source / assets, folder() / assets, ec);
         }
     }
-    for (const char* sub : {"home", "runtime"}) {
-        fs::create_directory(folder() / sub, ec);
-    }
-    chmod((folder() / "runtime").c_str(), 0700);
+    makeUserFolders();
     m_program = folder() / program.filename();
     return true;
 }
 
+bool ProgramSandbox::useInstalled(const fs::path& program, std::string* error) {
+    if (!fs::is_regular_file(program)) {
+        *error = program.string() + " is not installed";
+        return false;
+    }
+    makeUserFolders();
+    m_program = program;
+    return true;
+}
+
+void ProgramSandbox::makeUserFolders() {
+    std::error_code ec;
+    fs::create_directory(home(), ec);
+    fs::create_directory(folder() / "runtime", ec);
+    chmod((folder() / "runtime").c_str(), 0700);
+}
+
 bool ProgramSandbox::start(const std::string& display, std::string* error,
-                           const std::map<std::string, std::string>& extraEnv, Keyboard keyboard) {
+                           const std::map<std::string, std::string>& extraEnv, Keyboard keyboard,
+                           const std::vector<std::string>& arguments) {
     ChildOptions options;
     options.argv = {m_program.string()};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
     options.workDir = folder();
     options.outputFile = folder() / "output.txt";
     // What umockdev-wrapper does ("LD_PRELOAD=libumockdev-preload.so.0:$LD_PRELOAD"), with the
@@ -53,8 +69,8 @@ bool ProgramSandbox::start(const std::string& display, std::string* error,
     // host too, and the first of them would take the keyboard.
     options.setEnv = {{"DISPLAY", display},
                       {"QT_QPA_PLATFORM", "xcb"},
-                      {"HOME", (folder() / "home").string()},
-                      {"XDG_CONFIG_HOME", (folder() / "home").string()},
+                      {"HOME", home().string()},
+                      {"XDG_CONFIG_HOME", home().string()},
                       {"XDG_RUNTIME_DIR", (folder() / "runtime").string()},
                       {"LANG", "C.UTF-8"}};
     if (keyboard == Keyboard::Simulated) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qx::e2e {
 
@@ -26,14 +27,19 @@ public:
     /// skin/ and Language/ folders of `programFolder`. False with the reason when a copy failed.
     bool install(const std::filesystem::path& program, const std::filesystem::path& programFolder,
                  std::string* error);
+    /// Runs `program` where it is (a copy installed by the system's package manager) instead of
+    /// a copy; its files then go to the sandbox's home folder. False when it is not there.
+    bool useInstalled(const std::filesystem::path& program, std::string* error);
     enum class Keyboard { Simulated, None };
     /// Starts the installed program on `display`, with the simulated keyboard unless told
-    /// otherwise. `extraEnv` is added to the program's environment.
+    /// otherwise, with `arguments`. `extraEnv` is added to the program's environment.
     bool start(const std::string& display, std::string* error,
                const std::map<std::string, std::string>& extraEnv = {},
-               Keyboard keyboard = Keyboard::Simulated);
+               Keyboard keyboard = Keyboard::Simulated, const std::vector<std::string>& arguments = {});
 
     const std::filesystem::path& folder() const { return m_folder.path(); }
+    /// $HOME and $XDG_CONFIG_HOME of the program.
+    std::filesystem::path home() const { return folder() / "home"; }
     ChildProcess& process() { return m_process; }
     /// What the simulated keyboard holds, nullopt until the program's keyboard is up.
     std::optional<qxsim::SimSnapshot> keyboard() const;
@@ -44,6 +50,8 @@ public:
 
 private:
     std::filesystem::path stateFile() const;
+    /// The program's home and runtime folders.
+    void makeUserFolders();
 
     qx::test::TempFolder m_folder;
     std::filesystem::path m_program;

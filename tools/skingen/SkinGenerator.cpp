@@ -58,4 +58,26 @@ bool SkinGenerator::writeIcon(const QString& path, QTextStream& report) {
     return written;
 }
 
+bool SkinGenerator::writeThemeIcons(const QString& folder, QTextStream& report) {
+    bool ok = true;
+    auto writeFile = [&](const QString& subfolder, const QString& fileName, auto&& writer) {
+        const QDir dir(QDir(folder).filePath(subfolder));
+        const QString path = dir.filePath(fileName);
+        const bool written = QDir().mkpath(dir.path()) && writer(path);
+        ok = ok && written;
+        report << (written ? "wrote " : "FAILED ") << path << "\n";
+    };
+    for (const int size : kThemeIconSizes) {
+        const SkinImage icon = SkinImage::png(kIconName, "application icon", AppIconPainter::icon(size));
+        writeFile(QString("%1x%1/apps").arg(size), QString(kIconName) + ".png",
+                  [&](const QString& path) { return write(icon, path); });
+    }
+    writeFile("scalable/apps", QString(kIconName) + ".svg", [](const QString& path) {
+        QFile file(path);
+        const QByteArray svg = AppIconPainter::svg(kIconSize);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svg) == svg.size();
+    });
+    return ok;
+}
+
 } // namespace skin
