@@ -37,6 +37,8 @@ constexpr int kKeySIndex = 53;
 constexpr Design kEditorClose{684, 20, 16, 15, 724, 446};
 constexpr Design kCombination{20, 93, 200, 36, 724, 446};
 constexpr Design kKeyFunctionOk{544, 396, 70, 30, 724, 446};
+/// Inside the field that shows the captured combination (black while empty).
+constexpr Design kKeyField{315, 144, 292, 28, 724, 446};
 
 enum class Platform { Wayland, XWayland };
 
@@ -101,8 +103,8 @@ protected:
                     return false;
                 }
                 const QRgb first = image.pixel(0, 0);
-                for (int y = 0; y < image.height(); y += 7) {
-                    for (int x = 0; x < image.width(); x += 7) {
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
                         if (image.pixel(x, y) != first) {
                             return true;
                         }
@@ -134,15 +136,24 @@ protected:
         return dialog;
     }
 
-    /// Clicks the middle of a control of `view`, scaled from its design as the windows scale it.
-    bool click(const SwayWindow& view, const Design& control) {
+    /// Where a control of `view` lies on the output, scaled from its design as the windows scale it.
+    static SwayWindow placed(const SwayWindow& view, const Design& control) {
         const double rx = static_cast<double>(view.width) / control.designWidth;
         const double ry = static_cast<double>(view.height) / control.designHeight;
         const int left = static_cast<int>(control.x * rx);
         const int top = static_cast<int>(control.y * ry);
-        const int right = static_cast<int>((control.x + control.width) * rx);
-        const int bottom = static_cast<int>((control.y + control.height) * ry);
-        return m_input.click(view.x + (left + right) / 2, view.y + (top + bottom) / 2);
+        SwayWindow area = view;
+        area.x = view.x + left;
+        area.y = view.y + top;
+        area.width = static_cast<int>((control.x + control.width) * rx) - left;
+        area.height = static_cast<int>((control.y + control.height) * ry) - top;
+        return area;
+    }
+
+    /// Clicks the middle of a control of `view`.
+    bool click(const SwayWindow& view, const Design& control) {
+        const SwayWindow area = placed(view, control);
+        return m_input.click(area.centreX(), area.centreY());
     }
 
     /// Writes the screen to $QX_SCREENSHOT_DIR/<platform>_<name>.png when that variable is set.
@@ -199,6 +210,7 @@ TEST_P(ProgramOnSway, FloatsAtItsSizeAndTakesPhysicalKeysToTheKeyboard) {
     for (unsigned key : {KEY_A, KEY_LEFTSHIFT, KEY_LEFTCTRL}) {
         ASSERT_TRUE(m_input.key(key, false));
     }
+    EXPECT_TRUE(waitForPaint(placed(*keyFunction, kKeyField), 30s)) << "the dialog shows no combination";
     screenshot("key_function");
     ASSERT_TRUE(click(*keyFunction, kKeyFunctionOk));
     ASSERT_TRUE(waitForWindows(1, 30s)) << "the key-function dialog did not close";
