@@ -30,6 +30,23 @@ FileKind kindOfMode(mode_t mode) {
     return FileKind::Socket;
 }
 
+/// What an open descriptor is, checked once open: a file swapped for a FIFO between a check of
+/// the path and the open is seen here. Closes the descriptor unless it is a regular file; a
+/// failed fstat gives Unreachable with its errno in `error`.
+FileKind kindOfOpenFile(int fd, int& error) {
+    struct stat info {};
+    FileKind kind = FileKind::Unreachable;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else {
+        kind = kindOfMode(info.st_mode);
+    }
+    if (kind != FileKind::Regular) {
+        ::close(fd);
+    }
+    return kind;
+}
+
 ssize_t readSome(int fd, unsigned char* out, std::size_t size) {
     ssize_t n = 0;
     do {
@@ -104,18 +121,10 @@ RegularFileOpen openRegularFileForAppend(const std::filesystem::path& path) {
         outcome.kind = fileKindAt(path);
         return outcome;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        outcome.kind = FileKind::Unreachable;
-        outcome.error = errno;
-    } else {
-        outcome.kind = kindOfMode(info.st_mode);
+    outcome.kind = kindOfOpenFile(fd, outcome.error);
+    if (outcome.kind == FileKind::Regular) {
+        outcome.fd = fd;
     }
-    if (outcome.kind != FileKind::Regular) {
-        ::close(fd);
-        return outcome;
-    }
-    outcome.fd = fd;
     return outcome;
 }
 
@@ -135,15 +144,8 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, void* buffer,
         outcome.error = errno;
         return outcome;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        outcome.kind = FileKind::Unreachable;
-        outcome.error = errno;
-    } else {
-        outcome.kind = kindOfMode(info.st_mode);
-    }
+    outcome.kind = kindOfOpenFile(fd, outcome.error);
     if (outcome.kind != FileKind::Regular) {
-        ::close(fd);
         return outcome;
     }
     outcome.opened = true;

@@ -97,10 +97,10 @@ ScaleFactors scaleFactorsForWindow(int width, int height) {
 }
 
 KeyTable scaledKeyTable(ScreenSize screen) {
-    return scaledKeyTable(scaleFactorsFor(screen));
+    return scaledKeyTableBy(scaleFactorsFor(screen));
 }
 
-KeyTable scaledKeyTable(ScaleFactors factors) {
+KeyTable scaledKeyTableBy(ScaleFactors factors) {
     KeyTable table = keyTable();
     for (KeyEntry& entry : table) {
         entry.rect = scaleKeyRect(entry.rect, factors);

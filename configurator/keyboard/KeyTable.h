@@ -76,6 +76,6 @@ KeyTable scaledKeyTable(ScreenSize screen);
 /// (width - 1000) / 1000 and (height - 640) / 640, below the design size as well.
 ScaleFactors scaleFactorsForWindow(int width, int height);
 /// A fresh table whose rectangles are scaled by the factors; marks 0, colours 255.
-KeyTable scaledKeyTable(ScaleFactors factors);
+KeyTable scaledKeyTableBy(ScaleFactors factors);
 
 } // namespace qx

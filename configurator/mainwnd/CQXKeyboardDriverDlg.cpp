@@ -372,7 +372,7 @@ void CQXKeyboardDriverDlg::relaidOut(QSize /*from*/) {
     if (width() >= kDesignWidth && height() >= kDesignHeight) {
         placeFixedControls();
     }
-    m_keyboard->bindKeyTable(scaledKeyTable(scaleFactorsForWindow(width(), height())));
+    m_keyboard->bindKeyTable(scaledKeyTableBy(scaleFactorsForWindow(width(), height())));
     selectProfileView();
 }
 

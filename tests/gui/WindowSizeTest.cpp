@@ -4,14 +4,9 @@
 // another size anyway lays its controls out for that size.
 #include "CQuillImageButton.h"
 #include "GuiTestSupport.h"
-#include "SimKeyboard.h"
-#include "TempFolder.h"
-#include "device/CDeviceJob.h"
-#include "device/CTactlinkLoader.h"
+#include "MainWindowFixture.h"
 #include "dialogs/ModalRunner.h"
-#include "i18n/Language.h"
 #include "keyboard/CKeyboardPayer.h"
-#include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 
@@ -25,8 +20,6 @@ using namespace qx;
 using Dlg = CQXKeyboardDriverDlg;
 
 namespace {
-
-constexpr ScreenSize kOffscreen{1280, 720}; // gives exactly the design size 1000 × 640
 
 /// The panels drawn into the main window's picture (bg.png, 1000 × 640), a pixel or two generous:
 /// the title bar, the settings column, the keyboard picture's panel and the button panel below it.
@@ -114,14 +107,10 @@ void expectControlsInTheirParts(QWidget& window, const std::vector<Placed>& befo
 
 } // namespace
 
-class WindowSizeTest : public QObject {
+class WindowSizeTest : public guitest::MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<qxsim::SimKeyboard> m_keyboard;
-    std::unique_ptr<test::TempFolder> m_data;
-    std::unique_ptr<LOGGER::CLogger> m_log;
-    std::unique_ptr<CTactlinkLoader> m_loader;
     std::unique_ptr<Dlg> m_window;
 
     /// One window the program opens: how the main window opens it, and the dialog it opens it
@@ -161,37 +150,16 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        guitest::initGuiTest();
-        m_keyboard = std::make_unique<qxsim::SimKeyboard>();
-        std::string error;
-        QVERIFY2(m_keyboard->start(&error), error.c_str());
-    }
-
+    void initTestCase() { startFixture(); }
     void init() {
-        m_data = std::make_unique<test::TempFolder>("sizes");
-        m_log = std::make_unique<LOGGER::CLogger>(m_data->path() / "log", "");
-        m_loader = std::make_unique<CTactlinkLoader>(*m_log);
-        setLanguage(1);
-        m_window = std::make_unique<Dlg>(MainWindowContext{
-            guitest::programFolder().toStdString(), m_data->path(), *m_loader, [] { return kOffscreen; }});
-        QVERIFY(m_window->initialise());
-        m_window->show();
+        prepareTest("sizes");
+        m_window = openWindow();
+        QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(QTest::qWaitFor([&] { return m_window->uploadsEnabled(); }, 5000));
     }
-
     void cleanup() {
-        const QStringList unanswered = ModalRunner::unanswered();
-        const int pending = ModalRunner::pendingAnswers();
-        guitest::initGuiTest();
-        CDeviceJob::waitForAll();
         m_window.reset();
-        m_loader.reset();
-        m_log.reset();
-        m_data.reset();
-        QVERIFY2(pending == 0, "a queued dialog answer was never used");
-        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(", ")));
+        finishTest();
     }
 
     void mainWindowTellsItsSizeIsFixed() {
