@@ -30,6 +30,23 @@ FileKind kindOfMode(mode_t mode) {
     return FileKind::Socket;
 }
 
+/// What an open descriptor is, checked once open: a file swapped for a FIFO between a check of
+/// the path and the open is seen here. Closes the descriptor unless it is a regular file; a
+/// failed fstat gives Unreachable with its errno in `error`.
+FileKind kindOfOpenFile(int fd, int& error) {
+    struct stat info {};
+    FileKind kind = FileKind::Unreachable;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else {
+        kind = kindOfMode(info.st_mode);
+    }
+    if (kind != FileKind::Regular) {
+        ::close(fd);
+    }
+    return kind;
+}
+
 ssize_t readSome(int fd, unsigned char* out, std::size_t size) {
     ssize_t n = 0;
     do {
@@ -70,18 +87,49 @@ const char* describeFileKind(FileKind kind) {
     return "unknown";
 }
 
-std::string RegularFileRead::problem(const std::filesystem::path& path) const {
+namespace {
+
+/// Why `path` was not read or written ("read"/"written" in `done`), "" when nothing went wrong.
+std::string problemOf(const std::filesystem::path& path, FileKind kind, int error, const char* done) {
     const std::string name = path.string();
     if (kind != FileKind::Regular) {
         if (kind == FileKind::Missing || kind == FileKind::Unreachable) {
-            return name + " is " + describeFileKind(kind);
+            return name + " is " + describeFileKind(kind) +
+                   (error != 0 ? std::string(": ") + std::strerror(error) : "");
         }
-        return name + " is " + describeFileKind(kind) + ", not a regular file; it is not read";
+        return name + " is " + describeFileKind(kind) + ", not a regular file; it is not " + done;
     }
     if (error != 0) {
-        return name + " cannot be read: " + std::strerror(error);
+        return name + " cannot be " + done + ": " + std::strerror(error);
     }
     return "";
+}
+
+} // namespace
+
+std::string RegularFileRead::problem(const std::filesystem::path& path) const {
+    return problemOf(path, kind, error, "read");
+}
+
+RegularFileOpen openRegularFileForAppend(const std::filesystem::path& path) {
+    RegularFileOpen outcome;
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        outcome.error = errno;
+        // ENXIO: a FIFO without a reader; EISDIR: a folder. Name what is there.
+        outcome.kind = fileKindAt(path);
+        return outcome;
+    }
+    outcome.kind = kindOfOpenFile(fd, outcome.error);
+    if (outcome.kind == FileKind::Regular) {
+        outcome.fd = fd;
+    }
+    return outcome;
+}
+
+std::string RegularFileOpen::problem(const std::filesystem::path& path) const {
+    return fd >= 0 ? "" : problemOf(path, kind, error, "written");
 }
 
 RegularFileRead readRegularFile(const std::filesystem::path& path, void* buffer, std::size_t capacity) {
@@ -96,15 +144,8 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, void* buffer,
         outcome.error = errno;
         return outcome;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        outcome.kind = FileKind::Unreachable;
-        outcome.error = errno;
-    } else {
-        outcome.kind = kindOfMode(info.st_mode);
-    }
+    outcome.kind = kindOfOpenFile(fd, outcome.error);
     if (outcome.kind != FileKind::Regular) {
-        ::close(fd);
         return outcome;
     }
     outcome.opened = true;

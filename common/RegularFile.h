@@ -52,4 +52,20 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, void* buffer,
 RegularFileRead readRegularFileText(const std::filesystem::path& path, std::string& content,
                                     std::size_t maxBytes);
 
+/// Outcome of openRegularFileForAppend.
+struct RegularFileOpen {
+    int fd = -1; ///< open for appending, or -1
+    FileKind kind = FileKind::Missing;
+    int error = 0; ///< errno of a failed open, else 0
+
+    /// One line for a message: why the file was not opened; "" when it was.
+    std::string problem(const std::filesystem::path& path) const;
+};
+
+/// Opens `path` for appending (a log), creating it with mode 0666 less the umask when nothing is
+/// there. Only a regular file is opened: the open does not block (a FIFO without a reader fails,
+/// one with a reader is refused once open) and the file is checked once open, so a FIFO, a device
+/// or a folder in the file's place is never written to. The caller closes the descriptor.
+RegularFileOpen openRegularFileForAppend(const std::filesystem::path& path);
+
 } // namespace qx

@@ -1,5 +1,7 @@
 #include "CDialogBG.h"
 
+#include "DialogHelpers.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -69,11 +71,33 @@ void CDialogBG::paintEvent(QPaintEvent* event) {
     painter.drawImage(0, 0, backgroundCache());
 }
 
+void CDialogBG::setVisible(bool visible) {
+    if (visible) {
+        if (!m_ownSize.isValid()) {
+            m_ownSize = size();
+            m_layoutSize = m_ownSize;
+        }
+        // Minimum = maximum size hints: the window keeps its size wherever it can.
+        setFixedSize(m_ownSize);
+    }
+    QDialog::setVisible(visible);
+}
+
 void CDialogBG::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     m_cacheValid = false;
+    // A window system that ignores the hints (a tiling one that does not float fixed windows)
+    // gives the dialog another size: lay the children out for it, so that none stays outside the
+    // part of the picture it belongs to.
+    if (m_layoutSize.isValid() && size() != m_layoutSize) {
+        const QSize from = m_layoutSize;
+        rescaleChildren(this, m_layoutSize);
+        relaidOut(from);
+    }
     update();
 }
+
+void CDialogBG::relaidOut(QSize /*from*/) {}
 
 void CDialogBG::addKeyFilter(int key, std::function<void()> callback) {
     m_keyFilter.push_back({key, std::move(callback)});

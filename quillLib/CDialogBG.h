@@ -39,11 +39,25 @@ public:
     /// after calling `callback` when there is one.
     void addKeyFilter(int key, std::function<void()> callback = {});
 
+    /// The size the dialog chose for itself: its size when it was first shown; invalid before.
+    /// From then on the window system is told the size is fixed (minimum = maximum), so tiling
+    /// window managers and compositors float the window instead of stretching it.
+    QSize ownSize() const { return m_ownSize; }
+    /// The size the children are laid out for (the window's size once it has been shown).
+    QSize layoutSize() const { return m_layoutSize; }
+
+    void setVisible(bool visible) override;
+
     /// Whether pressing on a free point of the dialog drags it (on by default).
     void setDraggable(bool draggable) { m_draggable = draggable; }
     bool isDraggable() const { return m_draggable; }
 
 protected:
+    /// Called after a shown dialog was given another size than its children were laid out for
+    /// and every child was rescaled to it (as rescaleChildren does); dialogs with content that
+    /// does not follow its widget's geometry lay that out here. `from` is the previous size.
+    virtual void relaidOut(QSize from);
+
     /// Dialogs that capture keys look at every key press in the dialog first; returning true
     /// consumes it, otherwise the key filter decides.
     virtual bool captureKey(QKeyEvent* event);
@@ -71,6 +85,8 @@ private:
     bool m_cacheValid = false;
     std::vector<KeyFilterEntry> m_keyFilter;
     bool m_draggable = true;
+    QSize m_ownSize;
+    QSize m_layoutSize;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

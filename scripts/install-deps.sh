@@ -10,6 +10,7 @@ packages=(
     fonts-noto-cjk
     umockdev libumockdev-dev
     xvfb libx11-dev libxtst-dev
+    sway grim xwayland qt6-wayland libwayland-dev libwayland-bin
     libgtest-dev libgmock-dev libbenchmark-dev
     debhelper lintian appstream desktop-file-utils
 )

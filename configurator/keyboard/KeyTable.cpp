@@ -92,8 +92,15 @@ KeyRect scaleKeyRect(const KeyRect& design, ScaleFactors factors) {
             scaleEdge(design.right, factors.sx), scaleEdge(design.bottom, factors.sy)};
 }
 
+ScaleFactors scaleFactorsForWindow(int width, int height) {
+    return {(static_cast<float>(width) - 1000.0f) / 1000.0f, (static_cast<float>(height) - 640.0f) / 640.0f};
+}
+
 KeyTable scaledKeyTable(ScreenSize screen) {
-    const ScaleFactors factors = scaleFactorsFor(screen);
+    return scaledKeyTableBy(scaleFactorsFor(screen));
+}
+
+KeyTable scaledKeyTableBy(ScaleFactors factors) {
     KeyTable table = keyTable();
     for (KeyEntry& entry : table) {
         entry.rect = scaleKeyRect(entry.rect, factors);

@@ -72,4 +72,10 @@ KeyRect scaleKeyRect(const KeyRect& design, ScaleFactors factors);
 /// A fresh table whose rectangles are scaled to the screen; marks 0, colours 255.
 KeyTable scaledKeyTable(ScreenSize screen);
 
+/// Factors of a main window the window system gave width × height instead of the size it chose:
+/// (width - 1000) / 1000 and (height - 640) / 640, below the design size as well.
+ScaleFactors scaleFactorsForWindow(int width, int height);
+/// A fresh table whose rectangles are scaled by the factors; marks 0, colours 255.
+KeyTable scaledKeyTableBy(ScaleFactors factors);
+
 } // namespace qx

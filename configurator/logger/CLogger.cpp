@@ -1,10 +1,13 @@
 #include "CLogger.h"
 
 #include "AppFolder.h"
+#include "RegularFile.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <system_error>
+#include <unistd.h>
 
 namespace LOGGER {
 
@@ -106,12 +109,25 @@ void CLogger::write(int threshold, const char* tag, const char* format, va_list 
 
     createFolder(m_folder);
     std::lock_guard<std::mutex> guard(m_lock);
-    std::FILE* file = std::fopen(m_path.c_str(), "ab");
-    if (file == nullptr) {
+    const qx::RegularFileOpen log = qx::openRegularFileForAppend(m_path);
+    if (log.fd < 0) {
+        if (log.kind != qx::FileKind::Regular && log.kind != qx::FileKind::Missing && !m_refusalReported) {
+            m_refusalReported = true;
+            std::fprintf(stderr, "log: %s\n", log.problem(m_path).c_str());
+        }
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
+    for (std::size_t written = 0; written < line.size();) {
+        const ssize_t n = ::write(log.fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(log.fd);
 }
 
 } // namespace LOGGER

@@ -55,6 +55,7 @@ private:
     std::filesystem::path m_path;
     Clock m_clock;
     std::mutex m_lock;
+    bool m_refusalReported = false; ///< a log file that is not a regular file is named once
 };
 
 } // namespace LOGGER

@@ -1,11 +1,12 @@
 #include "macro/KeyNamer.h"
 
+#include "RegularFile.h"
 #include "keyboard/ScanCodeMap.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <linux/input-event-codes.h>
 #include <memory>
+#include <sstream>
 #include <string_view>
 #include <xkbcommon/xkbcommon.h>
 
@@ -75,6 +76,8 @@ constexpr KnownKey kKnownKeys[] = {
 
 /// Offset between evdev key codes and XKB key codes.
 constexpr xkb_keycode_t kEvdevOffset = 8;
+/// /etc/default/keyboard is a few lines; anything longer is not a keyboard setting file.
+constexpr std::size_t kDefaultsFileLimit = 64 * 1024;
 
 std::size_t slotOf(std::uint8_t scan, bool extended) {
     return scan + (extended ? 256u : 0u);
@@ -131,7 +134,7 @@ KeyNamer KeyNamer::withoutKeymap() {
     return namer;
 }
 
-KeyboardLayout KeyNamer::systemLayout() {
+KeyboardLayout KeyNamer::systemLayout(const std::filesystem::path& defaultsFile) {
     const char* envLayout = std::getenv("XKB_DEFAULT_LAYOUT");
     if (envLayout != nullptr && envLayout[0] != '\0') {
         const char* envVariant = std::getenv("XKB_DEFAULT_VARIANT");
@@ -141,7 +144,9 @@ KeyboardLayout KeyNamer::systemLayout() {
                 std::string(variant.substr(0, variant.find(',')))};
     }
     KeyboardLayout layout{"us", ""};
-    std::ifstream in("/etc/default/keyboard");
+    std::string text;
+    qx::readRegularFileText(defaultsFile, text, kDefaultsFileLimit);
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (std::string v = settingOf(line, "XKBLAYOUT"); !v.empty()) {
             layout.layout = v;

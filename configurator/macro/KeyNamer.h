@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace qx {
@@ -28,8 +29,9 @@ public:
     static KeyNamer withoutKeymap();
 
     /// The user's layout: $XKB_DEFAULT_LAYOUT / $XKB_DEFAULT_VARIANT, else XKBLAYOUT / XKBVARIANT of
-    /// /etc/default/keyboard (first entry of a list), else US.
-    static KeyboardLayout systemLayout();
+    /// `defaultsFile` (first entry of a list), else US. The file is read only when it is a regular
+    /// file, without blocking.
+    static KeyboardLayout systemLayout(const std::filesystem::path& defaultsFile = "/etc/default/keyboard");
 
     /// Name of the key; empty when the scan code belongs to no known key.
     const std::string& nameFromKeyWord(std::uint32_t keyWord) const;

@@ -112,11 +112,8 @@ bool CQXKeyboardDriverDlg::initialise() {
     OnBnClickedProfile(1);
 
     scaleToScreen();
-    m_titleLabel->setGeometry(kTitleRect);
     m_titleLabel->setTextColour(kWhite);
-    // The animations keep their place and size whatever the window's.
-    m_animation1->setGeometry(kAnimation1Rect);
-    m_animation2->setGeometry(kAnimation2Rect);
+    placeFixedControls();
     m_holdOffTimer = startTimer(kUploadHoldOffMs);
     return true;
 }
@@ -359,6 +356,22 @@ void CQXKeyboardDriverDlg::scaleToScreen() {
     // The key rectangles grow by the same factors as the window, so hit test and marks stay on
     // the picture.
     m_keyboard->bindKeyTable(scaledKeyTable(screen));
+    selectProfileView();
+}
+
+void CQXKeyboardDriverDlg::placeFixedControls() {
+    // The title and the animations keep their place and size whatever the window's.
+    m_titleLabel->setGeometry(kTitleRect);
+    m_animation1->setGeometry(kAnimation1Rect);
+    m_animation2->setGeometry(kAnimation2Rect);
+}
+
+void CQXKeyboardDriverDlg::relaidOut(QSize /*from*/) {
+    // Given less room than the design size, they shrink with the rest so they stay in the header.
+    if (width() >= kDesignWidth && height() >= kDesignHeight) {
+        placeFixedControls();
+    }
+    m_keyboard->bindKeyTable(scaledKeyTableBy(scaleFactorsForWindow(width(), height())));
     selectProfileView();
 }
 

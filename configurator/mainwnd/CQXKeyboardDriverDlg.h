@@ -137,6 +137,7 @@ protected:
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void relaidOut(QSize from) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -151,6 +152,7 @@ private:
     void showGameControls(bool show);
     void swatchColour(quillLib::CQuillButton& swatch, std::uint32_t colour);
     void scaleToScreen();
+    void placeFixedControls();
     void startAnimations();
     bool writeStore();
     /// Opens the colour board; true on OK with the chosen colour and preset index.

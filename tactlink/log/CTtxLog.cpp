@@ -2,6 +2,7 @@
 
 #include "AppFolder.h"
 #include "LogSwitches.h"
+#include "RegularFile.h"
 #include "src/CTtxAutoLock.h"
 
 #include <cstring>
@@ -34,6 +35,21 @@ std::string localTime(const char* format) {
 
 } // namespace
 
+std::FILE* CTtxLog::openAppend(const std::filesystem::path& path) {
+    const qx::RegularFileOpen log = qx::openRegularFileForAppend(path);
+    if (log.fd < 0) {
+        if (log.kind != qx::FileKind::Missing) {
+            std::fprintf(stderr, "tactlink: %s\n", log.problem(path).c_str());
+        }
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(log.fd, "a");
+    if (file == nullptr) {
+        ::close(log.fd);
+    }
+    return file;
+}
+
 CTtxLog::CTtxLog(std::filesystem::path folder, std::string fileName, int threshold)
     : m_folder(std::move(folder)), m_fileName(std::move(fileName)), m_threshold(threshold) {
     m_line.reserve(kLineBufferSize);
@@ -48,7 +64,7 @@ CTtxLog::~CTtxLog() {
 bool CTtxLog::openFile() {
     // One level only: the data folder itself exists.
     ::mkdir(m_folder.c_str(), 0777);
-    m_file = std::fopen(filePath().c_str(), "a");
+    m_file = openAppend(filePath());
     return m_file != nullptr;
 }
 
@@ -77,7 +93,7 @@ void CTtxLog::rotate() {
     const std::string rotated =
         m_folder.string() + "/" + m_fileName + "-" + localTime("%04d%02d%02d%02d%02d%02d ") + ".log";
     std::rename(filePath().c_str(), rotated.c_str());
-    m_file = std::fopen(filePath().c_str(), "a");
+    m_file = openAppend(filePath());
 }
 
 int openLog(const char* fileName, int threshold) {

@@ -29,6 +29,9 @@ public:
 
 private:
     void rotate();
+    /// The file opened for appending when it is (or becomes) a regular file, without blocking;
+    /// otherwise nullptr, and standard error says why.
+    static std::FILE* openAppend(const std::filesystem::path& path);
     std::filesystem::path filePath() const { return m_folder / m_fileName; }
 
     CTtxMutex m_lock;

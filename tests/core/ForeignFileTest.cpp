@@ -2,10 +2,12 @@
 // folder, a device. Every reader returns at once with what a missing file gives, the program log
 // names what was found, and no writer replaces it.
 #include "TempFolder.h"
+#include "Unblocking.h"
 #include "UserFileSaves.h"
 #include "i18n/Language.h"
 #include "i18n/Settings.h"
 #include "logger/CLogger.h"
+#include "macro/KeyNamer.h"
 #include "macro/MacroFile.h"
 #include "mainwnd/ProfileStore.h"
 
@@ -97,6 +99,64 @@ TEST(ForeignFiles, NoSaveReplacesAFifoOrAFolder) {
             EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "no temporary is left";
         }
     }
+}
+
+/// A FIFO at `path`, alone or with a reader that the test keeps open (whatever is written into
+/// the FIFO then waits there to be seen).
+struct FifoCase {
+    const char* what;
+    bool withReader;
+};
+const FifoCase kFifoCases[] = {{"a FIFO nobody reads", false}, {"a FIFO with a reader", true}};
+
+TEST(ForeignFiles, TheProgramLogIsNeverWrittenIntoAFifoOrAFolder) {
+    const ForeignKind folderKind = kKinds[1];
+    for (const FifoCase& fifo : kFifoCases) {
+        SCOPED_TRACE(fifo.what);
+        TempFolder folder("foreign");
+        const fs::path file = folder.path() / "20261216.log";
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        const int reader = fifo.withReader ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        testing::internal::CaptureStderr();
+        const bool finished = test::finishesWithoutBlocking(file, [&] {
+            LOGGER::CLogger log(folder.path(), "20261216.log");
+            log.info("first line");
+            log.info("second line");
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(finished) << "the log blocked on the FIFO";
+        EXPECT_NE(err.find(file.string() + " is a FIFO, not a regular file; it is not written"),
+                  std::string::npos)
+            << err;
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "a line went into the FIFO";
+            ::close(reader);
+        }
+    }
+    TempFolder folder("foreign");
+    folderKind.make(folder.path() / "20261216.log");
+    LOGGER::CLogger log(folder.path(), "20261216.log");
+    log.info("a line");
+    EXPECT_TRUE(fs::is_empty(folder.path() / "20261216.log"));
+}
+
+TEST(ForeignFiles, TheKeyboardLayoutFileIsReadOnlyWhenRegular) {
+    ::unsetenv("XKB_DEFAULT_LAYOUT");
+    TempFolder folder("foreign");
+    const fs::path file = folder.path() / "keyboard";
+    test::writeText(file, "XKBMODEL=\"pc105\"\nXKBLAYOUT=\"de,us\"\nXKBVARIANT=\"nodeadkeys\"\n");
+    const KeyboardLayout regular = KeyNamer::systemLayout(file);
+    EXPECT_EQ(regular.layout, "de");
+    EXPECT_EQ(regular.variant, "nodeadkeys");
+
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    KeyboardLayout fromFifo;
+    EXPECT_TRUE(test::finishesWithoutBlocking(file, [&] { fromFifo = KeyNamer::systemLayout(file); }))
+        << "the layout lookup blocked on the FIFO";
+    EXPECT_EQ(fromFifo.layout, "us");
+    EXPECT_EQ(fromFifo.variant, "");
 }
 
 } // namespace

@@ -28,7 +28,8 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     BareWindow window;
-    window.resize(1000, 640);
+    // Fixed, as the main window is: a tiling compositor floats it instead of stretching it.
+    window.setFixedSize(1000, 640);
     window.show();
     return QApplication::exec();
 }

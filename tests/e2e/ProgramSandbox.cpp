@@ -79,7 +79,10 @@ bool ProgramSandbox::start(const std::string& display, std::string* error,
     } else {
         options.unsetEnv.push_back("LD_PRELOAD");
     }
-    options.setEnv.insert(extraEnv.begin(), extraEnv.end());
+    // The caller's settings win (QT_QPA_PLATFORM=wayland for a Wayland session).
+    for (const auto& [name, value] : extraEnv) {
+        options.setEnv[name] = value;
+    }
     // The interface language follows the locale while config.ini has none: LANG alone decides.
     options.unsetEnv.insert(options.unsetEnv.end(), {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
                                                      "QT_SCREEN_SCALE_FACTORS", "LC_ALL", "LC_MESSAGES"});

@@ -1,20 +1,23 @@
 // Start-up of the window program against a bare Qt Widgets window, side by side on one private
-// Xvfb: the time from starting the process to its first painted main window, and its resident
-// memory once started. Each program reports its first paint by appending
+// Xvfb, and then on a private headless sway with both on Qt's wayland platform: the time from starting the
+// process to its first painted main window, and its resident memory once started. Each program reports its
+// first paint by appending
 // "<ms since process start> <VmRSS kB>" to the file QX_REPORT_FIRST_PAINT names.
 //
 // The time compared is measured here, from just before the fork to the moment the report line
 // appears, the same way for both programs; the programs' own figures are shown beside it. The
 // memory compared is VmRSS half a second after the first paint. Exit code 1 when the program
-// exceeds 1.3 times the bare window's time or 1.5 times its memory.
+// exceeds 1.3 times the bare window's time or 1.5 times its memory on either.
 
 #include "Deadline.h"
 #include "ProgramSandbox.h"
+#include "SwaySession.h"
 #include "XvfbServer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -53,14 +56,22 @@ double residentKilobytes(pid_t pid) {
     return 0;
 }
 
+/// Where the programs start: an X display, or a Wayland compositor through the environment.
+struct Session {
+    std::string name;
+    std::string display;
+    std::map<std::string, std::string> env;
+};
+
 /// One start of the program: nullopt (with the reason printed) when it showed no painted window.
-std::optional<StartSample> measureStart(Contender& c, const std::string& display, int run) {
+std::optional<StartSample> measureStart(Contender& c, const Session& session, int run) {
     const std::filesystem::path report = c.sandbox.folder() / ("first-paint-" + std::to_string(run) + ".txt");
     std::string error;
     // steady_clock is CLOCK_MONOTONIC, the clock of the report's stamp.
     const auto started = std::chrono::steady_clock::now();
-    if (!c.sandbox.start(display, &error, {{"QX_REPORT_FIRST_PAINT", report.string()}},
-                         ProgramSandbox::Keyboard::None)) {
+    std::map<std::string, std::string> env = session.env;
+    env["QX_REPORT_FIRST_PAINT"] = report.string();
+    if (!c.sandbox.start(session.display, &error, env, ProgramSandbox::Keyboard::None)) {
         std::fprintf(stderr, "%s: %s\n", c.name, error.c_str());
         return std::nullopt;
     }
@@ -102,35 +113,25 @@ double medianOf(const std::vector<StartSample>& samples, double StartSample::*fi
     return median(values);
 }
 
-} // namespace
-
-int main() {
-    qx::e2e::XvfbServer xvfb;
+/// Both programs on one session, the runs alternating; false when one did not start or paint.
+/// Prints the medians and the ratios; `withinLimits` tells whether the program kept to them.
+bool compareOn(const Session& session, bool* withinLimits) {
     std::string error;
-    if (qx::e2e::XvfbServer::executable().empty()) {
-        std::printf("skipped: Xvfb is not installed\n");
-        return 0;
-    }
-    const qx::test::TempFolder logs("qxbench");
-    if (!xvfb.start(1280, 720, 24, logs / "xvfb.txt", &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
     Contender contenders[] = {{"bare Qt window", QX_BARE_WINDOW, {}, {}},
                               {"QXKeyboardDriver", QX_MAIN_PROGRAM, {}, {}}};
     for (auto& c : contenders) {
         if (!c.sandbox.install(c.program, QX_PROGRAM_FOLDER, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
+            return false;
         }
     }
     // Run 0 warms the caches (fonts, libraries) and is not counted; the runs alternate so that
     // load on the machine falls on both alike.
     for (int run = 0; run <= kRuns; ++run) {
         for (auto& c : contenders) {
-            const auto sample = measureStart(c, xvfb.display(), run);
+            const auto sample = measureStart(c, session, run);
             if (!sample) {
-                return 1;
+                return false;
             }
             if (run > 0) {
                 c.samples.push_back(*sample);
@@ -138,7 +139,7 @@ int main() {
         }
     }
 
-    std::printf("Start-up on Xvfb 1280x720, median of %d runs each\n", kRuns);
+    std::printf("Start-up on %s, median of %d runs each\n", session.name.c_str(), kRuns);
     std::printf("%-18s %16s %16s %16s %16s\n", "", "start-paint ms", "own figure ms", "VmRSS@paint kB",
                 "VmRSS+0.5s kB");
     for (const auto& c : contenders) {
@@ -155,5 +156,49 @@ int main() {
     const bool memoryOk = memoryRatio <= kMemoryLimit;
     std::printf("time ratio   %.2f (limit %.1f) %s\n", timeRatio, kTimeLimit, timeOk ? "ok" : "OVER");
     std::printf("memory ratio %.2f (limit %.1f) %s\n", memoryRatio, kMemoryLimit, memoryOk ? "ok" : "OVER");
-    return timeOk && memoryOk ? 0 : 1;
+    *withinLimits = timeOk && memoryOk;
+    return true;
+}
+
+} // namespace
+
+int main() {
+    const qx::test::TempFolder logs("qxbench");
+    std::string error;
+    bool withinLimits = true;
+    bool ran = false;
+    if (qx::e2e::XvfbServer::executable().empty()) {
+        std::printf("skipped on X: Xvfb is not installed\n");
+    } else {
+        qx::e2e::XvfbServer xvfb;
+        if (!xvfb.start(1280, 720, 24, logs / "xvfb.txt", &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        bool ok = false;
+        if (!compareOn({"Xvfb 1280x720", xvfb.display(), {}}, &ok)) {
+            return 1;
+        }
+        withinLimits = withinLimits && ok;
+        ran = true;
+    }
+    if (const std::string missing = qx::e2e::SwayServer::missingPrograms(); !missing.empty()) {
+        std::printf("skipped on Wayland: not installed: %s\n", missing.c_str());
+    } else {
+        qx::e2e::SwayServer sway;
+        if (!sway.start(1333, 753, logs / "sway.txt", &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        bool ok = false;
+        if (!compareOn({"headless sway 1333x753 (wayland platform)",
+                        "",
+                        {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", sway.waylandDisplay()}}},
+                       &ok)) {
+            return 1;
+        }
+        withinLimits = withinLimits && ok;
+        ran = true;
+    }
+    return ran && withinLimits ? 0 : 1;
 }

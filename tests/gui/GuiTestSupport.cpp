@@ -1,7 +1,6 @@
 #include "GuiTestSupport.h"
 
 #include "CQuillImageButton.h"
-#include "CQuillTabButton.h"
 #include "SkinFolder.h"
 #include "dialogs/ModalRunner.h"
 #include "i18n/Language.h"
@@ -24,8 +23,6 @@ void initGuiTest() {
     setLanguageFolder(folder / "Language");
     setLanguage(1);
     installControlTextLookup();
-    quillLib::CQuillTabButton::setGroupName(
-        QStringLiteral("qxGuiTest_%1").arg(QCoreApplication::applicationPid()));
     ModalRunner::setAnswerMode(
         true, [](const QString& message) { QTest::qFail(qPrintable(message), __FILE__, __LINE__); });
 }

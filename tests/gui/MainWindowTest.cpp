@@ -12,6 +12,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "GuiTestSupport.h"
+#include "MainWindowFixture.h"
 #include "SimKeyboard.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
@@ -148,64 +149,19 @@ private:
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public guitest::MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<qxsim::SimKeyboard> m_keyboard;
-    std::unique_ptr<test::TempFolder> m_data;
-    std::unique_ptr<LOGGER::CLogger> m_log;
-    std::unique_ptr<CTactlinkLoader> m_loader;
-
-    /// A main window on a fresh data folder; uploads enabled unless asked otherwise.
-    std::unique_ptr<Dlg> openWindow(ScreenSize screen = kOffscreen, bool waitForUploads = true,
-                                    fs::path programFolder = qx::guitest::programFolder().toStdString()) {
-        auto window = std::make_unique<Dlg>(
-            MainWindowContext{programFolder, m_data->path(), *m_loader, [screen] { return screen; }});
-        if (!window->initialise()) {
-            return nullptr;
-        }
-        window->show();
-        if (waitForUploads && !QTest::qWaitFor([&] { return window->uploadsEnabled(); }, 2000)) {
-            qWarning("uploads were not enabled after start-up");
-            return nullptr;
-        }
-        return window;
-    }
-
     fs::path storeFile() const { return m_data->path() / "QXKeyboard_Config.dll"; }
 
     /// Runs the next upload for real and waits until the progress dialog closed itself.
     void expectUpload() { ModalRunner::pushAnswer(ModalRunner::execForReal()); }
 
 private slots:
-    void initTestCase() {
-        guitest::initGuiTest();
-        m_keyboard = std::make_unique<qxsim::SimKeyboard>();
-        std::string error;
-        QVERIFY2(m_keyboard->start(&error), error.c_str());
-    }
-
-    void init() {
-        m_data = std::make_unique<test::TempFolder>("mainwnd");
-        m_log = std::make_unique<LOGGER::CLogger>(m_data->path() / "log", "");
-        m_loader = std::make_unique<CTactlinkLoader>(*m_log);
-        setLanguage(1);
-        m_keyboard->clearFailures();
-        m_keyboard->clearReports();
-    }
-
-    void cleanup() {
-        const int pending = ModalRunner::pendingAnswers();
-        const QStringList unanswered = ModalRunner::unanswered();
-        guitest::initGuiTest(); // a fresh answer queue for the next test
-        CDeviceJob::waitForAll();
-        m_loader.reset();
-        m_log.reset();
-        m_data.reset();
-        QVERIFY2(pending == 0, "a queued dialog answer was never used");
-        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(", ")));
-    }
+    void initTestCase() { startFixture(); }
+    void init() { prepareTest("mainwnd"); }
+    void cleanup() { finishTest(); }
 
     void startUpMakesFoldersTypeAndProfileOne() {
         QVERIFY(writeSetting(m_data->path(), "Language", 0)); // the Chinese picture below

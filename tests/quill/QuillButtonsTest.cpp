@@ -54,8 +54,6 @@ private slots:
         m_skin->solid("h.png", kHover);
         m_skin->solid("p.png", kPressed);
         m_skin->solid("c.png", kChecked);
-        CQuillTabButton::setGroupName(
-            QStringLiteral("quillTabButtonTest_%1").arg(QCoreApplication::applicationPid()));
     }
     void cleanupTestCase() { delete m_skin; }
 
@@ -191,7 +189,6 @@ private slots:
             tab->setImages("n.png", "h.png", "p.png");
             tabs.append(tab);
         }
-        QVERIFY(tabs[0]->isInGroup());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         tabs[0]->select();
@@ -232,10 +229,19 @@ private slots:
         QVERIFY(counter.paints >= 1);
         QCOMPARE(centre(*first), kNormal);
 
-        // Any other holder of the group sees the same cell.
-        QSharedMemory other(CQuillTabButton::groupName());
-        QVERIFY(other.attach(QSharedMemory::ReadOnly));
-        QCOMPARE(*static_cast<const std::int32_t*>(other.constData()), 12);
+        // Every tab button of the process sees the same cell, the dialog's or not.
+        CQuillTabButton elsewhere(nullptr, 40);
+        QCOMPARE(elsewhere.selectedId(), 12);
+    }
+
+    void groupStartsUnselectedWithItsFirstButton() {
+        {
+            CQuillTabButton only(nullptr, 21);
+            only.select();
+            QCOMPARE(only.selectedId(), 21);
+        }
+        CQuillTabButton next(nullptr, 22);
+        QCOMPARE(next.selectedId(), 0);
     }
 
     void buttonExBaseIsRed() {

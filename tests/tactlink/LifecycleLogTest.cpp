@@ -2,6 +2,7 @@
 // the hd.log fallback and a log folder that cannot be made.
 #include "ReportBytes.h"
 #include "TactlinkFixture.h"
+#include "Unblocking.h"
 #include "tactlink/tactlink.h"
 
 #include <fcntl.h>
@@ -245,6 +246,35 @@ TEST_F(Lifecycle, ACommandBetweenFreeAndInitLogsToHdLog) {
     EXPECT_EQ(failingCommand(), kDeviceNotFound);
     EXPECT_THAT(logLinesWith(kNotFound, "hd.log"), ElementsAre(HasSubstr("    ERROR usbdll   ")));
     EXPECT_THAT(logLinesWith(kNotFound), IsEmpty());
+}
+
+TEST_F(Lifecycle, ALogFileThatIsAFifoIsNamedAndNeverWrittenInto) {
+    // Opening a FIFO nobody reads for writing blocks until someone does, with the library lock
+    // held; one with a reader would take the lines.
+    const fs::path logFile = logFolder() / "tactlink.log";
+    startWithoutKeyboard();
+    for (const bool withReader : {false, true}) {
+        SCOPED_TRACE(withReader ? "a FIFO with a reader" : "a FIFO nobody reads");
+        fs::create_directory(logFolder());
+        ASSERT_EQ(mkfifo(logFile.c_str(), 0600), 0);
+        const int reader = withReader ? ::open(logFile.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        writeSettings(1, 0, 0);
+        testing::internal::CaptureStderr();
+        const bool finished = qx::test::finishesWithoutBlocking(logFile, [] {
+            EXPECT_EQ(InitTactlink(), kOk);
+            EXPECT_EQ(failingCommand(), kDeviceNotFound);
+            EXPECT_EQ(FreeTactlink(), kOk);
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(finished) << "the library blocked on its log";
+        EXPECT_THAT(err, HasSubstr("tactlink: " + logFile.string() + " is a FIFO, not a regular file"));
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "a line went into the FIFO";
+            ::close(reader);
+        }
+        fs::remove_all(logFolder());
+    }
 }
 
 TEST_F(Lifecycle, ALogFolderThatCannotBeMadeLosesLinesSilently) {

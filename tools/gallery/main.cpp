@@ -1,7 +1,6 @@
 // quill_gallery <output folder> [--skin <folder>]
 // Renders every skinned control in each of its states into <output folder>, plus overview.png.
 // Images missing from the skin folder are replaced by plain stand-ins (listed on stderr).
-#include "CQuillTabButton.h"
 #include "FallbackSkin.h"
 #include "GalleryScenes.h"
 #include "GalleryWriter.h"
@@ -41,9 +40,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stand-in for missing skin image %s\n", qPrintable(name));
     }
     quillLib::setSkinFolder(folder.path().toStdString());
-    // A tab group of its own: never touch the selection of a program running on this desktop.
-    quillLib::CQuillTabButton::setGroupName(
-        QStringLiteral("quillGallery_%1").arg(QCoreApplication::applicationPid()));
     quillLib::setTextLookup([](const QString& key) {
         return key == QLatin1String("qx_adv_str35") ? QStringLiteral("请选择 Please select") : key;
     });

@@ -1,0 +1,55 @@
+#include "MainWindowFixture.h"
+
+#include "GuiTestSupport.h"
+#include "device/CDeviceJob.h"
+#include "dialogs/ModalRunner.h"
+#include "i18n/Language.h"
+
+#include <QTest>
+
+namespace qx::guitest {
+
+void MainWindowFixture::startFixture() {
+    initGuiTest();
+    m_keyboard = std::make_unique<qxsim::SimKeyboard>();
+    std::string error;
+    QVERIFY2(m_keyboard->start(&error), error.c_str());
+}
+
+void MainWindowFixture::prepareTest(const char* tag) {
+    m_data = std::make_unique<test::TempFolder>(tag);
+    m_log = std::make_unique<LOGGER::CLogger>(m_data->path() / "log", "");
+    m_loader = std::make_unique<CTactlinkLoader>(*m_log);
+    setLanguage(1);
+    m_keyboard->clearFailures();
+    m_keyboard->clearReports();
+}
+
+void MainWindowFixture::finishTest() {
+    const int pending = ModalRunner::pendingAnswers();
+    const QStringList unanswered = ModalRunner::unanswered();
+    initGuiTest(); // a fresh answer queue for the next test
+    CDeviceJob::waitForAll();
+    m_loader.reset();
+    m_log.reset();
+    m_data.reset();
+    QVERIFY2(pending == 0, "a queued dialog answer was never used");
+    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(", ")));
+}
+
+std::unique_ptr<CQXKeyboardDriverDlg> MainWindowFixture::openWindow(ScreenSize screen, bool waitForUploads,
+                                                                    std::filesystem::path programFolder) {
+    auto window = std::make_unique<CQXKeyboardDriverDlg>(
+        MainWindowContext{programFolder, m_data->path(), *m_loader, [screen] { return screen; }});
+    if (!window->initialise()) {
+        return nullptr;
+    }
+    window->show();
+    if (waitForUploads && !QTest::qWaitFor([&] { return window->uploadsEnabled(); }, 2000)) {
+        qWarning("uploads were not enabled after start-up");
+        return nullptr;
+    }
+    return window;
+}
+
+} // namespace qx::guitest

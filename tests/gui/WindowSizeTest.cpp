@@ -1,0 +1,236 @@
+// Every window keeps its own size on every window system: it tells the window system that its
+// size is fixed (so tiling window managers float it), a dialog stands over the window that opened
+// it (its transient parent, which a Wayland compositor places it by), and a window that is given
+// another size anyway lays its controls out for that size.
+#include "CQuillImageButton.h"
+#include "GuiTestSupport.h"
+#include "MainWindowFixture.h"
+#include "dialogs/ModalRunner.h"
+#include "keyboard/CKeyboardPayer.h"
+#include "macro/CDialogEditPage.h"
+#include "mainwnd/CQXKeyboardDriverDlg.h"
+
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace qx;
+using Dlg = CQXKeyboardDriverDlg;
+
+namespace {
+
+/// The panels drawn into the main window's picture (bg.png, 1000 × 640), a pixel or two generous:
+/// the title bar, the settings column, the keyboard picture's panel and the button panel below it.
+const QRect kMainPanels[] = {
+    QRect(QPoint(0, 0), QPoint(999, 100)),
+    QRect(QPoint(13, 118), QPoint(292, 632)),
+    QRect(QPoint(298, 118), QPoint(987, 547)),
+    QRect(QPoint(298, 556), QPoint(987, 632)),
+};
+
+/// Sizes a window manager may give a window that asked for a fixed size and was not floated.
+const QSize kImposedSizes[] = {QSize(1333, 753), QSize(1000, 900), QSize(900, 560)};
+
+/// Checks what a shown window tells the window system: minimum = maximum = its size, and for a
+/// dialog the window that opened it as its transient parent.
+void expectFixedSize(QWidget& window, QWidget* opener) {
+    QWindow* handle = window.windowHandle();
+    QVERIFY(handle != nullptr);
+    QCOMPARE(handle->minimumSize(), window.size());
+    QCOMPARE(handle->maximumSize(), window.size());
+    if (opener != nullptr) {
+        QVERIFY(handle->transientParent() != nullptr);
+        QCOMPARE(handle->transientParent(), opener->window()->windowHandle());
+    }
+}
+
+/// Gives a shown window another size, as a window manager that ignores the size hints does.
+void imposeSize(QWidget& window, QSize size) {
+    window.windowHandle()->setMinimumSize(QSize(0, 0));
+    window.windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    window.windowHandle()->resize(size);
+    QTRY_COMPARE(window.size(), size);
+}
+
+struct Placed {
+    QWidget* control;
+    QRect rect;
+};
+
+/// The window's visible controls and their rectangles.
+std::vector<Placed> controlsOf(QWidget& window) {
+    std::vector<Placed> controls;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->isVisible()) {
+            controls.push_back({child, child->geometry()});
+        }
+    }
+    return controls;
+}
+
+QRect scaled(QRect rect, double rx, double ry) {
+    return QRect(QPoint(static_cast<int>(rect.left() * rx), static_cast<int>(rect.top() * ry)),
+                 QPoint(static_cast<int>((rect.right() + 1) * rx) - 1,
+                        static_cast<int>((rect.bottom() + 1) * ry) - 1));
+}
+
+QString describe(const Placed& placed) {
+    const QRect r = placed.control->geometry();
+    return QStringLiteral("%1 (%2) at %3,%4 %5x%6")
+        .arg(placed.control->metaObject()->className(), placed.control->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+/// After the window got `size`, every control that was in part p of `parts` (rectangles at the
+/// window's own size) lies in part p scaled to the new size, a pixel of rounding allowed.
+void expectControlsInTheirParts(QWidget& window, const std::vector<Placed>& before, QSize own,
+                                const std::function<QRect(const Placed&)>& partOf) {
+    const double rx = static_cast<double>(window.width()) / own.width();
+    const double ry = static_cast<double>(window.height()) / own.height();
+    for (const Placed& placed : before) {
+        const QRect part = partOf(placed);
+        QVERIFY2(part.isValid(), qPrintable(QStringLiteral("in no panel: ") + describe(placed)));
+        const QRect room = scaled(part, rx, ry).adjusted(-1, -1, 1, 1);
+        QVERIFY2(room.contains(placed.control->geometry()),
+                 qPrintable(describe(placed) + QStringLiteral(" is outside its panel, now %1,%2 %3x%4")
+                                                   .arg(room.x())
+                                                   .arg(room.y())
+                                                   .arg(room.width())
+                                                   .arg(room.height())));
+    }
+}
+
+} // namespace
+
+class WindowSizeTest : public guitest::MainWindowFixture {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Dlg> m_window;
+
+    /// One window the program opens: how the main window opens it, and the dialog it opens it
+    /// from (nullptr: the main window).
+    struct Opening {
+        const char* name;
+        std::function<void(Dlg&)> open;
+    };
+    static const std::vector<Opening>& openings() {
+        static const std::vector<Opening> table = {
+            {"macro editor", [](Dlg& w) { w.OnBnClickedMacroEditor(); }},
+            {"key-function dialog",
+             [](Dlg& w) {
+                 w.keyboardPicture().setHoverIndex(52);
+                 w.OnBnClickedKeyboard();
+             }},
+            {"colour board", [](Dlg& w) { w.OnBnClickedLightColour(); }},
+            {"message box", [](Dlg& w) { w.OnBnClickedFactoryReset(); }},
+            {"progress dialog", [](Dlg& w) { w.OnBnClickedApply(); }},
+        };
+        return table;
+    }
+
+    /// Checks a shown dialog: its hints, its transient parent, and its controls at their places
+    /// once it is given each of the imposed sizes.
+    static void checkDialog(QDialog& dialog, QWidget* opener) {
+        expectFixedSize(dialog, opener);
+        const QSize own = dialog.size();
+        const std::vector<Placed> before = controlsOf(dialog);
+        QVERIFY(!before.empty());
+        for (const QSize& other : kImposedSizes) {
+            const QSize size(other.width() * own.width() / 1000, other.height() * own.height() / 640);
+            imposeSize(dialog, size);
+            // A dialog's controls each stand on their own part of its picture.
+            expectControlsInTheirParts(dialog, before, own, [](const Placed& placed) { return placed.rect; });
+        }
+    }
+
+private slots:
+    void initTestCase() { startFixture(); }
+    void init() {
+        prepareTest("sizes");
+        m_window = openWindow();
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        finishTest();
+    }
+
+    void mainWindowTellsItsSizeIsFixed() {
+        QCOMPARE(m_window->size(), QSize(1000, 640));
+        expectFixedSize(*m_window, nullptr);
+    }
+
+    void mainWindowGivenAnotherSizeKeepsEveryControlInItsPanel_data() {
+        QTest::addColumn<QSize>("size");
+        for (const QSize& size : kImposedSizes) {
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) << size;
+        }
+    }
+    void mainWindowGivenAnotherSizeKeepsEveryControlInItsPanel() {
+        QFETCH(QSize, size);
+        const QSize own = m_window->size();
+        const std::vector<Placed> before = controlsOf(*m_window);
+        QVERIFY(before.size() > 10);
+        imposeSize(*m_window, size);
+        expectControlsInTheirParts(*m_window, before, own, [](const Placed& placed) {
+            for (const QRect& panel : kMainPanels) {
+                if (panel.contains(placed.rect)) {
+                    return panel;
+                }
+            }
+            return QRect();
+        });
+        // The keys follow the picture: the last key still lies on it, in its right-hand part.
+        const QRect picture = m_window->control(Dlg::kIdKeyboard)->geometry();
+        const KeyRect last = m_window->keyboardPicture().keys()[kKeyCount - 1].rect;
+        QVERIFY(last.right <= picture.width() + 1 && last.bottom <= picture.height() + 1);
+        QVERIFY(last.right > picture.width() * 3 / 4);
+
+        // Given its own size back, every control is where it was.
+        imposeSize(*m_window, own);
+        for (const Placed& placed : before) {
+            QVERIFY2(placed.control->geometry().adjusted(-2, -2, 2, 2).contains(placed.rect),
+                     qPrintable(describe(placed)));
+        }
+    }
+
+    void dialogsTellTheirSizeIsFixedAndStandOverTheirOpener_data() {
+        QTest::addColumn<int>("opening");
+        for (std::size_t i = 0; i < openings().size(); ++i) {
+            QTest::newRow(openings()[i].name) << static_cast<int>(i);
+        }
+    }
+    void dialogsTellTheirSizeIsFixedAndStandOverTheirOpener() {
+        QFETCH(int, opening);
+        bool checked = false;
+        ModalRunner::pushAnswer(ModalRunner::interact([&](QDialog& dialog) {
+            checkDialog(dialog, m_window.get());
+            checked = true;
+        }));
+        openings()[static_cast<std::size_t>(opening)].open(*m_window);
+        QVERIFY(checked);
+    }
+
+    void inputBoxStandsOverTheMacroEditor() {
+        bool checked = false;
+        ModalRunner::pushAnswer(ModalRunner::interact([&](QDialog& editor) {
+            ModalRunner::pushAnswer(ModalRunner::interact([&](QDialog& input) {
+                checkDialog(input, &editor);
+                checked = true;
+            }));
+            guitest::click(guitest::button(editor, CDialogEditPage::IdNewMacro));
+        }));
+        m_window->OnBnClickedMacroEditor();
+        QVERIFY(checked);
+    }
+};
+
+QTEST_MAIN(WindowSizeTest)
+#include "WindowSizeTest.moc"
