@@ -4,6 +4,7 @@
 // size of 1000 × 640, so the controls' design rectangles are window coordinates.
 
 #include "MainWindowFlow.h"
+#include "mainwnd/ProfileStore.h"
 
 namespace qx::e2e {
 namespace {
