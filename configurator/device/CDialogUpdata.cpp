@@ -116,7 +116,7 @@ void CDialogUpdata::uploadEnded(int result) {
     } else {
         m_text->setText(uiText("qx_msg15"));
     }
-    m_closeTimer.start();
+    m_closeTimer.start(result == kDeviceDone ? kCloseDelayMs : kFailureCloseDelayMs);
     emit uploadFinished(result);
 }
 

@@ -7,6 +7,7 @@
 #include "device/UploadPacking.h"
 #include "mainwnd/ProfileStore.h"
 
+#include <fstream>
 #include <thread>
 
 namespace qx::e2e {
@@ -82,6 +83,39 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     // library's 200 ms wait; give it several times that.
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(sandbox().keyboard()->reports, uploaded) << "the game-mode box uploaded";
+
+    clickCentre(kCancel);
+    EXPECT_EQ(waitForExit(10s), 0);
+}
+
+// A user without the keyboard presses Apply: the upload fails and the window keeps the profile as
+// not sent; plugging the keyboard in sends it, without another click.
+TEST_F(MainWindowOnX, ApplyWithoutTheKeyboardSendsTheProfileWhenItIsPluggedIn) {
+    const std::filesystem::path plug = sandbox().folder() / "plug-in-now";
+    ASSERT_NO_FATAL_FAILURE(
+        launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER, {{"QX_SIM_KEYBOARD_PLUG", plug.string()}}));
+    std::this_thread::sleep_for(300ms);
+
+    ProfileStore fresh(sandbox().folder() / "no-store-here");
+    fresh.readStore();
+    ASSERT_TRUE(fresh.selectProfile(1));
+    const KeyBlock keys = packKeyBlock(fresh.current());
+    const LightBlock light = packLightBlock(fresh.current().light);
+
+    clickCentre(kApply);
+    ASSERT_TRUE(waitUntil(10s, [this] { return windows().size() == 2; })) << "no progress dialog";
+    ASSERT_TRUE(waitForMainWindowAlone(15s)) << "the progress dialog did not close itself";
+    saveScreenshot("e2e_main_window_not_sent");
+    EXPECT_EQ(sandbox().keyboard()->reports, 0u);
+
+    std::ofstream(plug).put('\n');
+    const auto sent =
+        waitForKeyboard(20s, [](const qxsim::SimSnapshot& s) { return s.state.lightLengthByte != 0; });
+    ASSERT_TRUE(sent && sent->state.lightLengthByte != 0) << "the profile was not sent after the plug-in";
+    EXPECT_EQ(sent->state.keyTable, std::vector<uint8_t>(keys.begin(), keys.end()));
+    EXPECT_EQ(sent->state.lightBlock, light);
+    ASSERT_TRUE(waitForMainWindowAlone(10s)) << "the progress dialog did not close itself";
+    saveScreenshot("e2e_main_window_sent_after_plug_in");
 
     clickCentre(kCancel);
     EXPECT_EQ(waitForExit(10s), 0);

@@ -122,13 +122,16 @@ private slots:
         QTest::addColumn<bool>("keyboard");
         QTest::addColumn<QString>("outcomeKey");
         QTest::addColumn<int>("bar");
-        QTest::newRow("uploaded") << true << "qx_adv_str36" << 100;
-        QTest::newRow("no keyboard") << false << "qx_msg15" << -1;
+        QTest::addColumn<int>("closeMs"); ///< how long the outcome stays at least
+        QTest::newRow("uploaded") << true << "qx_adv_str36" << 100 << 400;
+        // A failure stays long enough to be read.
+        QTest::newRow("no keyboard") << false << "qx_msg15" << -1 << 2000;
     }
     void outcomeIsShownAndTheDialogClosesItself() {
         QFETCH(bool, keyboard);
         QFETCH(QString, outcomeKey);
         QFETCH(int, bar);
+        QFETCH(int, closeMs);
         if (keyboard) {
             startKeyboard();
         }
@@ -143,9 +146,9 @@ private slots:
         } else {
             QVERIFY(record.finalBar < 100);
         }
-        // Closes by itself 400 ms after the outcome, or once the bar (1 % per 10 ms) has reached
-        // it; a loaded machine gets some room.
-        QVERIFY2(record.outcomeToCloseMs >= 390 && record.outcomeToCloseMs < 1500,
+        // Closes by itself 400 ms after a success (2 s after a failure), or once the bar (1 % per
+        // 10 ms) has reached it; a loaded machine gets some room.
+        QVERIFY2(record.outcomeToCloseMs >= closeMs - 10 && record.outcomeToCloseMs < closeMs + 1100,
                  qPrintable(QString::number(record.outcomeToCloseMs)));
         if (keyboard) {
             QCOMPARE(m_keyboard->state().lightBlock, (std::array<uint8_t, 4>{7, 3, 3, 1}));
