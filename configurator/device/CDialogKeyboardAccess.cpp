@@ -3,7 +3,6 @@
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
 #include "DialogHelpers.h"
-#include "FontMap.h"
 #include "SkinSetups.h"
 #include "device/KeyboardDiagnosis.h"
 #include "i18n/UiText.h"
@@ -12,15 +11,17 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <utility>
 
 namespace qx {
 
 namespace {
 constexpr QRect kCloseRect(690, 10, 16, 15);
-constexpr QRect kTitleRect(40, 40, 650, 25);
-constexpr QRect kIntroRect(40, 75, 650, 25);
-constexpr QRect kCommandsRect(40, 105, 650, 80);
-constexpr QRect kReadmeRect(40, 195, 650, 25);
+constexpr QRect kTitleRect(40, 35, 650, 25);
+constexpr QRect kIntroRect(40, 65, 650, 25);
+constexpr QRect kCommandsRect(40, 95, 650, 80);
+constexpr QRect kReadmeRect(40, 185, 650, 25);
+constexpr QRect kAfterRect(40, 210, 650, 25);
 constexpr QRect kCopyRect(520, 245, 80, 30);
 constexpr QRect kOkRect(620, 245, 70, 30);
 constexpr double kWidthShare = 0.5;
@@ -32,7 +33,7 @@ CDialogKeyboardAccess::CDialogKeyboardAccess(QWidget* parent)
       m_copy(new quillLib::CQuillImageButton(this, IdCopy)),
       m_ok(new quillLib::CQuillImageButton(this, IdOk)), m_title(new quillLib::CQuillText(this, IdTitle)),
       m_intro(new quillLib::CQuillText(this, IdIntro)), m_readme(new quillLib::CQuillText(this, IdReadme)),
-      m_commands(new QPlainTextEdit(this)) {
+      m_after(new quillLib::CQuillText(this, IdAfter)), m_commands(new QPlainTextEdit(this)) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     connect(m_close, &quillLib::CQuillImageButton::clicked, this, &QDialog::reject);
     connect(m_ok, &quillLib::CQuillImageButton::clicked, this, &QDialog::accept);
@@ -62,17 +63,18 @@ void CDialogKeyboardAccess::initDialog() {
     m_copy->setGeometry(kCopyRect);
     m_ok->setGeometry(kOkRect);
     const std::pair<quillLib::CQuillText*, QRect> lines[] = {
-        {m_title, kTitleRect}, {m_intro, kIntroRect}, {m_readme, kReadmeRect}};
+        {m_title, kTitleRect}, {m_intro, kIntroRect}, {m_readme, kReadmeRect}, {m_after, kAfterRect}};
     for (const auto& [line, rect] : lines) {
         line->setTextColour(quillLib::rgb(255, 255, 255));
         line->setBackgroundSource(this);
         line->setGeometry(rect);
     }
-    m_title->setFont(quillLib::pointFont(QStringLiteral("微软雅黑"), 10.5));
 
     m_commands->setReadOnly(true);
     m_commands->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_commands->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_commands->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_commands->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_commands->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_commands->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: #101418; color: #e8e8e8; "
@@ -83,6 +85,7 @@ void CDialogKeyboardAccess::initDialog() {
     m_title->setText(uiText("qx_kbd_noaccess"));
     m_intro->setText(uiText("qx_kbd_fixintro").arg(QString::fromLatin1(kUdevRuleFile)));
     m_readme->setText(uiText("qx_kbd_fixreadme").arg(QString::fromLatin1(kUdevReadmeSection)));
+    m_after->setText(uiText("qx_kbd_fixafter"));
     m_copy->setText(uiText("qx_kbd_copy"));
     m_ok->setText(uiText("qx_ok"));
 

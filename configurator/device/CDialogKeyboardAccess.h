@@ -24,7 +24,8 @@ public:
         IdClose = 1002,
         IdTitle = 1003,
         IdIntro = 1004,
-        IdReadme = 1005
+        IdReadme = 1005,
+        IdAfter = 1006
     };
     static constexpr QSize kDesignSize{730, 300};
 
@@ -46,6 +47,7 @@ private:
     quillLib::CQuillText* m_title;
     quillLib::CQuillText* m_intro;
     quillLib::CQuillText* m_readme;
+    quillLib::CQuillText* m_after;
     QPlainTextEdit* m_commands;
 };
 

@@ -3,6 +3,7 @@
 #include "CDialogBG.h"
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
+#include "DialogHelpers.h"
 #include "SkinSetups.h"
 #include "device/CDialogKeyboardAccess.h"
 #include "device/KeyboardStatus.h"
@@ -25,6 +26,9 @@ KeyboardStatusLine::KeyboardStatusLine(quillLib::CDialogBG* dialog, KeyboardStat
     quillLib::applyButtonSkin(*m_help, dialog);
     m_help->setFocusPolicy(Qt::NoFocus);
     m_help->setGeometry(buttonRect);
+    // Added after the dialog gave its controls their font.
+    m_text->setFont(quillLib::dialogFont());
+    m_help->setFont(quillLib::dialogFont());
     connect(m_help, &quillLib::CQuillImageButton::clicked, this, &KeyboardStatusLine::showAccessHelp);
     connect(&m_status, &KeyboardStatus::changed, this, &KeyboardStatusLine::relabel);
     relabel();

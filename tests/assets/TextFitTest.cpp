@@ -65,6 +65,7 @@ const std::vector<Room> kRooms = {
     // The udev rule's help, 730 × 300.
     {"qx_kbd_fixintro", 650, Face::Dialog, "", nullptr, "70-qxkeyboard.rules"},
     {"qx_kbd_fixreadme", 650, Face::Dialog, "", nullptr, "Keyboard access for a normal user"},
+    {"qx_kbd_fixafter", 650, Face::Dialog},
     {"qx_kbd_copy", 80, Face::Dialog},
     // Message and input box buttons, the narrowest OK and Cancel.
     {"qx_ok", 57, Face::Dialog},
