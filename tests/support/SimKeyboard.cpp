@@ -271,17 +271,10 @@ struct SimKeyboard::Impl {
         umockdev_ioctl_data_unref(data);
     }
 
-    /// Adds a keyboard's device to the testbed (umockdev sends udev's "add" event) with a fresh
-    /// ioctl handler on its node.
+    /// Adds a keyboard's device to the testbed with a fresh ioctl handler on its node, and sends
+    /// udev's "add" event for the node.
     bool plugIn(Node& node, std::string& error) {
         node.nodeNumber = node.index + options.keyboards * node.plugIns++;
-        const std::string record = deviceRecord(node.nodeNumber, descriptor);
-        GError* gerror = nullptr;
-        if (!umockdev_testbed_add_from_string(testbed, record.c_str(), &gerror)) {
-            error = std::string("umockdev_testbed_add_from_string: ") + gerror->message;
-            g_clear_error(&gerror);
-            return false;
-        }
         if (node.handler != nullptr) {
             g_signal_handlers_disconnect_by_data(node.handler, &node);
             retiredHandlers.push_back(node.handler);
@@ -290,11 +283,23 @@ struct SimKeyboard::Impl {
         g_signal_connect(node.handler, "handle-ioctl", G_CALLBACK(onIoctl), &node);
         g_signal_connect(node.handler, "client-connected", G_CALLBACK(onConnected), &node);
         g_signal_connect(node.handler, "client-vanished", G_CALLBACK(onVanished), &node);
+        // The handler first: umockdev announces the node as it adds the device, and whoever
+        // listens may open it at once.
+        GError* gerror = nullptr;
         if (!umockdev_testbed_attach_ioctl(testbed, currentNode(node).c_str(), node.handler, &gerror)) {
             error = std::string("umockdev_testbed_attach_ioctl: ") + gerror->message;
             g_clear_error(&gerror);
             return false;
         }
+        const std::string record = deviceRecord(node.nodeNumber, descriptor);
+        if (!umockdev_testbed_add_from_string(testbed, record.c_str(), &gerror)) {
+            error = std::string("umockdev_testbed_add_from_string: ") + gerror->message;
+            g_clear_error(&gerror);
+            return false;
+        }
+        // umockdev announces the node before the HID and USB devices above it are in place; udev
+        // announces a node once it is complete. Announce it again now, as udev would.
+        umockdev_testbed_uevent(testbed, hidrawSysfsPath(node.nodeNumber).c_str(), "add");
         node.pluggedIn = true;
         return true;
     }
