@@ -50,12 +50,7 @@ QString CDialogKeyboardAccess::commandsText() {
 }
 
 void CDialogKeyboardAccess::initDialog() {
-    quillLib::applyDialogFont(this);
-    resize(kDesignSize);
-    setBackground(QStringLiteral("msg_nr.png"));
-
-    quillLib::applyCloseSkin(*m_close, this);
-    m_close->setGeometry(kCloseRect);
+    setUpMessageFrame(kDesignSize, *m_close, kCloseRect);
     for (quillLib::CQuillImageButton* button : {m_copy, m_ok}) {
         quillLib::applyButtonSkin(*button, this);
         button->setFocusPolicy(Qt::NoFocus);

@@ -29,6 +29,19 @@ std::optional<ProfileStore> storeIn(const std::filesystem::path& folder) {
     return store;
 }
 
+/// What an upload of profile 1 of a fresh store sends.
+struct FreshProfileOne {
+    KeyBlock keys{};
+    LightBlock light{};
+};
+
+FreshProfileOne freshProfileOne(const std::filesystem::path& emptyFolder) {
+    ProfileStore fresh(emptyFolder / "no-store-here");
+    fresh.readStore();
+    fresh.selectProfile(1);
+    return {packKeyBlock(fresh.current()), packLightBlock(fresh.current().light)};
+}
+
 class MainWindowOnX : public ProgramOnX {
 protected:
     void clickCentre(const ControlRect& r) { ProgramOnX::clickCentre(window(), r); }
@@ -50,12 +63,7 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     saveScreenshot("e2e_main_window_start");
     EXPECT_EQ(sandbox().keyboard()->reports, 0u) << "the start-up sent something to the keyboard";
 
-    // What profile 1 of a fresh store uploads.
-    ProfileStore fresh(sandbox().folder() / "no-store-here");
-    fresh.readStore();
-    ASSERT_TRUE(fresh.selectProfile(1));
-    const KeyBlock keys = packKeyBlock(fresh.current());
-    const LightBlock light = packLightBlock(fresh.current().light);
+    const auto [keys, light] = freshProfileOne(sandbox().folder());
 
     clickCentre(kApply);
     const auto applied =
@@ -96,11 +104,7 @@ TEST_F(MainWindowOnX, ApplyWithoutTheKeyboardSendsTheProfileWhenItIsPluggedIn) {
         launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER, {{"QX_SIM_KEYBOARD_PLUG", plug.string()}}));
     std::this_thread::sleep_for(300ms);
 
-    ProfileStore fresh(sandbox().folder() / "no-store-here");
-    fresh.readStore();
-    ASSERT_TRUE(fresh.selectProfile(1));
-    const KeyBlock keys = packKeyBlock(fresh.current());
-    const LightBlock light = packLightBlock(fresh.current().light);
+    const auto [keys, light] = freshProfileOne(sandbox().folder());
 
     clickCentre(kApply);
     ASSERT_TRUE(waitUntil(10s, [this] { return windows().size() == 2; })) << "no progress dialog";

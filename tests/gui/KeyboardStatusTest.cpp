@@ -76,17 +76,22 @@ class KeyboardStatusTest : public QObject {
     Q_OBJECT
 
 private:
+    /// One test's data folder, its program log and the device-library loader, dropped in reverse.
+    struct Session {
+        test::TempFolder data{"status"};
+        LOGGER::CLogger log{data.path() / "log", ""};
+        CTactlinkLoader loader{log};
+    };
+
     std::unique_ptr<qxsim::SimKeyboard> m_keyboard;
-    std::unique_ptr<test::TempFolder> m_data;
-    std::unique_ptr<LOGGER::CLogger> m_log;
-    std::unique_ptr<CTactlinkLoader> m_loader;
+    std::unique_ptr<Session> m_session;
 
     /// A main window in English on a fresh data folder, uploads enabled.
     std::unique_ptr<Dlg> openWindow() {
-        writeSetting(m_data->path(), "Language", 1);
-        auto window =
-            std::make_unique<Dlg>(MainWindowContext{qx::guitest::programFolder().toStdString(),
-                                                    m_data->path(), *m_loader, [] { return kOffscreen; }});
+        const fs::path data = m_session->data.path();
+        writeSetting(data, "Language", 1);
+        auto window = std::make_unique<Dlg>(MainWindowContext{
+            qx::guitest::programFolder().toStdString(), data, m_session->loader, [] { return kOffscreen; }});
         if (!window->initialise()) {
             return nullptr;
         }
@@ -118,22 +123,19 @@ private slots:
     void init() {
         m_keyboard->unplug(0);
         m_keyboard->clearReports();
-        m_data = std::make_unique<test::TempFolder>("status");
-        m_log = std::make_unique<LOGGER::CLogger>(m_data->path() / "log", "");
-        m_loader = std::make_unique<CTactlinkLoader>(*m_log);
+        m_session = std::make_unique<Session>();
         setLanguage(1);
     }
 
     void cleanup() {
-        const int pending = ModalRunner::pendingAnswers();
-        const QStringList unanswered = ModalRunner::unanswered();
+        // Every queued answer used, no dialog without one; then a fresh queue for the next test.
+        const int unusedAnswers = ModalRunner::pendingAnswers();
+        const QString unanswered = ModalRunner::unanswered().join(QStringLiteral(", "));
         guitest::initGuiTest();
-        CDeviceJob::waitForAll();
-        m_loader.reset();
-        m_log.reset();
-        m_data.reset();
-        QVERIFY2(pending == 0, "a queued dialog answer was never used");
-        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(", ")));
+        CDeviceJob::waitForAll(); // before the loader goes
+        m_session.reset();
+        QCOMPARE(unusedAnswers, 0);
+        QCOMPARE(unanswered, QString());
     }
 
     void lineFollowsTheKeyboardPluggedInAndOut() {
