@@ -6,8 +6,12 @@
 
 namespace quillLib {
 
+QFont dialogFont() {
+    return pixelFont(QStringLiteral("宋体"), 16);
+}
+
 QFont applyDialogFont(QWidget* dialog) {
-    const QFont font = pixelFont(QStringLiteral("宋体"), 16);
+    const QFont font = dialogFont();
     for (QWidget* child : dialog->findChildren<QWidget*>()) {
         child->setFont(font);
     }

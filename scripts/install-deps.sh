@@ -8,7 +8,7 @@ packages=(
     libhidapi-dev libsimpleini-dev libelf-dev libxkbcommon-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-noto-cjk
-    umockdev libumockdev-dev
+    umockdev libumockdev-dev libudev-dev
     xvfb libx11-dev libxtst-dev
     sway grim xwayland qt6-wayland libwayland-dev libwayland-bin
     libgtest-dev libgmock-dev libbenchmark-dev

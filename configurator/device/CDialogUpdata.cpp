@@ -122,7 +122,7 @@ void CDialogUpdata::uploadEnded(int result) {
         showSuccessWhenFull();
     } else {
         m_text->setText(uiText("qx_msg15"));
-        m_closeTimer.start();
+        m_closeTimer.start(kFailureCloseDelayMs);
     }
     emit uploadFinished(result);
 }
@@ -134,7 +134,7 @@ void CDialogUpdata::showSuccessWhenFull() {
     }
     m_successPending = false;
     m_text->setText(uiText(m_slotsSentEmpty.empty() ? "qx_adv_str36" : "qx_upload_macroempty"));
-    m_closeTimer.start();
+    m_closeTimer.start(kCloseDelayMs);
 }
 
 bool CDialogUpdata::barSettled() const {

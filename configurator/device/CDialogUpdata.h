@@ -22,7 +22,8 @@ class CTactlinkLoader;
 
 /// The small window shown while a profile is written to the keyboard: it starts the upload as
 /// it opens, shows its progress, then the outcome in its title line, and closes itself 400 ms
-/// after the upload ended (or later, once the bar has walked to its final value). Its run always
+/// after a successful upload, 2 s after a failed one (or later, once the bar has walked to its
+/// final value). Its run always
 /// ends with Rejected; the outcome is only shown.
 ///
 /// The upload runs as a device job on a copy of the profile. Closing the window early leaves
@@ -37,6 +38,8 @@ public:
     static constexpr QSize kDesignSize{730, 200};
     static constexpr int kPollMs = 200;
     static constexpr int kCloseDelayMs = 400;
+    /// A failure stays readable longer than a success.
+    static constexpr int kFailureCloseDelayMs = 2000;
 
     explicit CDialogUpdata(CTactlinkLoader& loader, QWidget* parent = nullptr);
     ~CDialogUpdata() override;

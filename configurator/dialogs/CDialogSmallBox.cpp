@@ -33,12 +33,7 @@ QSize CDialogSmallBox::scaledSize(const QSize& area) {
 }
 
 void CDialogSmallBox::initDialog() {
-    quillLib::applyDialogFont(this);
-    resize(kDesignSize);
-    setBackground(QStringLiteral("msg_nr.png"));
-
-    quillLib::applyCloseSkin(*m_close, this);
-    m_close->setGeometry(kCloseRect);
+    setUpMessageFrame(kDesignSize, *m_close, kCloseRect);
     quillLib::applyButtonSkin(*m_ok, this);
     m_ok->setGeometry(kOkRect);
     quillLib::applyButtonSkin(*m_cancel, this);

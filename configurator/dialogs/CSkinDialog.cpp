@@ -1,5 +1,8 @@
 #include "dialogs/CSkinDialog.h"
 
+#include "CQuillImageButton.h"
+#include "DialogHelpers.h"
+#include "SkinSetups.h"
 #include "mainwnd/ScreenArea.h"
 
 #include <algorithm>
@@ -24,6 +27,14 @@ QSize CSkinDialog::screenArea(const QSize& fallback) const {
 QSize CSkinDialog::grownSize(const QSize& design, double widthShare, double heightShare, const QSize& area) {
     return {std::max(design.width(), static_cast<int>(widthShare * area.width())),
             std::max(design.height(), static_cast<int>(heightShare * area.height()))};
+}
+
+void CSkinDialog::setUpMessageFrame(QSize design, quillLib::CQuillImageButton& close, QRect closeRect) {
+    quillLib::applyDialogFont(this);
+    resize(design);
+    setBackground(QStringLiteral("msg_nr.png"));
+    quillLib::applyCloseSkin(close, this);
+    close.setGeometry(closeRect);
 }
 
 } // namespace qx

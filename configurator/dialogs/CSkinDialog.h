@@ -2,7 +2,12 @@
 
 #include "CDialogBG.h"
 
+#include <QRect>
 #include <QSize>
+
+namespace quillLib {
+class CQuillImageButton;
+}
 
 namespace qx {
 
@@ -29,6 +34,9 @@ public:
 protected:
     /// Skins, places and labels the controls from the dialog's settings.
     virtual void initDialog() = 0;
+    /// The frame of the message-style dialogs: the dialog font on every control, the design size,
+    /// the "msg_nr.png" picture, and the close button at `closeRect`.
+    void setUpMessageFrame(QSize design, quillLib::CQuillImageButton& close, QRect closeRect);
 
 private:
     bool m_initialised = false;

@@ -17,6 +17,8 @@
 #include "device/CTactlinkLoader.h"
 #include "device/DeviceCommands.h"
 #include "device/DeviceOperation.h"
+#include "device/KeyboardStatus.h"
+#include "device/KeyboardStatusLine.h"
 #include "dialogs/CDialogColorBoard.h"
 #include "dialogs/CDialogCurKeyFun.h"
 #include "dialogs/CDialogMessagebox.h"
@@ -64,6 +66,10 @@ constexpr int kGamePresetListHeight = 30;
 const QRect kTitleRect(30, 11, 359, 52);
 const QRect kAnimation1Rect(0, 66, 400, 30);
 const QRect kAnimation2Rect(400, 27, 280, 19);
+// The keyboard's status line in the free band under the keyboard picture, its help button at the
+// right edge above Apply.
+const QRect kStatusRect(330, 505, 500, 24);
+const QRect kStatusHelpRect(850, 502, 120, 30);
 
 } // namespace
 
@@ -104,6 +110,12 @@ bool CQXKeyboardDriverDlg::initialise() {
     std::error_code ec;
     std::filesystem::create_directories(m_context.dataFolder / "root", ec);
     createControls();
+    m_keyboardStatus = new KeyboardStatus({}, this);
+    m_statusLine = new KeyboardStatusLine(this, *m_keyboardStatus, kStatusRect, kStatusHelpRect);
+    // Queued: the upload's modal run must not nest inside udev's event handler.
+    connect(m_keyboardStatus, &KeyboardStatus::sendPending, this, &CQXKeyboardDriverDlg::apply,
+            Qt::QueuedConnection);
+    m_keyboardStatus->watch();
     labelControls();
 
     m_store.readStore();
@@ -326,6 +338,9 @@ void CQXKeyboardDriverDlg::labelControls() {
     m_hiddenButton->setText(uiText("qx_adv_str24"));
     m_versionLabel->setText(uiText("qx_adv_str31") + QString::fromLatin1(kVersion));
     m_hintLabel->setText(uiText("qx_msg23"));
+    if (m_statusLine != nullptr) {
+        m_statusLine->relabel();
+    }
 
     // The lists are refilled in list order and show their first row, whatever the profile holds.
     m_lightModeList->clear();
@@ -553,6 +568,10 @@ void CQXKeyboardDriverDlg::apply() {
     progress.setProfile(m_store.current());
     progress.setMacroLibrary(macroFolder());
     progress.setTitleText(uiText("qx_adv_str37"));
+    // The status line learns the outcome: a profile that did not arrive is sent once the keyboard
+    // is ready.
+    m_keyboardStatus->uploadStarted();
+    connect(&progress, &CDialogUpdata::uploadFinished, m_keyboardStatus, &KeyboardStatus::uploadEnded);
     ModalRunner::run(progress);
     const SlotsNotRead& sentEmpty = progress.slotsSentEmpty();
     if (!sentEmpty.empty()) {
@@ -568,6 +587,7 @@ void CQXKeyboardDriverDlg::apply() {
         box.setMessage(text, CDialogMessagebox::kNotice);
         ModalRunner::run(box);
     }
+    m_keyboardStatus->uploadClosed();
 }
 
 bool CQXKeyboardDriverDlg::pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour,

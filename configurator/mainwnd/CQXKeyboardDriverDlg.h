@@ -26,6 +26,8 @@ namespace qx {
 
 class CKeyboardPayer;
 class CTactlinkLoader;
+class KeyboardStatus;
+class KeyboardStatusLine;
 class CTrayIcon;
 
 /// What the main window works with; the program passes the real folders, tests their own.
@@ -98,6 +100,8 @@ public:
     int language() const { return m_language; }
     bool uploadsEnabled() const { return m_uploadsEnabled; }
     CKeyboardPayer& keyboardPicture() { return *m_keyboard; }
+    KeyboardStatus& keyboardStatus() { return *m_keyboardStatus; }
+    KeyboardStatusLine& statusLine() { return *m_statusLine; }
     /// root/KeyboardNum61 in the data folder: the macro library.
     std::filesystem::path macroFolder() const;
     /// The control with `id`, or nullptr.
@@ -204,6 +208,8 @@ private:
     quillLib::CQuillPicture* m_animation2 = nullptr;
     CKeyboardPayer* m_keyboard = nullptr;
     CTrayIcon* m_tray = nullptr;
+    KeyboardStatus* m_keyboardStatus = nullptr;
+    KeyboardStatusLine* m_statusLine = nullptr;
 };
 
 } // namespace qx

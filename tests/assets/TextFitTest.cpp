@@ -35,8 +35,9 @@ struct Room {
     const char* key;
     int width; ///< pixels the control leaves for the text
     Face face;
-    const char* suffix = ""; ///< what the program appends to the text
-    const char* arg = "";    ///< what the program puts for "%1", the longest it can be
+    const char* suffix = "";      ///< what the program appends to the text
+    const char* argKey = nullptr; ///< the text of this key stands in for the text's %1
+    const char* arg = "";         ///< else this literal does
 };
 
 // Check boxes and radio buttons lose a square of their height and a 3 or 2 pixel gap.
@@ -53,6 +54,21 @@ const std::vector<Room> kRooms = {
     {"qx_adv_str23", 53, Face::Dialog},
     {"qx_restore", 245, Face::Dialog},
     {"qx_apply", 70, Face::Dialog},
+    // The keyboard's status line, alone and with "not sent yet", and its help button.
+    {"qx_kbd_ready", 500, Face::Dialog},
+    {"qx_kbd_none", 500, Face::Dialog},
+    {"qx_kbd_noaccess", 500, Face::Dialog},
+    {"qx_kbd_nointerface", 500, Face::Dialog},
+    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_none"},
+    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_noaccess"},
+    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_nointerface"},
+    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_failed"},
+    {"qx_kbd_fix", 120, Face::Dialog},
+    // The udev rule's help, 730 × 300.
+    {"qx_kbd_fixintro", 650, Face::Dialog, "", nullptr, "70-qxkeyboard.rules"},
+    {"qx_kbd_fixreadme", 650, Face::Dialog, "", nullptr, "Keyboard access for a normal user"},
+    {"qx_kbd_fixafter", 650, Face::Dialog},
+    {"qx_kbd_copy", 80, Face::Dialog},
     // Message and input box buttons, the narrowest OK and Cancel.
     {"qx_ok", 57, Face::Dialog},
     {"qx_cancel", 57, Face::Dialog},
@@ -109,7 +125,9 @@ TEST_P(TextFit, EveryTextFitsItsControl) {
     for (const Room& room : kRooms) {
         QString text =
             QString::fromUtf8(ini.GetValue("Language", room.key, "")) + QString::fromLatin1(room.suffix);
-        text.replace(QStringLiteral("%1"), QString::fromLatin1(room.arg));
+        text.replace(QStringLiteral("%1"), room.argKey != nullptr
+                                               ? QString::fromUtf8(ini.GetValue("Language", room.argKey, ""))
+                                               : QString::fromLatin1(room.arg));
         const int width = QFontMetrics(fontOf(room.face)).horizontalAdvance(text);
         EXPECT_LE(width, room.width) << room.key << " \"" << text.toStdString() << "\" is " << width
                                      << " pixels wide";

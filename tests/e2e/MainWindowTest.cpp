@@ -6,6 +6,8 @@
 #include "MainWindowFlow.h"
 #include "mainwnd/ProfileStore.h"
 
+#include <fstream>
+
 namespace qx::e2e {
 namespace {
 
@@ -74,6 +76,31 @@ TEST_F(MainWindowOnX, ApplyUploadsProfileOneGameModeIsStoredOnlyCancelEnds) {
     clickCentre(kCancelButton);
     EXPECT_EQ(waitForExit(10s), 0);
     EXPECT_EQ(sandbox().keyboard()->reports, uploaded) << "the game-mode box uploaded";
+}
+
+// A user without the keyboard presses Apply: the upload fails and the window keeps the profile as
+// not sent; plugging the keyboard in sends it, without another click.
+TEST_F(MainWindowOnX, ApplyWithoutTheKeyboardSendsTheProfileWhenItIsPluggedIn) {
+    const std::filesystem::path plug = sandbox().folder() / "plug-in-now";
+    ASSERT_NO_FATAL_FAILURE(
+        launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER, {{"QX_SIM_KEYBOARD_PLUG", plug.string()}}));
+    const FreshProfileOneUpload expected;
+    ASSERT_TRUE(clickUntilADialogShows(kApplyButton, 15s)) << "no progress dialog";
+    ASSERT_TRUE(waitForMainWindowAlone(15s)) << "the progress dialog did not close itself";
+    saveScreenshot("e2e_main_window_not_sent");
+    EXPECT_EQ(sandbox().keyboard()->reports, 0u);
+
+    std::ofstream(plug).put('\n');
+    const auto sent =
+        waitForKeyboard(20s, [](const qxsim::SimSnapshot& s) { return s.state.lightLengthByte != 0; });
+    ASSERT_TRUE(sent && sent->state.lightLengthByte != 0) << "the profile was not sent after the plug-in";
+    EXPECT_EQ(sent->state.keyTable, expected.keys);
+    EXPECT_EQ(sent->state.lightBlock, expected.light);
+    ASSERT_TRUE(waitForMainWindowAlone(10s)) << "the progress dialog did not close itself";
+    saveScreenshot("e2e_main_window_sent_after_plug_in");
+
+    clickCentre(kCancelButton);
+    EXPECT_EQ(waitForExit(10s), 0);
 }
 
 } // namespace

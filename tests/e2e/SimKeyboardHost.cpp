@@ -4,6 +4,9 @@
 // keeps the file up to date with what the keyboard holds: rewritten after every report it
 // receives and once more when the process exits. The program itself knows nothing of it.
 //
+// With QX_SIM_KEYBOARD_PLUG naming a file as well, the keyboard starts unplugged and is plugged in
+// (with udev's "add" event) once that file exists.
+//
 // When the keyboard cannot start (no umockdev-wrapper), the reason goes to "<file>.error" so the
 // test can tell it apart from a program that never uploads.
 
@@ -21,10 +24,19 @@
 namespace {
 
 constexpr const char* kStateVariable = "QX_SIM_KEYBOARD_STATE";
+constexpr const char* kPlugVariable = "QX_SIM_KEYBOARD_PLUG";
+
+qxsim::SimKeyboardOptions optionsFor(const std::filesystem::path& plugFile) {
+    qxsim::SimKeyboardOptions options;
+    options.pluggedIn = plugFile.empty();
+    return options;
+}
 
 class SimKeyboardHost {
 public:
-    explicit SimKeyboardHost(std::filesystem::path stateFile) : m_stateFile(std::move(stateFile)) {}
+    SimKeyboardHost(std::filesystem::path stateFile, std::filesystem::path plugFile)
+        : m_stateFile(std::move(stateFile)), m_plugFile(std::move(plugFile)),
+          m_keyboard(optionsFor(m_plugFile)), m_pluggedIn(m_plugFile.empty()) {}
 
     bool start() {
         std::string error;
@@ -61,6 +73,10 @@ private:
 
     void watch() {
         while (!m_stop) {
+            std::error_code ec;
+            if (!m_pluggedIn && std::filesystem::exists(m_plugFile, ec)) {
+                m_pluggedIn = m_keyboard.plugIn();
+            }
             if (m_keyboard.waitForSentReports(m_published + 1, std::chrono::milliseconds(50))) {
                 publish();
             }
@@ -68,7 +84,9 @@ private:
     }
 
     std::filesystem::path m_stateFile;
+    std::filesystem::path m_plugFile;
     qxsim::SimKeyboard m_keyboard;
+    bool m_pluggedIn;
     std::thread m_watcher;
     std::atomic<bool> m_stop{false};
     size_t m_published = 0;
@@ -82,9 +100,11 @@ __attribute__((constructor)) void startHost() {
     if (file == nullptr || file[0] == '\0') {
         return;
     }
-    auto host = std::make_unique<SimKeyboardHost>(file);
+    const char* plug = std::getenv(kPlugVariable);
+    auto host = std::make_unique<SimKeyboardHost>(file, plug != nullptr ? plug : "");
     // Child processes of the program must not start keyboards of their own.
     unsetenv(kStateVariable);
+    unsetenv(kPlugVariable);
     if (host->start()) {
         g_host = std::move(host);
     }

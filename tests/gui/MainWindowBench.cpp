@@ -1,16 +1,21 @@
 // How long an Apply takes beyond the waits the keyboard asks for, and whether the window keeps
 // painting meanwhile: the real main window, progress dialog, loader and libtactlink.so against
-// the simulated keyboard. Run by `make bench` (under umockdev-wrapper).
+// the simulated keyboard. Then the keyboard's status line: how soon a plug-in shows after its
+// udev event (limit 100 ms), and what the idle window costs with its animations and the udev
+// monitor running (limit 0.3 % of a core). Run by `make bench` (under umockdev-wrapper).
+#include "CpuTime.h"
 #include "GuiTestSupport.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
 #include "device/CTactlinkLoader.h"
+#include "device/KeyboardStatus.h"
 #include "dialogs/ModalRunner.h"
 #include "logger/CLogger.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -60,6 +65,39 @@ ApplyRun applyOnce(qxsim::SimKeyboard& keyboard, QWidget& apply) {
     const double close =
         sent.empty() ? 0 : std::chrono::duration<double, std::milli>(closed - sent.back().time).count();
     return {elapsed, kWaitPerReportMs * static_cast<double>(sent.size()), longestGap, close};
+}
+
+constexpr double kPlugInLimitMs = 100.0;
+constexpr double kIdleLimitPercent = 0.3;
+constexpr int kIdleSeconds = 10;
+
+/// From the plug-in's udev event (sent inside plugIn()) to the status line's change to ready.
+double plugInToLineMs(qxsim::SimKeyboard& keyboard, KeyboardStatus& status) {
+    keyboard.unplug(0);
+    QTest::qWaitFor([&] { return status.state() == KeyboardState::NoKeyboard; }, 5000);
+    Clock::time_point shown{};
+    const QMetaObject::Connection connection = QObject::connect(&status, &KeyboardStatus::changed, [&] {
+        if (status.state() == KeyboardState::Ready && shown == Clock::time_point{}) {
+            shown = Clock::now();
+        }
+    });
+    const Clock::time_point plugged = Clock::now();
+    keyboard.plugIn(0);
+    QTest::qWaitFor([&] { return shown != Clock::time_point{}; }, 5000);
+    QObject::disconnect(connection);
+    return shown == Clock::time_point{} ? -1
+                                        : std::chrono::duration<double, std::milli>(shown - plugged).count();
+}
+
+/// Processor time of the whole process while the idle window runs for kIdleSeconds, % of a core.
+double idlePercent() {
+    QApplication::processEvents();
+    // An event loop of its own: QTest::qWait would wake every few milliseconds.
+    return test::cpuPercentWhile([] {
+        QEventLoop loop;
+        QTimer::singleShot(kIdleSeconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
 }
 
 } // namespace
@@ -116,5 +154,23 @@ int main(int argc, char** argv) {
     const bool closeOk = longestClose < kCloseLimitMs;
     std::printf("progress dialog: closed itself at most %.1f ms after the last report (limit %.0f ms) %s\n",
                 longestClose, kCloseLimitMs, closeOk ? "PASS" : "FAIL");
-    return median.mandatedMs > 0 && closeOk ? 0 : 1;
+
+    std::vector<double> plugIns;
+    for (int i = 0; i < kRuns; ++i) {
+        plugIns.push_back(plugInToLineMs(keyboard, window.keyboardStatus()));
+    }
+    std::sort(plugIns.begin(), plugIns.end());
+    const double plugIn = plugIns[plugIns.size() / 2];
+    std::printf(
+        "status line: plug-in event to the line showing it %.2f ms, median of %d (slowest %.2f ms; limit "
+        "%.0f ms)\n",
+        plugIn, kRuns, plugIns.back(), kPlugInLimitMs);
+    const double idle = idlePercent();
+    std::printf(
+        "idle window with its animations and the udev monitor: %.3f %% of a core over %d s (limit %.1f "
+        "%%), monitor %s\n",
+        idle, kIdleSeconds, kIdleLimitPercent, window.keyboardStatus().live() ? "live" : "NOT live");
+    const bool ok =
+        median.mandatedMs > 0 && closeOk && plugIn >= 0 && plugIn <= kPlugInLimitMs && idle <= kIdleLimitPercent;
+    return ok ? 0 : 1;
 }

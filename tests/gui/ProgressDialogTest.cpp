@@ -134,14 +134,17 @@ private slots:
         QTest::addColumn<bool>("keyboard");
         QTest::addColumn<QString>("outcomeKey");
         QTest::addColumn<int>("bar");
-        QTest::newRow("uploaded") << true << "qx_adv_str36" << 100;
-        QTest::newRow("no keyboard") << false << "qx_msg15" << -1;
+        QTest::addColumn<int>("closeMs"); ///< how long the outcome stays at least
+        QTest::newRow("uploaded") << true << "qx_adv_str36" << 100 << 400;
+        // A failure stays long enough to be read.
+        QTest::newRow("no keyboard") << false << "qx_msg15" << -1 << 2000;
     }
     void outcomeIsShownAndTheDialogClosesItself() {
         QFETCH(bool, keyboard);
         QFETCH(QString, outcomeKey);
         QFETCH(int, bar);
         startKeyboard(keyboard ? 1 : 0);
+        QFETCH(int, closeMs);
         const RunRecord record =
             run(lightProfile(7, 3), QStringLiteral("progress_%1").arg(keyboard ? "success" : "failure"));
         QCOMPARE(record.result, int(QDialog::Rejected));
@@ -155,9 +158,10 @@ private slots:
             QCOMPARE(record.textAtOutcome, record.finalText);
             QVERIFY(record.finalBar < 100);
         }
-        // Closes by itself (the run returned), never before the outcome has been shown for
-        // 400 ms; how soon after that is measured by `make bench`.
-        QVERIFY2(record.outcomeToCloseMs >= 390, qPrintable(QString::number(record.outcomeToCloseMs)));
+        // Closes by itself (the run returned), never before the outcome has been shown for its
+        // time: 400 ms after a success, 2 s after a failure; how soon after that is measured by
+        // `make bench`.
+        QVERIFY2(record.outcomeToCloseMs >= closeMs - 10, qPrintable(QString::number(record.outcomeToCloseMs)));
         if (keyboard) {
             QCOMPARE(m_keyboard->state().lightBlock, (std::array<uint8_t, 4>{7, 3, 3, 1}));
         } else {

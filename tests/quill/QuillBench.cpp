@@ -15,6 +15,7 @@
 #include "CQuillProgress.h"
 #include "CQuillSlider.h"
 #include "CQuillText.h"
+#include "CpuTime.h"
 #include "DialogHelpers.h"
 #include "QuillTestSupport.h"
 #include "SkinSetups.h"
@@ -29,7 +30,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace quillLib;
@@ -116,13 +116,6 @@ double medianRepaintMs(CDialogBG& dialog) {
     return times[times.size() / 2];
 }
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 /// The program's two GIFs when the skin is there, otherwise two made-up animations of that kind.
 QByteArray animation(int which) {
     QFile real(QStringLiteral(QUILL_PROGRAM_SKIN "/%1.gif").arg(which));
@@ -140,13 +133,10 @@ QByteArray animation(int which) {
 /// Processor time of this process while its event loop runs for kIdleSeconds, in % of one core.
 double idlePercent() {
     QApplication::processEvents();
-    QElapsedTimer wall;
-    wall.start();
-    const double before = cpuSeconds();
-    QTimer::singleShot(kIdleSeconds * 1000, qApp, &QCoreApplication::quit);
-    QApplication::exec();
-    const double used = cpuSeconds() - before;
-    return 100.0 * used / (static_cast<double>(wall.elapsed()) / 1000.0);
+    return qx::test::cpuPercentWhile([] {
+        QTimer::singleShot(kIdleSeconds * 1000, qApp, &QCoreApplication::quit);
+        QApplication::exec();
+    });
 }
 
 double idlePercentWithTwoGifs(CDialogBG& dialog) {

@@ -64,6 +64,23 @@ void replaceAll(std::string& text, const std::string& key, const std::string& va
     }
 }
 
+std::string hidName(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "0003:%04X:%04X.%04X", kVendorId, kProductId, index + 1);
+    return name;
+}
+
+std::string usbPath(int index) {
+    return "/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(index + 1);
+}
+
+/// The hidraw node's folder in the testbed's sysfs.
+std::string hidrawSysfsPath(int index) {
+    const std::string port = std::to_string(index + 1);
+    return "/sys" + usbPath(index) + "/1-" + port + ":1.1/" + hidName(index) + "/hidraw/hidraw" +
+           std::to_string(index);
+}
+
 std::string deviceRecord(int index, const std::vector<uint8_t>& descriptor) {
     std::string hex;
     char byte[3];
@@ -71,13 +88,11 @@ std::string deviceRecord(int index, const std::vector<uint8_t>& descriptor) {
         std::snprintf(byte, sizeof byte, "%02X", b);
         hex += byte;
     }
-    char hidName[32];
-    std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.%04X", kVendorId, kProductId, index + 1);
     const std::string port = std::to_string(index + 1);
-    const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/1-" + port;
+    const std::string usb = usbPath(index);
     std::string record = kDeviceRecord;
-    replaceAll(record, "@HID@", usb + "/1-" + port + ":1.1/" + hidName);
-    replaceAll(record, "@HIDNAME@", hidName);
+    replaceAll(record, "@HID@", usb + "/1-" + port + ":1.1/" + hidName(index));
+    replaceAll(record, "@HIDNAME@", hidName(index));
     replaceAll(record, "@USB@", usb);
     replaceAll(record, "@PORT@", port);
     replaceAll(record, "@NODE@", "hidraw" + std::to_string(index));
@@ -94,6 +109,12 @@ struct SimKeyboard::Impl {
         Impl* impl = nullptr;
         int index = 0;
         UMockdevIoctlBase* handler = nullptr;
+        bool pluggedIn = false;
+        int plugIns = 0;
+        /// Where it is plugged in: its index at the first plug-in, a new number at each later one
+        /// (a new USB port, HID device and node /dev/hidrawN, as umockdev keeps the names of
+        /// removed devices taken).
+        int nodeNumber = 0;
         std::map<const void*, int> clients; ///< open connection -> its open number
         int opens = 0;
         SimKeyboardState state;
@@ -103,6 +124,8 @@ struct SimKeyboard::Impl {
     std::vector<uint8_t> descriptor;
     UMockdevTestbed* testbed = nullptr;
     std::vector<std::unique_ptr<Node>> nodes;
+    /// Handlers of earlier plug-ins; kept until the end, a client may still be winding down.
+    std::vector<UMockdevIoctlBase*> retiredHandlers;
 
     mutable std::mutex mutex;
     mutable std::condition_variable sent;
@@ -248,6 +271,43 @@ struct SimKeyboard::Impl {
         umockdev_ioctl_data_unref(data);
     }
 
+    /// Adds a keyboard's device to the testbed with a fresh ioctl handler on its node, and sends
+    /// udev's "add" event for the node.
+    bool plugIn(Node& node, std::string& error) {
+        node.nodeNumber = node.index + options.keyboards * node.plugIns++;
+        if (node.handler != nullptr) {
+            g_signal_handlers_disconnect_by_data(node.handler, &node);
+            retiredHandlers.push_back(node.handler);
+        }
+        node.handler = umockdev_ioctl_base_new();
+        g_signal_connect(node.handler, "handle-ioctl", G_CALLBACK(onIoctl), &node);
+        g_signal_connect(node.handler, "client-connected", G_CALLBACK(onConnected), &node);
+        g_signal_connect(node.handler, "client-vanished", G_CALLBACK(onVanished), &node);
+        // The handler first: umockdev announces the node as it adds the device, and whoever
+        // listens may open it at once.
+        GError* gerror = nullptr;
+        if (!umockdev_testbed_attach_ioctl(testbed, currentNode(node).c_str(), node.handler, &gerror)) {
+            error = std::string("umockdev_testbed_attach_ioctl: ") + gerror->message;
+            g_clear_error(&gerror);
+            return false;
+        }
+        const std::string record = deviceRecord(node.nodeNumber, descriptor);
+        if (!umockdev_testbed_add_from_string(testbed, record.c_str(), &gerror)) {
+            error = std::string("umockdev_testbed_add_from_string: ") + gerror->message;
+            g_clear_error(&gerror);
+            return false;
+        }
+        // umockdev announces the node before the HID and USB devices above it are in place; udev
+        // announces a node once it is complete. Announce it again now, as udev would.
+        umockdev_testbed_uevent(testbed, hidrawSysfsPath(node.nodeNumber).c_str(), "add");
+        node.pluggedIn = true;
+        return true;
+    }
+
+    static std::string currentNode(const Node& node) {
+        return "/dev/hidraw" + std::to_string(node.nodeNumber);
+    }
+
     /// Plans failures for transfers first..first + count - 1 counted from the done-th one.
     void planFailures(std::map<uint64_t, int>& plan, const uint64_t& done, int first, int count, int error) {
         std::lock_guard lock(mutex);
@@ -265,13 +325,20 @@ SimKeyboard::SimKeyboard(SimKeyboardOptions options) : m_impl(std::make_unique<I
 
 SimKeyboard::~SimKeyboard() {
     for (auto& node : m_impl->nodes) {
-        g_signal_handlers_disconnect_by_data(node->handler, node.get());
+        if (node->handler != nullptr) {
+            g_signal_handlers_disconnect_by_data(node->handler, node.get());
+        }
     }
     if (m_impl->testbed != nullptr) {
         g_object_unref(m_impl->testbed);
     }
     for (auto& node : m_impl->nodes) {
-        g_object_unref(node->handler);
+        if (node->handler != nullptr) {
+            g_object_unref(node->handler);
+        }
+    }
+    for (UMockdevIoctlBase* handler : m_impl->retiredHandlers) {
+        g_object_unref(handler);
     }
 }
 
@@ -291,33 +358,65 @@ bool SimKeyboard::start(std::string* error) {
         return fail("not running under umockdev-wrapper (the simulated keyboard needs its preload library)");
     }
     for (int i = 0; i < m_impl->options.keyboards; ++i) {
-        GError* gerror = nullptr;
-        if (!umockdev_testbed_add_from_string(m_impl->testbed, deviceRecord(i, m_impl->descriptor).c_str(),
-                                              &gerror)) {
-            const std::string text = std::string("umockdev_testbed_add_from_string: ") + gerror->message;
-            g_clear_error(&gerror);
-            return fail(text);
-        }
         auto node = std::make_unique<Impl::Node>();
         node->impl = m_impl.get();
         node->index = i;
-        node->handler = umockdev_ioctl_base_new();
-        g_signal_connect(node->handler, "handle-ioctl", G_CALLBACK(Impl::onIoctl), node.get());
-        g_signal_connect(node->handler, "client-connected", G_CALLBACK(Impl::onConnected), node.get());
-        g_signal_connect(node->handler, "client-vanished", G_CALLBACK(Impl::onVanished), node.get());
-        Impl::Node* raw = node.get();
         m_impl->nodes.push_back(std::move(node));
-        if (!umockdev_testbed_attach_ioctl(m_impl->testbed, nodePath(i).c_str(), raw->handler, &gerror)) {
-            const std::string text = std::string("umockdev_testbed_attach_ioctl: ") + gerror->message;
-            g_clear_error(&gerror);
+        std::string text;
+        if (m_impl->options.pluggedIn && !m_impl->plugIn(*m_impl->nodes.back(), text)) {
             return fail(text);
         }
     }
     return true;
 }
 
-const SimKeyboardOptions& SimKeyboard::options() const {
-    return m_impl->options;
+bool SimKeyboard::plugIn(int keyboard, std::string* error) {
+    std::string text = "no keyboard " + std::to_string(keyboard);
+    if (keyboard >= 0 && static_cast<size_t>(keyboard) < m_impl->nodes.size()) {
+        Impl::Node& node = *m_impl->nodes[static_cast<size_t>(keyboard)];
+        if (node.pluggedIn) {
+            return true;
+        }
+        if (m_impl->plugIn(node, text)) {
+            return true;
+        }
+    }
+    if (error != nullptr) {
+        *error = text;
+    }
+    return false;
+}
+
+void SimKeyboard::unplug(int keyboard) {
+    if (keyboard < 0 || static_cast<size_t>(keyboard) >= m_impl->nodes.size() ||
+        !m_impl->nodes[static_cast<size_t>(keyboard)]->pluggedIn) {
+        return;
+    }
+    Impl::Node& node = *m_impl->nodes[static_cast<size_t>(keyboard)];
+    const std::string sysfs = hidrawSysfsPath(node.nodeNumber);
+    // As the kernel does: the event while the device is still there, then the device goes: the
+    // node first (which takes /dev/hidrawN with it), then the USB device with everything below.
+    umockdev_testbed_uevent(m_impl->testbed, sysfs.c_str(), "remove");
+    GError* gerror = nullptr;
+    if (!umockdev_testbed_detach_ioctl(m_impl->testbed, Impl::currentNode(node).c_str(), &gerror)) {
+        g_clear_error(&gerror);
+    }
+    umockdev_testbed_remove_device(m_impl->testbed, sysfs.c_str());
+    umockdev_testbed_remove_device(m_impl->testbed, ("/sys" + usbPath(node.nodeNumber)).c_str());
+    node.pluggedIn = false;
+}
+
+void SimKeyboard::sendChangeEvent(int keyboard) {
+    if (keyboard >= 0 && static_cast<size_t>(keyboard) < m_impl->nodes.size()) {
+        const Impl::Node& node = *m_impl->nodes[static_cast<size_t>(keyboard)];
+        umockdev_testbed_uevent(m_impl->testbed, hidrawSysfsPath(node.nodeNumber).c_str(), "change");
+    }
+}
+
+std::string SimKeyboard::currentNodePath(int keyboard) const {
+    return keyboard >= 0 && static_cast<size_t>(keyboard) < m_impl->nodes.size()
+               ? Impl::currentNode(*m_impl->nodes[static_cast<size_t>(keyboard)])
+               : std::string();
 }
 
 std::string SimKeyboard::nodePath(int keyboard) {

@@ -47,6 +47,8 @@ struct SimKeyboardOptions {
     /// The answer to a read of feature report 0x40: byte 0 the report ID, byte 1 the key count.
     /// A read returns as many of these bytes as the host asks for.
     std::vector<uint8_t> readReply = {0x40, 0x68, 0, 0, 0, 0, 0, 0};
+    /// Whether the keyboards are plugged in when start() returns; plugIn() brings them later.
+    bool pluggedIn = true;
 };
 
 /// One feature report the host transferred (or tried to).
@@ -79,6 +81,18 @@ public:
     const SimKeyboardOptions& options() const;
     /// The hidraw node of a keyboard, e.g. "/dev/hidraw0".
     static std::string nodePath(int keyboard);
+    /// Its node now: nodePath() until it is plugged in a second time, then a new one each time.
+    std::string currentNodePath(int keyboard = 0) const;
+
+    // --- Plugging. Each sends the udev event the kernel would, to every monitor in the process.
+    /// Plugs a keyboard in: its device appears in sysfs and /dev ("add" event). What it holds stays
+    /// what it was before it was unplugged. Call from one thread at a time.
+    bool plugIn(int keyboard = 0, std::string* error = nullptr);
+    /// Unplugs a keyboard: the "remove" event, then its device leaves sysfs and /dev.
+    void unplug(int keyboard = 0);
+    /// The "change" event of a keyboard's node, as `udevadm trigger --action=change` sends it
+    /// after a udev rule was installed.
+    void sendChangeEvent(int keyboard = 0);
 
     // --- Failures. Transfers are counted over all keyboards; "nth" counts from now, 1 = next.
     /// Fails the nth feature-report send from now with errno error.

@@ -1,6 +1,5 @@
 #include "Commands.h"
 
-#include "KeyboardDiagnosis.h"
 #include "ProfileReport.h"
 #include "ProgressBar.h"
 #include "RegularFile.h"
@@ -8,6 +7,7 @@
 #include "device/CTactlinkLoader.h"
 #include "device/ConfigUpload.h"
 #include "device/DeviceCommands.h"
+#include "device/KeyboardDiagnosis.h"
 #include "logger/CLogger.h"
 #include "mainwnd/ProfileStore.h"
 
@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 namespace qxkb {
+
+using qx::KeyboardDiagnosis;
+using qx::KeyboardState;
 
 namespace {
 
@@ -198,7 +201,8 @@ int runMacro(Session& session, const std::string& file) {
 }
 
 int runStatus(Session& session) {
-    const KeyboardDiagnosis diagnosis = diagnoseKeyboard(session.folders.sysClassHidraw, session.folders.dev);
+    const KeyboardDiagnosis diagnosis =
+        qx::diagnoseKeyboard(session.folders.sysClassHidraw, session.folders.dev);
     if (diagnosis.state != KeyboardState::Ready) {
         return reportKeyboardProblem(diagnosis, session.err);
     }
@@ -221,12 +225,8 @@ int reportKeyboardProblem(const KeyboardDiagnosis& diagnosis, std::FILE* err) {
         std::fprintf(err, "qxkb: no keyboard: no hidraw device of USB 1A86:0009 is connected\n");
         return kExitNoKeyboard;
     case KeyboardState::CollectionMissing: {
-        bool command = false;
-        bool readBack = false;
-        for (const KeyboardNode& node : diagnosis.nodes) {
-            command = command || node.commandCollection;
-            readBack = readBack || node.readBackCollection;
-        }
+        const bool command = diagnosis.hasCommandCollection();
+        const bool readBack = diagnosis.hasReadBackCollection();
         std::fprintf(err,
                      "qxkb: the keyboard is connected (%s) but does not offer its %s: it is another device "
                      "with the same IDs, or its firmware differs\n",
@@ -237,21 +237,17 @@ int reportKeyboardProblem(const KeyboardDiagnosis& diagnosis, std::FILE* err) {
         return kExitCollectionMissing;
     }
     case KeyboardState::NoPermission: {
-        int error = 0;
-        for (const KeyboardNode& node : diagnosis.nodes) {
-            error = node.path == diagnosis.node ? node.openError : error;
+        std::fprintf(err,
+                     "qxkb: the keyboard is connected at %s, but this user may not open it (%s).\n"
+                     "Install the udev rule %s (packaging/%s in the sources; "
+                     "'make install' puts it in <prefix>/lib/udev/rules.d), then reload it:\n",
+                     diagnosis.node.c_str(), std::strerror(diagnosis.decidingOpenError()), qx::kUdevRuleFile,
+                     qx::kUdevRuleFile);
+        for (const char* command : qx::kUdevRuleCommands) {
+            std::fprintf(err, "  %s\n", command);
         }
-        std::fprintf(
-            err,
-            "qxkb: the keyboard is connected at %s, but this user may not open it (%s).\n"
-            "Install the udev rule 70-qxkeyboard.rules (packaging/70-qxkeyboard.rules in the sources; "
-            "'make install' puts it in <prefix>/lib/udev/rules.d), then reload it:\n"
-            "  sudo cp packaging/70-qxkeyboard.rules /etc/udev/rules.d/\n"
-            "  sudo udevadm control --reload-rules\n"
-            "  sudo udevadm trigger --subsystem-match=hidraw --action=change\n"
-            "The rule gives access to the user logged in at the local seat (README: \"Keyboard access "
-            "for a normal user\").\n",
-            diagnosis.node.c_str(), std::strerror(error));
+        std::fprintf(err, "The rule gives access to the user logged in at the local seat (README: \"%s\").\n",
+                     qx::kUdevReadmeSection);
         return kExitNoPermission;
     }
     case KeyboardState::Ready:

@@ -31,10 +31,16 @@ struct Folders {
     std::filesystem::path dev = "/dev";
 };
 
+} // namespace qxkb
+
+namespace qx {
 struct KeyboardDiagnosis;
+}
+
+namespace qxkb {
 
 /// What `status` says about a keyboard that is not ready, and its exit status.
-int reportKeyboardProblem(const KeyboardDiagnosis& diagnosis, std::FILE* err);
+int reportKeyboardProblem(const qx::KeyboardDiagnosis& diagnosis, std::FILE* err);
 
 /// Runs one parsed command; results go to `out`, messages to `err`. Gives the exit status.
 int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, std::FILE* err);

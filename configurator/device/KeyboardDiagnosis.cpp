@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace qxkb {
+namespace qx {
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,30 @@ bool isKeyboard(const std::string& uevent) {
     return false;
 }
 
+/// The node vanished between the listing and the open: the keyboard was unplugged meanwhile.
+bool nodeIsGone(int openError) {
+    return openError == ENOENT || openError == ENODEV || openError == ENXIO;
+}
+
 } // namespace
+
+bool KeyboardDiagnosis::hasCommandCollection() const {
+    return std::any_of(nodes.begin(), nodes.end(), [](const KeyboardNode& n) { return n.commandCollection; });
+}
+
+bool KeyboardDiagnosis::hasReadBackCollection() const {
+    return std::any_of(nodes.begin(), nodes.end(),
+                       [](const KeyboardNode& n) { return n.readBackCollection; });
+}
+
+int KeyboardDiagnosis::decidingOpenError() const {
+    for (const KeyboardNode& n : nodes) {
+        if (n.path == node) {
+            return n.openError;
+        }
+    }
+    return 0;
+}
 
 std::vector<unsigned> vendorCollectionUsages(const std::vector<unsigned char>& descriptor) {
     std::vector<unsigned> usages;
@@ -97,8 +120,9 @@ KeyboardDiagnosis diagnoseKeyboard(const fs::path& sysClassHidraw, const fs::pat
     KeyboardDiagnosis diagnosis;
     std::error_code ec;
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(sysClassHidraw, ec)) {
-        entries.push_back(entry.path());
+    // increment(ec), not a range loop: an entry that goes while the folder is read must not throw.
+    for (fs::directory_iterator it(sysClassHidraw, ec), end; !ec && it != end; it.increment(ec)) {
+        entries.push_back(it->path());
     }
     std::sort(entries.begin(), entries.end());
     for (const fs::path& entry : entries) {
@@ -117,22 +141,29 @@ KeyboardDiagnosis diagnoseKeyboard(const fs::path& sysClassHidraw, const fs::pat
     if (diagnosis.nodes.empty()) {
         return diagnosis;
     }
-    bool command = false;
-    bool readBack = false;
-    for (const KeyboardNode& node : diagnosis.nodes) {
-        command = command || node.commandCollection;
-        readBack = readBack || node.readBackCollection;
-    }
-    if (!command || !readBack) {
+    if (!diagnosis.hasCommandCollection() || !diagnosis.hasReadBackCollection()) {
         diagnosis.state = KeyboardState::CollectionMissing;
         diagnosis.node = diagnosis.nodes.front().path;
         return diagnosis;
     }
+    std::vector<KeyboardNode> present;
     for (KeyboardNode& node : diagnosis.nodes) {
-        if (!node.commandCollection && !node.readBackCollection) {
-            continue;
+        if (node.commandCollection || node.readBackCollection) {
+            node.openError = openNode(node.path);
+            if (nodeIsGone(node.openError)) {
+                continue;
+            }
         }
-        node.openError = openNode(node.path);
+        present.push_back(node);
+    }
+    diagnosis.nodes = std::move(present);
+    if (!diagnosis.hasCommandCollection() || !diagnosis.hasReadBackCollection()) {
+        // Its nodes went while they were looked at: the keyboard was unplugged.
+        diagnosis.state = KeyboardState::NoKeyboard;
+        diagnosis.nodes.clear();
+        return diagnosis;
+    }
+    for (const KeyboardNode& node : diagnosis.nodes) {
         if (node.openError != 0 && diagnosis.state != KeyboardState::NoPermission) {
             diagnosis.state = KeyboardState::NoPermission;
             diagnosis.node = node.path;
@@ -147,4 +178,4 @@ KeyboardDiagnosis diagnoseKeyboard(const fs::path& sysClassHidraw, const fs::pat
     return diagnosis;
 }
 
-} // namespace qxkb
+} // namespace qx

@@ -1,0 +1,88 @@
+#include "device/KeyboardStatus.h"
+
+#include "device/DeviceCommands.h"
+#include "device/KeyboardMonitor.h"
+#include "i18n/UiText.h"
+
+namespace qx {
+
+KeyboardStatus::KeyboardStatus(Diagnose diagnose, QObject* parent)
+    : QObject(parent), m_diagnose(diagnose ? std::move(diagnose) : [] { return diagnoseKeyboard(); }) {}
+
+KeyboardStatus::~KeyboardStatus() = default;
+
+void KeyboardStatus::watch() {
+    if (m_monitor == nullptr) {
+        m_monitor = new KeyboardMonitor(this);
+        connect(m_monitor, &KeyboardMonitor::hidrawChanged, this, &KeyboardStatus::refresh);
+    }
+    refresh();
+}
+
+bool KeyboardStatus::live() const {
+    return m_monitor != nullptr && m_monitor->isActive();
+}
+
+void KeyboardStatus::refresh() {
+    const KeyboardState before = m_diagnosis.state;
+    const bool firstLook = !m_looked;
+    m_diagnosis = m_diagnose();
+    m_looked = true;
+    if (m_diagnosis.state == KeyboardState::Ready && (before != KeyboardState::Ready || firstLook) &&
+        m_unsent) {
+        m_sendDue = true;
+    }
+    if (m_diagnosis.state != KeyboardState::Ready) {
+        m_sendDue = false;
+    }
+    emit changed();
+    askForSendIfDue();
+}
+
+QString KeyboardStatus::text() const {
+    const char* key = "qx_kbd_none";
+    switch (m_diagnosis.state) {
+    case KeyboardState::NoKeyboard:
+        key = "qx_kbd_none";
+        break;
+    case KeyboardState::NoPermission:
+        key = "qx_kbd_noaccess";
+        break;
+    case KeyboardState::CollectionMissing:
+        key = "qx_kbd_nointerface";
+        break;
+    case KeyboardState::Ready:
+        // Ready, yet the last upload failed: a transfer went wrong on the way.
+        key = m_unsent ? "qx_kbd_failed" : "qx_kbd_ready";
+        break;
+    }
+    const QString state = uiText(key);
+    return m_unsent ? uiText("qx_kbd_unsent").arg(state) : state;
+}
+
+void KeyboardStatus::uploadStarted() {
+    m_uploading = true;
+}
+
+void KeyboardStatus::uploadEnded(int result) {
+    m_unsent = result != kDeviceDone;
+    m_sendDue = false;
+    // The outcome says something about the keyboard: look again (a transfer that failed on a
+    // keyboard that was unplugged meanwhile shows as "no keyboard" even before udev tells).
+    refresh();
+}
+
+void KeyboardStatus::uploadClosed() {
+    m_uploading = false;
+    askForSendIfDue();
+}
+
+void KeyboardStatus::askForSendIfDue() {
+    if (!m_sendDue || m_uploading) {
+        return;
+    }
+    m_sendDue = false;
+    emit sendPending();
+}
+
+} // namespace qx

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "device/KeyboardDiagnosis.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace qx {
+
+class KeyboardMonitor;
+
+/// What the window knows about the keyboard: its state from the shared diagnosis, kept current
+/// by the hidraw monitor, and whether the current profile still has to reach it.
+///
+/// A failed upload leaves the profile "not sent yet". When the keyboard then becomes ready
+/// (plugged in, or the udev rule installed), sendPending() asks the window once to send it; if
+/// an upload window is open at that moment, the request waits until it has closed.
+class KeyboardStatus : public QObject {
+    Q_OBJECT
+public:
+    using Diagnose = std::function<KeyboardDiagnosis()>;
+
+    /// `diagnose` looks at the keyboard; the system's sysfs and /dev unless given.
+    explicit KeyboardStatus(Diagnose diagnose = {}, QObject* parent = nullptr);
+    ~KeyboardStatus() override;
+
+    /// Looks at the keyboard now and starts following udev's hidraw events.
+    void watch();
+    /// Looks at the keyboard again (after an event, or after an upload).
+    void refresh();
+
+    const KeyboardDiagnosis& diagnosis() const { return m_diagnosis; }
+    KeyboardState state() const { return m_diagnosis.state; }
+    /// The current profile failed to reach the keyboard and was not sent since.
+    bool unsentChanges() const { return m_unsent; }
+    /// The monitor follows udev's events (false where udev cannot be reached).
+    bool live() const;
+
+    /// The status line: the state in words, and "not sent yet" while that holds.
+    QString text() const;
+    /// Whether the line offers the way out (the udev rule's commands).
+    bool offersAccessHelp() const { return m_diagnosis.state == KeyboardState::NoPermission; }
+
+    // What the window tells about its uploads.
+    void uploadStarted();
+    /// The outcome (DeviceResult): done clears "not sent yet", a failure sets it.
+    void uploadEnded(int result);
+    /// The upload window has closed.
+    void uploadClosed();
+
+signals:
+    /// The state or the text changed.
+    void changed();
+    /// The keyboard became ready while the current profile was not sent: send it now.
+    void sendPending();
+
+private:
+    void askForSendIfDue();
+
+    Diagnose m_diagnose;
+    KeyboardMonitor* m_monitor = nullptr;
+    KeyboardDiagnosis m_diagnosis;
+    bool m_looked = false;
+    bool m_unsent = false;
+    bool m_uploading = false;
+    bool m_sendDue = false;
+};
+
+} // namespace qx

@@ -1,0 +1,281 @@
+// The keyboard's status line in the main window, through udev's events of the simulated keyboard
+// (plugged in and out while the window runs, its node made unopenable and opened again), and the
+// profile that could not be sent, sent once the keyboard is ready.
+#include "device/KeyboardStatus.h"
+
+#include "CQuillImageButton.h"
+#include "CQuillText.h"
+#include "GuiTestSupport.h"
+#include "SimKeyboard.h"
+#include "TempFolder.h"
+#include "device/CDeviceJob.h"
+#include "device/CDialogKeyboardAccess.h"
+#include "device/CTactlinkLoader.h"
+#include "device/KeyboardStatusLine.h"
+#include "dialogs/ModalRunner.h"
+#include "i18n/Language.h"
+#include "i18n/Settings.h"
+#include "logger/CLogger.h"
+#include "mainwnd/CQXKeyboardDriverDlg.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <linux/capability.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace qx;
+namespace fs = std::filesystem;
+using Dlg = CQXKeyboardDriverDlg;
+
+namespace {
+
+constexpr ScreenSize kOffscreen{1280, 720};
+const QString kConnected = QStringLiteral("Keyboard connected");
+const QString kNoKeyboard = QStringLiteral("No keyboard connected");
+const QString kNoAccess = QStringLiteral("Keyboard found, but this user may not open it");
+constexpr int kEventMs = 10000; ///< generous: the machine may be loaded
+
+/// This thread opens files as an ordinary owner would: root's capabilities to pass file
+/// permissions are dropped from its effective set until the object goes (capabilities belong to
+/// each thread, so the simulated keyboard's own threads keep theirs). Without root it does nothing.
+class WithoutFileCapabilities {
+public:
+    WithoutFileCapabilities() {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &=
+            ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutFileCapabilities() {
+        if (m_dropped) {
+            syscall(SYS_capset, &m_header, m_saved);
+        }
+    }
+    WithoutFileCapabilities(const WithoutFileCapabilities&) = delete;
+    WithoutFileCapabilities& operator=(const WithoutFileCapabilities&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+} // namespace
+
+class KeyboardStatusTest : public QObject {
+    Q_OBJECT
+
+private:
+    /// One test's data folder, its program log and the device-library loader, dropped in reverse.
+    struct Session {
+        test::TempFolder data{"status"};
+        LOGGER::CLogger log{data.path() / "log", ""};
+        CTactlinkLoader loader{log};
+    };
+
+    std::unique_ptr<qxsim::SimKeyboard> m_keyboard;
+    std::unique_ptr<Session> m_session;
+
+    /// A main window in English on a fresh data folder, uploads enabled.
+    std::unique_ptr<Dlg> openWindow() {
+        const fs::path data = m_session->data.path();
+        writeSetting(data, "Language", 1);
+        auto window = std::make_unique<Dlg>(MainWindowContext{
+            qx::guitest::programFolder().toStdString(), data, m_session->loader, [] { return kOffscreen; }});
+        if (!window->initialise()) {
+            return nullptr;
+        }
+        window->show();
+        if (!QTest::qWaitFor([&] { return window->uploadsEnabled(); }, 2000)) {
+            return nullptr;
+        }
+        return window;
+    }
+
+    static QString lineOf(Dlg& window) { return window.statusLine().textControl()->text(); }
+    static bool helpShown(Dlg& window) { return window.statusLine().helpButton()->isVisible(); }
+
+    void plugIn() {
+        std::string error;
+        QVERIFY2(m_keyboard->plugIn(0, &error), error.c_str());
+    }
+
+private slots:
+    void initTestCase() {
+        guitest::initGuiTest();
+        qxsim::SimKeyboardOptions options;
+        options.pluggedIn = false;
+        m_keyboard = std::make_unique<qxsim::SimKeyboard>(options);
+        std::string error;
+        QVERIFY2(m_keyboard->start(&error), error.c_str());
+    }
+
+    void init() {
+        m_keyboard->unplug(0);
+        m_keyboard->clearReports();
+        m_session = std::make_unique<Session>();
+        setLanguage(1);
+    }
+
+    void cleanup() {
+        // Every queued answer used, no dialog without one; then a fresh queue for the next test.
+        const int unusedAnswers = ModalRunner::pendingAnswers();
+        const QString unanswered = ModalRunner::unanswered().join(QStringLiteral(", "));
+        guitest::initGuiTest();
+        CDeviceJob::waitForAll(); // before the loader goes
+        m_session.reset();
+        QCOMPARE(unusedAnswers, 0);
+        QCOMPARE(unanswered, QString());
+    }
+
+    void lineFollowsTheKeyboardPluggedInAndOut() {
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(lineOf(*window), kNoKeyboard);
+        QVERIFY(!helpShown(*window));
+        guitest::saveScreenshot(*window, QStringLiteral("status_no_keyboard"));
+
+        plugIn();
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnected, kEventMs);
+        QVERIFY(!helpShown(*window));
+        window->switchLanguage(0);
+        QCOMPARE(lineOf(*window), QStringLiteral("键盘已连接"));
+        window->switchLanguage(1);
+        guitest::saveScreenshot(*window, QStringLiteral("status_connected"));
+
+        m_keyboard->unplug(0);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kNoKeyboard, kEventMs);
+        // Nothing was sent on the way.
+        QCOMPARE(m_keyboard->sentReports().size(), 0u);
+    }
+
+    // The node is there but this user may not open it; then the rule is installed (the node's mode
+    // changes and udev sends "change") and the line turns to connected without a restart.
+    void aNodeThisUserMayNotOpenShowsTheWayOut() {
+        plugIn();
+        const fs::path node = m_keyboard->currentNodePath(0);
+        struct stat before {};
+        QCOMPARE(::stat(node.c_str(), &before), 0);
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(lineOf(*window), kConnected);
+
+        WithoutFileCapabilities asUser;
+        QCOMPARE(::chmod(node.c_str(), 0), 0);
+        m_keyboard->sendChangeEvent(0);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kNoAccess, kEventMs);
+        QTRY_VERIFY(helpShown(*window));
+        guitest::saveScreenshot(*window, QStringLiteral("status_no_permission"));
+
+        QString commands;
+        QString readme;
+        ModalRunner::pushAnswer(ModalRunner::interact([&](QDialog& dialog) {
+            auto& help = dynamic_cast<CDialogKeyboardAccess&>(dialog);
+            commands = help.commandsBox()->toPlainText();
+            readme = help.readmeLine()->text();
+            guitest::click(help.copyButton());
+            guitest::saveScreenshot(dialog, QStringLiteral("status_access_help"));
+            dialog.reject();
+        }));
+        guitest::click(window->statusLine().helpButton());
+        const QString expected =
+            QStringLiteral("sudo cp packaging/70-qxkeyboard.rules /etc/udev/rules.d/\n"
+                           "sudo udevadm control --reload-rules\n"
+                           "sudo udevadm trigger --subsystem-match=hidraw --action=change");
+        QCOMPARE(commands, expected);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY2(readme.contains(QStringLiteral("\"Keyboard access for a normal user\"")),
+                 qPrintable(readme));
+
+        QCOMPARE(::chmod(node.c_str(), before.st_mode & 07777), 0);
+        m_keyboard->sendChangeEvent(0);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnected, kEventMs);
+        QVERIFY(!helpShown(*window));
+    }
+
+    // Changes made without the keyboard are not lost: the failed upload marks the profile as not
+    // sent, and the keyboard gets it once, through the progress dialog, when it is plugged in.
+    void aProfileThatDidNotArriveIsSentOnceTheKeyboardIsPluggedIn() {
+        auto window = openWindow();
+        QVERIFY(window);
+        ModalRunner::pushAnswer(ModalRunner::execForReal());
+        auto* modes = qobject_cast<QComboBox*>(window->control(Dlg::kIdLightModeList));
+        QVERIFY(modes);
+        modes->setCurrentIndex(4);
+        emit modes->activated(4);
+        QCOMPARE(ModalRunner::pendingAnswers(), 0);
+        QCOMPARE(window->store().current().light.lampMode, 4);
+        QCOMPARE(lineOf(*window), QStringLiteral("No keyboard connected – not sent yet"));
+        guitest::saveScreenshot(*window, QStringLiteral("status_not_sent"));
+
+        ModalRunner::pushAnswer(ModalRunner::execForReal());
+        plugIn();
+        QTRY_VERIFY_WITH_TIMEOUT(ModalRunner::pendingAnswers() == 0 && m_keyboard->sentReports().size() >= 4,
+                                 kEventMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnected, kEventMs);
+        const auto block = m_keyboard->state().lightBlock;
+        // Mode 4, brightness, speed code 1 (a mode without speed), colour number.
+        QCOMPARE(std::vector<int>(block.begin(), block.end()), (std::vector<int>{4, 2, 1, 1}));
+
+        // Once: a later event of the same keyboard sends nothing more (an unqueued dialog would
+        // fail the test in cleanup()).
+        const std::size_t sent = m_keyboard->sentReports().size();
+        m_keyboard->sendChangeEvent(0);
+        QTest::qWait(300);
+        QCOMPARE(m_keyboard->sentReports().size(), sent);
+    }
+
+    // The keyboard becomes ready while the failed upload's window is still on show: the send waits
+    // until that window has closed, happens once, and a send that fails again waits for the next
+    // time the keyboard becomes ready.
+    void aSendThatFallsDueDuringAnUploadWaitsForItsWindow() {
+        KeyboardState state = KeyboardState::NoKeyboard;
+        KeyboardStatus status([&] {
+            KeyboardDiagnosis diagnosis;
+            diagnosis.state = state;
+            return diagnosis;
+        });
+        QSignalSpy sends(&status, &KeyboardStatus::sendPending);
+        status.refresh();
+        status.uploadStarted();
+        status.uploadEnded(kDeviceInitFailed);
+        QVERIFY(status.unsentChanges());
+        state = KeyboardState::Ready;
+        status.refresh();
+        QCOMPARE(sends.count(), 0);
+        status.uploadClosed();
+        QCOMPARE(sends.count(), 1);
+        status.refresh();
+        QCOMPARE(sends.count(), 1);
+
+        status.uploadStarted();
+        status.uploadEnded(kDeviceKeySetFailed);
+        status.uploadClosed();
+        QCOMPARE(sends.count(), 1);
+        QCOMPARE(status.text(), QStringLiteral("Keyboard connected, last upload failed – not sent yet"));
+        state = KeyboardState::NoKeyboard;
+        status.refresh();
+        state = KeyboardState::Ready;
+        status.refresh();
+        QCOMPARE(sends.count(), 2);
+
+        status.uploadStarted();
+        status.uploadEnded(kDeviceDone);
+        status.uploadClosed();
+        QVERIFY(!status.unsentChanges());
+        QCOMPARE(status.text(), kConnected);
+    }
+};
+
+QTEST_MAIN(KeyboardStatusTest)
+#include "KeyboardStatusTest.moc"
