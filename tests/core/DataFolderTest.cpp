@@ -46,7 +46,7 @@ TEST_F(DataFolder, IsAWritableProgramFolderOutsideUsr) {
 }
 
 TEST_F(DataFolder, IsTheUserFolderForAnInstalledOrReadOnlyProgramFolder) {
-    for (const fs::path program : {fs::path("/usr/lib/qxkeyboard"), fs::path("/nonexistent/qx")}) {
+    for (const fs::path& program : {fs::path("/usr/lib/qxkeyboard"), fs::path("/nonexistent/qx")}) {
         EXPECT_EQ(qx::dataFolderFor(program), m_config / "QXKeyboardDriver") << program;
         EXPECT_TRUE(fs::is_directory(m_config / "QXKeyboardDriver")) << program;
     }

@@ -66,6 +66,8 @@ QString namesOf(const QList<int>& keys) {
                                              {KEY_RIGHTMETA, "Right Windows"},
                                              {KEY_A, "A"},
                                              {KEY_B, "B"},
+                                             {KEY_J, "J"},
+                                             {KEY_K, "K"},
                                              {KEY_C, "C"},
                                              {KEY_S, "S"},
                                              {KEY_X, "X"},

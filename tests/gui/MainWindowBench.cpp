@@ -74,7 +74,9 @@ constexpr int kIdleSeconds = 10;
 /// From the plug-in's udev event (sent inside plugIn()) to the status line's change to ready.
 double plugInToLineMs(qxsim::SimKeyboard& keyboard, KeyboardStatus& status) {
     keyboard.unplug(0);
-    QTest::qWaitFor([&] { return status.state() == KeyboardState::NoKeyboard; }, 5000);
+    if (!QTest::qWaitFor([&] { return status.state() == KeyboardState::NoKeyboard; }, 5000)) {
+        return -1;
+    }
     Clock::time_point shown{};
     const QMetaObject::Connection connection = QObject::connect(&status, &KeyboardStatus::changed, [&] {
         if (status.state() == KeyboardState::Ready && shown == Clock::time_point{}) {
@@ -83,10 +85,9 @@ double plugInToLineMs(qxsim::SimKeyboard& keyboard, KeyboardStatus& status) {
     });
     const Clock::time_point plugged = Clock::now();
     keyboard.plugIn(0);
-    QTest::qWaitFor([&] { return shown != Clock::time_point{}; }, 5000);
+    const bool seen = QTest::qWaitFor([&] { return shown != Clock::time_point{}; }, 5000);
     QObject::disconnect(connection);
-    return shown == Clock::time_point{} ? -1
-                                        : std::chrono::duration<double, std::milli>(shown - plugged).count();
+    return seen ? std::chrono::duration<double, std::milli>(shown - plugged).count() : -1;
 }
 
 /// Processor time of the whole process while the idle window runs for kIdleSeconds, % of a core.
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
         "idle window with its animations and the udev monitor: %.3f %% of a core over %d s (limit %.1f "
         "%%), monitor %s\n",
         idle, kIdleSeconds, kIdleLimitPercent, window.keyboardStatus().live() ? "live" : "NOT live");
-    const bool ok =
-        median.mandatedMs > 0 && closeOk && plugIn >= 0 && plugIn <= kPlugInLimitMs && idle <= kIdleLimitPercent;
+    const bool ok = median.mandatedMs > 0 && closeOk && plugIn >= 0 && plugIn <= kPlugInLimitMs &&
+                    idle <= kIdleLimitPercent;
     return ok ? 0 : 1;
 }
