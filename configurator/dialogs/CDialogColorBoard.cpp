@@ -8,6 +8,7 @@
 #include "DialogHelpers.h"
 #include "SkinSetups.h"
 #include "i18n/UiText.h"
+#include "mainwnd/LightModeList.h"
 
 #include <cmath>
 
@@ -16,10 +17,16 @@ namespace qx {
 using quillLib::ColorRef;
 using quillLib::rgb;
 
-const std::array<ColorRef, CDialogColorBoard::kPresetCount> CDialogColorBoard::kPresets = {
-    rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(0, 0, 255),     rgb(0, 255, 255),
-    rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 255, 255), rgb(0, 0, 0),
-};
+// The light colours the profile's colour numbers stand for, in their order, then black.
+const std::array<ColorRef, CDialogColorBoard::kPresetCount> CDialogColorBoard::kPresets = [] {
+    static_assert(CDialogColorBoard::kPresetCount == kLightColourCount + 1);
+    std::array<ColorRef, CDialogColorBoard::kPresetCount> presets{};
+    for (int number = 0; number < kLightColourCount; ++number) {
+        presets[static_cast<std::size_t>(number)] = lightColourOf(number);
+    }
+    presets[kLightColourCount] = rgb(0, 0, 0);
+    return presets;
+}();
 
 namespace {
 
