@@ -5,6 +5,7 @@
 // keyboard and other devices have.
 
 #include "TempFolder.h"
+#include "device/KeyboardDiagnosis.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +66,10 @@ public:
     }
     const std::filesystem::path& sys() const { return m_sys.path(); }
     const std::filesystem::path& dev() const { return m_dev.path(); }
+    /// The diagnosis of this tree, where opening a node fails with `openError` (0: it opens).
+    qx::KeyboardDiagnosis diagnose(int openError = 0) const {
+        return qx::diagnoseKeyboard(sys(), dev(), [=](const std::filesystem::path&) { return openError; });
+    }
 
 private:
     qx::test::TempFolder m_sys{"sys"};

@@ -20,9 +20,7 @@ using namespace qxtest;
 
 class KeyboardDiagnosisTest : public ::testing::Test {
 protected:
-    qx::KeyboardDiagnosis diagnose(int openError = 0) {
-        return qx::diagnoseKeyboard(m_fake.sys(), m_fake.dev(), [=](const fs::path&) { return openError; });
-    }
+    qx::KeyboardDiagnosis diagnose(int openError = 0) const { return m_fake.diagnose(openError); }
     FakeHidrawSysfs m_fake;
 };
 

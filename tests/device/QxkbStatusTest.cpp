@@ -21,9 +21,7 @@ using namespace qxtest;
 class KeyboardStatus : public ::testing::Test {
 protected:
     void addNode(int n, const char* hidId, const Bytes& descriptor) { m_fake.addNode(n, hidId, descriptor); }
-    qx::KeyboardDiagnosis diagnose(int openError = 0) {
-        return qx::diagnoseKeyboard(m_fake.sys(), m_fake.dev(), [=](const fs::path&) { return openError; });
-    }
+    qx::KeyboardDiagnosis diagnose(int openError = 0) const { return m_fake.diagnose(openError); }
 
     FakeHidrawSysfs m_fake;
 };
