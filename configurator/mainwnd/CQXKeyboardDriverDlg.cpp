@@ -613,7 +613,7 @@ void CQXKeyboardDriverDlg::OnBnClickedLightColour() {
     std::uint32_t colour = 0;
     int preset = -1;
     // The board opens on the colour the swatch shows.
-    if (!pickColour(m_lightColourButton->fillColour(), false, colour, preset) || preset < 0) {
+    if (!pickColour(m_lightSwatch, false, colour, preset) || preset < 0) {
         return;
     }
     LightSettings& light = m_store.current().light;
