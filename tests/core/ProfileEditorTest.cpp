@@ -71,8 +71,10 @@ void keyNineAndAStraySlot(ProfileConfig& r) {
     r.macroSlots[3] = {.code = 132, .path = {'/', 'z'}};
 }
 
+/// A slot no key plays, and a function past the keyboard's keys (a record written elsewhere).
 void strayNothingElse(ProfileConfig& r) {
     r.macroSlots[3] = {.code = 132, .path = {'/', 'z'}};
+    r.keys[100] = 0x0004;
 }
 
 struct EditCase {
@@ -236,7 +238,11 @@ const EditCase kCases[] = {
          e.assignKey(7, macro("/m/a.qx"));
          return e.releaseKey(7);
      },
-     true, kKeyMarks, false, [](ProfileConfig& r) { r.macroSlots = {}; }},
+     true, kKeyMarks, false,
+     [](ProfileConfig& r) {
+         r.macroSlots = {};
+         r.keys = {};
+     }},
     {"NothingCapturedKeepsTheKeysFunction", keyNineAndAStraySlot,
      [](ProfileEditor& e) { return e.assignKey(9, KeyFunctionResult{}); }, true, kKeyMarks, false,
      [](ProfileConfig&) {}},

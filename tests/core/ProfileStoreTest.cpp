@@ -400,21 +400,6 @@ TEST_F(ProfileStoreTest, NothingCapturedLeavesTheRecordAsItIs) {
     EXPECT_EQ(store.current().keys[9], 0x0005);
 }
 
-TEST_F(ProfileStoreTest, SlotsAreClearedOnlyOnceNoKeyOfTheKeyboardHasAFunction) {
-    store.current().keys[100] = 0x0004; // past the keyboard's keys: a record from elsewhere
-    ASSERT_TRUE(store.assignKey(8, macroResult("/m/a.qx")));
-    ASSERT_TRUE(store.assignKey(9, comboResult({{'B', keyWordOf(0x30)}})));
-    store.current().macroSlots[3] = {.code = 132, .path = {'/', 'z'}}; // bound by no key
-    KeyFunctionResult reset;
-    reset.mode = KeyFunctionMode::Reset;
-    ASSERT_TRUE(store.assignKey(8, reset));
-    EXPECT_EQ(store.current().macroSlots[0].code, 0) << "its own slot is freed at once";
-    EXPECT_EQ(store.current().macroSlots[3].code, 132) << "key 9 still has a function";
-    ASSERT_TRUE(store.assignKey(9, reset));
-    EXPECT_EQ(store.current().macroSlots[3].code, 0);
-    EXPECT_EQ(store.current().keys[100], 0) << "cleared with the rest";
-}
-
 TEST_F(ProfileStoreTest, AssignWritesTheStore) {
     ASSERT_TRUE(store.selectProfile(3));
     ASSERT_TRUE(store.assignKey(0, comboResult({{'A', keyWordOf(0x1E)}})));
