@@ -689,6 +689,10 @@ void CQXKeyboardDriverDlg::timerEvent(QTimerEvent* event) {
         killTimer(m_holdOffTimer);
         m_holdOffTimer = 0;
         m_uploadsEnabled = true;
+        m_keyboardStatus->readKeyCountWith([&loader = m_context.loader]() -> std::optional<int> {
+            int32_t count = 0;
+            return readKeyCount(loader, count) == kDeviceDone ? std::optional<int>(count) : std::nullopt;
+        });
         return;
     }
     quillLib::CDialogBG::timerEvent(event);
