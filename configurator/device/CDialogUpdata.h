@@ -2,7 +2,7 @@
 
 #include "CDialogBG.h"
 #include "device/ConfigUpload.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <QSize>
 #include <QTimer>

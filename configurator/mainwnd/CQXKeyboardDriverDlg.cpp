@@ -32,9 +32,9 @@
 #include "macro/MacroFile.h"
 #include "mainwnd/CTrayIcon.h"
 #include "mainwnd/FirstPaintReport.h"
-#include "mainwnd/GamePresetList.h"
-#include "mainwnd/LightModeList.h"
 #include "mainwnd/ScreenArea.h"
+#include "profile/GamePresetList.h"
+#include "profile/LightModeList.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -669,7 +669,8 @@ void CQXKeyboardDriverDlg::OnBnClickedKeyboard() {
     if (!chooseKeyFunction(key, result)) {
         return;
     }
-    m_store.assignKey(key, result, m_keyboard->keys());
+    m_store.assignKey(key, result);
+    selectProfileView();
     m_keyboard->setHoverIndex(-1);
 }
 

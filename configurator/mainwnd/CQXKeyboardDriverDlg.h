@@ -2,8 +2,8 @@
 
 #include "CDialogBG.h"
 #include "keyboard/KeyTable.h"
-#include "mainwnd/KeyFunctionResult.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/KeyFunctionResult.h"
+#include "profile/ProfileStore.h"
 
 #include <QElapsedTimer>
 #include <QSize>

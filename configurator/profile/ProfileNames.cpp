@@ -7,8 +7,8 @@
 #include "keyboard/LinuxKeyCodes.h"
 #include "keyboard/ScanCodeMap.h"
 #include "macro/KeyNamer.h"
-#include "mainwnd/GamePresetList.h"
-#include "mainwnd/LightModeList.h"
+#include "profile/GamePresetList.h"
+#include "profile/LightModeList.h"
 
 #include <algorithm>
 #include <array>

@@ -9,8 +9,8 @@
 // "Play / Pause", "play-pause" and "PLAY pause" are the same name. English names come from the
 // English language file (Language/english.ini), the same texts the window shows in English.
 
-#include "mainwnd/KeyFunctionResult.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/KeyFunctionResult.h"
+#include "profile/ProfileConfig.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "profile/ProfileText.h"
 
-#include "mainwnd/GamePresetList.h"
-#include "mainwnd/LightModeList.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/GamePresetList.h"
+#include "profile/LightModeList.h"
+#include "profile/ProfileStore.h"
 #include "profile/ProfileNames.h"
 
 #include <algorithm>
@@ -234,14 +234,13 @@ private:
 
     /// Stores a key's function by the rule the key-function dialog's result is stored with.
     void assign(int key, const KeyFunctionResult& result) {
-        m_rules.applyKeyFunction(key, result, m_picture);
+        m_rules.applyKeyFunction(key, result);
         m_doc.record.keys[static_cast<std::size_t>(key)] = m_rules.current().keys[static_cast<std::size_t>(key)];
     }
 
     ProfileDocument& m_doc;
     ProfileTextError& m_error;
     ProfileStore m_rules{std::filesystem::path()};
-    KeyTable m_picture = keyTable();
     /// Keys that play a macro by name, with their lines, until every macro is known.
     std::vector<std::pair<Entry, int>> m_macroKeys;
 };

@@ -13,7 +13,7 @@
 // with its line. The writer writes what the reader takes back to the same record.
 
 #include "macro/MacroFile.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <string>
 #include <string_view>

@@ -31,7 +31,7 @@
 #include "macro/CDialogEditPage.h"
 #include "macro/MacroFile.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
-#include "mainwnd/GamePresetList.h"
+#include "profile/GamePresetList.h"
 
 #include <QApplication>
 #include <QKeyEvent>
