@@ -82,6 +82,11 @@ bool validUtf8(std::string_view text) {
 
 // ---- writing -------------------------------------------------------------------------------
 
+/// A name, or the number where no name is known (no language file).
+std::string wordOr(const std::string& word, int number) {
+    return word.empty() ? std::to_string(number) : word;
+}
+
 std::string levelText(std::int32_t level, bool hasNone) {
     if (hasNone && level == kNoLightValue) {
         return "none";
@@ -588,7 +593,8 @@ std::string profileText(const ProfileDocument& document) {
     std::string text = "# Keyboard profile: lighting, game mode, keys, game colours and macros.\n";
 
     text += "\n[lighting]\n";
-    text += "mode = " + lightModeWord(lightModeRow(light.lampMode) != nullptr ? light.lampMode : effect.row->mode) + "\n";
+    const int mode = lightModeRow(light.lampMode) != nullptr ? light.lampMode : effect.row->mode;
+    text += "mode = " + wordOr(lightModeWord(mode), mode) + "\n";
     text += "speed = " + levelText(validLevel(light.speed, true) ? light.speed : effect.speed, true) + "\n";
     text += "brightness = " +
             levelText(validLevel(light.brightness, false) ? light.brightness : effect.brightness, false) + "\n";
@@ -602,7 +608,7 @@ std::string profileText(const ProfileDocument& document) {
     text += "\n[game]\n";
     text += std::string("mode = ") + (light.gameMode != 0 ? "on" : "off") + "\n";
     const int preset = light.gamePreset >= 0 && light.gamePreset < kGamePresetCount ? light.gamePreset : 0;
-    text += "preset = " + gamePresetWord(preset) + "\n";
+    text += "preset = " + wordOr(gamePresetWord(preset), preset) + "\n";
     text += "key-colour = " + colourToText(light.gameKeyColor) + "\n";
     text += "background-colour = " + colourToText(light.gameBackColor) + "\n";
 
