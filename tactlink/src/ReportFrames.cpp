@@ -60,7 +60,8 @@ ReportFrames gameModeLightReports(const uint8_t* data, size_t length) {
     ReportFrames frames;
     const bool several = length > kGamePartLength;
     for (size_t offset = 0; offset < length; offset += kGamePartLength) {
-        const uint8_t part = !several ? gamepart::kWhole : (offset == 0 ? gamepart::kFirst : gamepart::kLater);
+        const uint8_t part =
+            !several ? gamepart::kWhole : (offset == 0 ? gamepart::kFirst : gamepart::kLater);
         frames.push_back(singleReport(command::kGameModeLight, part, data + offset,
                                       std::min(kGamePartLength, length - offset)));
     }
