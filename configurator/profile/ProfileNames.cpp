@@ -22,8 +22,8 @@ namespace {
 
 constexpr std::size_t kLanguageFileLimit = 1 << 20;
 constexpr std::string_view kEnglishFile = "english.ini";
-constexpr std::array<const char*, kLightColourCount> kColourPresetNames = {"red",     "green",  "blue", "cyan",
-                                                                           "magenta", "yellow", "white"};
+constexpr std::array<const char*, kLightColourCount> kColourPresetNames = {
+    "red", "green", "blue", "cyan", "magenta", "yellow", "white"};
 /// The left modifiers, which name the modifier pairs (the right ones give the same codes).
 constexpr std::array<std::uint8_t, 4> kLeftModifiers = {0xE0, 0xE1, 0xE2, 0xE3};
 
@@ -32,27 +32,13 @@ char lower(char c) {
 }
 
 bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::optional<int> numberIn(std::string_view text, int first, int last) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < first || value > last) {
-        return std::nullopt;
-    }
-    return value;
+std::optional<int> numberOf(std::string_view text, int first, int last) {
+    const auto number = wholeNumber(text, first, last);
+    return number ? std::optional<int>(static_cast<int>(*number)) : std::nullopt;
 }
 
 /// English texts of the language file, read once per language folder.
@@ -85,8 +71,8 @@ std::string englishWord(const char* textKey) {
 
 /// The first of `count` entries whose word is `text`'s, or whose number `text` is.
 template <typename WordOf> std::optional<int> findWord(std::string_view text, int count, WordOf wordOf) {
-    text = trimmed(text);
-    if (const auto number = numberIn(text, 0, count - 1)) {
+    text = withoutBlanks(text);
+    if (const auto number = numberOf(text, 0, count - 1)) {
         return number;
     }
     const std::string word = nameWord(text);
@@ -129,8 +115,9 @@ const std::vector<UsageName>& usageNames() {
             list.push_back({alias, usage});
         }
         // Longest first, so "Num +" is found before "Num" would leave a '+' behind.
-        std::stable_sort(list.begin(), list.end(),
-                         [](const UsageName& a, const UsageName& b) { return a.name.size() > b.name.size(); });
+        std::stable_sort(list.begin(), list.end(), [](const UsageName& a, const UsageName& b) {
+            return a.name.size() > b.name.size();
+        });
         return list;
     }();
     return names;
@@ -160,7 +147,7 @@ bool usagesOfCombination(std::string_view text, std::vector<std::uint8_t>& usage
                 !sameText(rest.substr(0, candidate.name.size()), candidate.name)) {
                 continue;
             }
-            const std::string_view after = trimmed(rest.substr(candidate.name.size()));
+            const std::string_view after = withoutBlanks(rest.substr(candidate.name.size()));
             if (!after.empty() && after.front() != '+') {
                 continue;
             }
@@ -170,7 +157,7 @@ bool usagesOfCombination(std::string_view text, std::vector<std::uint8_t>& usage
             break;
         }
         if (!found) {
-            const std::string_view rest = trimmed(text.substr(at));
+            const std::string_view rest = withoutBlanks(text.substr(at));
             if (rest.starts_with("usage ")) {
                 const std::size_t plus = rest.find('+');
                 if (const auto usage = usageFromName(rest.substr(0, plus))) {
@@ -181,7 +168,7 @@ bool usagesOfCombination(std::string_view text, std::vector<std::uint8_t>& usage
             }
         }
         if (!found) {
-            why = "'" + std::string(trimmed(text.substr(at))) + "' does not start with a key name";
+            why = "'" + std::string(withoutBlanks(text.substr(at))) + "' does not start with a key name";
             return false;
         }
         if (at >= text.size()) {
@@ -196,6 +183,25 @@ bool usagesOfCombination(std::string_view text, std::vector<std::uint8_t>& usage
 }
 
 } // namespace
+
+std::string_view withoutBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<long> wholeNumber(std::string_view text, long first, long last) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < first || value > last) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 std::string nameWord(std::string_view text) {
     std::string word;
@@ -237,8 +243,9 @@ std::optional<int> gamePresetFromName(std::string_view text) {
 }
 
 std::string gamePresetWord(int row) {
-    return row >= 0 && row < kGamePresetCount ? englishWord(gamePresetList()[static_cast<std::size_t>(row)].textKey)
-                                              : "";
+    return row >= 0 && row < kGamePresetCount
+               ? englishWord(gamePresetList()[static_cast<std::size_t>(row)].textKey)
+               : "";
 }
 
 std::optional<std::uint8_t> multimediaFromName(std::string_view text) {
@@ -261,7 +268,7 @@ std::string multimediaWord(std::uint8_t code) {
 }
 
 std::optional<std::uint32_t> colourFromText(std::string_view text) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (text.starts_with('#')) {
         text.remove_prefix(1);
     }
@@ -278,12 +285,13 @@ std::optional<std::uint32_t> colourFromText(std::string_view text) {
 
 std::string colourToText(std::uint32_t colour) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
+                  (colour >> 16) & 0xFF);
     return text;
 }
 
 std::optional<int> keyFromName(std::string_view text, std::string& why, bool withColourOnlyKeys) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     const int last = withColourOnlyKeys ? kKeyColorCount - 1 : kKeyCount - 1;
     // A label first: "1" is the key labelled 1, not key number 1 (F1).
     std::vector<int> found;
@@ -300,7 +308,7 @@ std::optional<int> keyFromName(std::string_view text, std::string& why, bool wit
               std::to_string(found[1]) + ": give the key's number";
         return std::nullopt;
     }
-    if (const auto number = numberIn(text, 0, last)) {
+    if (const auto number = numberOf(text, 0, last)) {
         return number;
     }
     why = "no key is called '" + std::string(text) + "' (give a key's label or its number 0-" +
@@ -353,7 +361,7 @@ std::string usageWord(std::uint8_t usage) {
 }
 
 std::optional<std::uint8_t> usageFromName(std::string_view text) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (text.starts_with("usage 0x") || text.starts_with("usage 0X")) {
         const std::string_view hex = text.substr(8);
         unsigned value = 0;
@@ -372,7 +380,7 @@ std::optional<std::uint8_t> usageFromName(std::string_view text) {
 }
 
 std::optional<KeyAssignment> rawAssignmentFromText(std::string_view text) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (!text.starts_with("code:0x") || text.size() != 11) {
         return std::nullopt;
     }
@@ -386,14 +394,14 @@ std::optional<KeyAssignment> rawAssignmentFromText(std::string_view text) {
 
 bool keyFunctionFromText(std::string_view text, KeyFunctionResult& result, std::string& why) {
     result = KeyFunctionResult();
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (sameText(text, "default")) {
         result.mode = KeyFunctionMode::Reset;
         return true;
     }
     if (text.starts_with("macro:")) {
         result.mode = KeyFunctionMode::Macro;
-        result.macroPath = std::string(trimmed(text.substr(6)));
+        result.macroPath = std::string(withoutBlanks(text.substr(6)));
         if (result.macroPath.empty()) {
             why = "macro: needs the macro's path";
             return false;

@@ -19,6 +19,12 @@
 
 namespace qx {
 
+/// `text` without the blanks and tabs around it.
+std::string_view withoutBlanks(std::string_view text);
+
+/// The whole of `text` as a number from `first` to `last`; nothing for anything else.
+std::optional<long> wholeNumber(std::string_view text, long first, long last);
+
 /// `text` as a word: ASCII letters in lower case, digits and other bytes kept, every run of
 /// blanks, '-', '_', '/', '(' and ')' one '-', none at either end.
 std::string nameWord(std::string_view text);

@@ -2,8 +2,8 @@
 
 #include "profile/GamePresetList.h"
 #include "profile/LightModeList.h"
-#include "profile/ProfileStore.h"
 #include "profile/ProfileNames.h"
+#include "profile/ProfileStore.h"
 
 #include <algorithm>
 #include <array>
@@ -20,25 +20,6 @@ constexpr std::int32_t kUnset = 0;
 constexpr std::int32_t kFirstLevel = 1;
 constexpr std::int32_t kLastLevel = 4;
 constexpr std::string_view kMacroSection = "macro ";
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::optional<long> wholeNumber(std::string_view text, long first, long last) {
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < first || value > last) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 bool validUtf8(std::string_view text) {
     std::size_t i = 0;
@@ -95,7 +76,8 @@ std::string levelText(std::int32_t level, bool hasNone) {
 }
 
 bool validLevel(std::int32_t level, bool hasNone) {
-    return level == kUnset || (level >= kFirstLevel && level <= kLastLevel) || (hasNone && level == kNoLightValue);
+    return level == kUnset || (level >= kFirstLevel && level <= kLastLevel) ||
+           (hasNone && level == kNoLightValue);
 }
 
 std::string eventText(const MacroEvent& event) {
@@ -144,31 +126,31 @@ MacroEvent keyEvent(std::uint8_t usage, bool down, std::uint32_t delay) {
 }
 
 std::optional<std::uint32_t> delayFromText(std::string_view text) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (!text.ends_with(" ms")) {
         return std::nullopt;
     }
-    const auto value = wholeNumber(trimmed(text.substr(0, text.size() - 3)), 0, kMacroMaxDelay);
+    const auto value = wholeNumber(withoutBlanks(text.substr(0, text.size() - 3)), 0, kMacroMaxDelay);
     return value ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*value)) : std::nullopt;
 }
 
 std::optional<MacroEvent> eventFromText(std::string_view text) {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     if (text.starts_with("bytes ")) {
         std::array<std::uint8_t, 3> bytes{};
         std::string_view rest = text.substr(6);
         for (std::uint8_t& byte : bytes) {
-            rest = trimmed(rest);
+            rest = withoutBlanks(rest);
             unsigned value = 0;
-            const auto [end, error] = std::from_chars(rest.data(), rest.data() + std::min<std::size_t>(2, rest.size()),
-                                                      value, 16);
+            const auto [end, error] =
+                std::from_chars(rest.data(), rest.data() + std::min<std::size_t>(2, rest.size()), value, 16);
             if (error != std::errc() || end != rest.data() + std::min<std::size_t>(2, rest.size())) {
                 return std::nullopt;
             }
             byte = static_cast<std::uint8_t>(value);
             rest.remove_prefix(std::min<std::size_t>(2, rest.size()));
         }
-        if (!trimmed(rest).empty()) {
+        if (!withoutBlanks(rest).empty()) {
             return std::nullopt;
         }
         return MacroEvent{bytes[0], bytes[1], bytes[2]};
@@ -183,9 +165,10 @@ std::optional<MacroEvent> eventFromText(std::string_view text) {
             return std::nullopt;
         }
         delay = *value;
-        text = trimmed(text.substr(0, after));
+        text = withoutBlanks(text.substr(0, after));
     }
-    for (const auto& [suffix, down] : {std::pair{std::string_view(" down"), true}, {std::string_view(" up"), false}}) {
+    for (const auto& [suffix, down] :
+         {std::pair{std::string_view(" down"), true}, {std::string_view(" up"), false}}) {
         if (text.ends_with(suffix)) {
             const auto usage = usageFromName(text.substr(0, text.size() - suffix.size()));
             if (!usage) {
@@ -240,7 +223,8 @@ private:
     /// Stores a key's function by the rule the key-function dialog's result is stored with.
     void assign(int key, const KeyFunctionResult& result) {
         m_rules.applyKeyFunction(key, result);
-        m_doc.record.keys[static_cast<std::size_t>(key)] = m_rules.current().keys[static_cast<std::size_t>(key)];
+        m_doc.record.keys[static_cast<std::size_t>(key)] =
+            m_rules.current().keys[static_cast<std::size_t>(key)];
     }
 
     ProfileDocument& m_doc;
@@ -283,7 +267,7 @@ bool Reader::split(std::string_view text, std::vector<Section>& sections) {
         if (raw.find('\0') != std::string_view::npos) {
             return fail(line, raw, "the line holds a NUL byte");
         }
-        const std::string_view content = trimmed(raw);
+        const std::string_view content = withoutBlanks(raw);
         if (content.empty() || content.front() == '#') {
             continue;
         }
@@ -291,7 +275,7 @@ bool Reader::split(std::string_view text, std::vector<Section>& sections) {
             if (content.back() != ']') {
                 return fail(line, raw, "a section name ends with ']'");
             }
-            const std::string_view name = trimmed(content.substr(1, content.size() - 2));
+            const std::string_view name = withoutBlanks(content.substr(1, content.size() - 2));
             if (!seen.insert(name).second) {
                 return fail(line, raw, "section [" + std::string(name) + "] appears a second time");
             }
@@ -305,7 +289,8 @@ bool Reader::split(std::string_view text, std::vector<Section>& sections) {
         if (sections.empty()) {
             return fail(line, raw, "a value before the first [section]");
         }
-        const Entry entry{line, raw, trimmed(content.substr(0, equals)), trimmed(content.substr(equals + 1))};
+        const Entry entry{line, raw, withoutBlanks(content.substr(0, equals)),
+                          withoutBlanks(content.substr(equals + 1))};
         for (const Entry& earlier : sections.back().entries) {
             if (earlier.key == entry.key) {
                 return fail(entry, "'" + std::string(entry.key) + "' is given a second time (first on line " +
@@ -346,8 +331,8 @@ bool Reader::readFields(const Section& section, const std::map<std::string_view,
             for (const auto& [name, read] : fields) {
                 known += (known.empty() ? "" : ", ") + std::string(name);
             }
-            return fail(entry, "unknown name '" + std::string(entry.key) + "' in [" + std::string(section.name) +
-                                   "] (it takes " + known + ")");
+            return fail(entry, "unknown name '" + std::string(entry.key) + "' in [" +
+                                   std::string(section.name) + "] (it takes " + known + ")");
         }
         if (!field->second(entry)) {
             return false;
@@ -367,43 +352,44 @@ bool Reader::readLighting(const Section& section) {
             } else if (const auto value = wholeNumber(entry.value, kFirstLevel, kLastLevel)) {
                 target = static_cast<std::int32_t>(*value);
             } else {
-                return fail(entry, "'" + std::string(entry.value) + "' is out of range: " + std::string(entry.key) +
-                                       " is 1 to 4" + (hasNone ? ", none" : "") + " or unset");
+                return fail(entry, "'" + std::string(entry.value) +
+                                       "' is out of range: " + std::string(entry.key) + " is 1 to 4" +
+                                       (hasNone ? ", none" : "") + " or unset");
             }
             return true;
         };
     };
     return readFields(
-        section,
-        {{"mode",
-          [&](const Entry& entry) {
-              const auto row = lightModeFromName(entry.value);
-              if (!row) {
-                  return fail(entry, "no light mode is called '" + std::string(entry.value) + "' (0 to 18 or a name)");
-              }
-              light.lampMode = *row;
-              return true;
-          }},
-         {"speed", level(light.speed, true)},
-         {"brightness", level(light.brightness, false)},
-         {"colour",
-          [&](const Entry& entry) {
-              const auto preset = colourPresetFromName(entry.value);
-              if (!preset && entry.value != "none") {
-                  return fail(entry, "no colour preset is called '" + std::string(entry.value) + "' (0 to 6, a name or none)");
-              }
-              light.colorIndex = preset ? *preset : kNoLightValue;
-              return true;
-          }},
-         {"light-colour",
-          [&](const Entry& entry) {
-              const auto colour = colourFromText(entry.value);
-              if (!colour) {
-                  return fail(entry, "'" + std::string(entry.value) + "' is not a colour #RRGGBB");
-              }
-              light.lightColor = *colour;
-              return true;
-          }}});
+        section, {{"mode",
+                   [&](const Entry& entry) {
+                       const auto row = lightModeFromName(entry.value);
+                       if (!row) {
+                           return fail(entry, "no light mode is called '" + std::string(entry.value) +
+                                                  "' (0 to 18 or a name)");
+                       }
+                       light.lampMode = *row;
+                       return true;
+                   }},
+                  {"speed", level(light.speed, true)},
+                  {"brightness", level(light.brightness, false)},
+                  {"colour",
+                   [&](const Entry& entry) {
+                       const auto preset = colourPresetFromName(entry.value);
+                       if (!preset && entry.value != "none") {
+                           return fail(entry, "no colour preset is called '" + std::string(entry.value) +
+                                                  "' (0 to 6, a name or none)");
+                       }
+                       light.colorIndex = preset ? *preset : kNoLightValue;
+                       return true;
+                   }},
+                  {"light-colour", [&](const Entry& entry) {
+                       const auto colour = colourFromText(entry.value);
+                       if (!colour) {
+                           return fail(entry, "'" + std::string(entry.value) + "' is not a colour #RRGGBB");
+                       }
+                       light.lightColor = *colour;
+                       return true;
+                   }}});
 }
 
 bool Reader::readGame(const Section& section) {
@@ -430,7 +416,8 @@ bool Reader::readGame(const Section& section) {
                                  [&](const Entry& entry) {
                                      const auto row = gamePresetFromName(entry.value);
                                      if (!row) {
-                                         return fail(entry, "no game preset is called '" + std::string(entry.value) +
+                                         return fail(entry, "no game preset is called '" +
+                                                                std::string(entry.value) +
                                                                 "' (0 to 3 or a name)");
                                      }
                                      light.gamePreset = *row;
@@ -492,7 +479,7 @@ bool Reader::readColours(const Section& section) {
 bool Reader::readMacro(const Section& section) {
     ProfileMacro macro;
     macro.line = section.line;
-    macro.name = std::string(trimmed(section.name.substr(kMacroSection.size())));
+    macro.name = std::string(withoutBlanks(section.name.substr(kMacroSection.size())));
     if (const std::string why = macroNameProblem(macro.name); !why.empty()) {
         return fail(section.line, section.text, why);
     }
@@ -506,7 +493,8 @@ bool Reader::readMacro(const Section& section) {
             macro.slot = static_cast<int>(*slot) - 1;
             for (const ProfileMacro& other : m_doc.macros) {
                 if (other.slot == macro.slot) {
-                    return fail(entry, "slot " + std::to_string(*slot) + " is already taken by " + other.name);
+                    return fail(entry,
+                                "slot " + std::to_string(*slot) + " is already taken by " + other.name);
                 }
             }
         } else if (entry.key == "repeat") {
@@ -532,8 +520,9 @@ bool Reader::readMacro(const Section& section) {
             }
             const auto event = eventFromText(entry.value);
             if (!event) {
-                return fail(entry, "'" + std::string(entry.value) +
-                                       "' is not an event ('KEY down', 'KEY up', 'N ms', 'KEY up after N ms')");
+                return fail(entry,
+                            "'" + std::string(entry.value) +
+                                "' is not an event ('KEY down', 'KEY up', 'N ms', 'KEY up after N ms')");
             }
             macro.macro.events.push_back(*event);
         } else {
@@ -553,7 +542,7 @@ bool Reader::readMacro(const Section& section) {
 
 bool Reader::checkMacroKeys() {
     for (const auto& [entry, key] : m_macroKeys) {
-        const std::string_view name = trimmed(trimmed(entry.value).substr(6));
+        const std::string_view name = withoutBlanks(withoutBlanks(entry.value).substr(6));
         const auto macro = std::find_if(m_doc.macros.begin(), m_doc.macros.end(),
                                         [&](const ProfileMacro& m) { return m.name == name; });
         if (macro == m_doc.macros.end()) {
@@ -571,7 +560,8 @@ std::string macroNameProblem(std::string_view name) {
     if (name.empty()) {
         return "the macro has no name";
     }
-    if (name.front() == '/' || name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+    if (name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos) {
         return "the macro name '" + std::string(name) + "' is not a path inside the macro library";
     }
     std::size_t start = 0;
@@ -597,7 +587,8 @@ std::string profileText(const ProfileDocument& document) {
     text += "mode = " + wordOr(lightModeWord(mode), mode) + "\n";
     text += "speed = " + levelText(validLevel(light.speed, true) ? light.speed : effect.speed, true) + "\n";
     text += "brightness = " +
-            levelText(validLevel(light.brightness, false) ? light.brightness : effect.brightness, false) + "\n";
+            levelText(validLevel(light.brightness, false) ? light.brightness : effect.brightness, false) +
+            "\n";
     const std::int32_t colour =
         (light.colorIndex >= 0 && light.colorIndex < kLightColourCount) || light.colorIndex == kNoLightValue
             ? light.colorIndex
@@ -623,7 +614,8 @@ std::string profileText(const ProfileDocument& document) {
             continue;
         }
         const int slot = value - kFirstMacroCode;
-        const std::string macroName = slot >= 0 && slot < kMacroSlotCount ? slotNames[static_cast<std::size_t>(slot)] : "";
+        const std::string macroName =
+            slot >= 0 && slot < kMacroSlotCount ? slotNames[static_cast<std::size_t>(slot)] : "";
         text += keyWord(key) + " = " + keyFunctionText(value, macroName) + "\n";
     }
 

@@ -35,8 +35,8 @@ bool profileDocumentOf(const ProfileConfig& record, const std::filesystem::path&
         ProfileMacro macro;
         macro.slot = slot;
         if (!file || !readMacroFile(*file, macro.macro)) {
-            why = "macro slot " + std::to_string(slot + 1) + ": " + path + " is not read: " +
-                  (problem.empty() ? "it cannot be opened" : problem);
+            why = "macro slot " + std::to_string(slot + 1) + ": " + path +
+                  " is not read: " + (problem.empty() ? "it cannot be opened" : problem);
             return false;
         }
         macro.name = file->lexically_relative(root).generic_string();
@@ -57,9 +57,10 @@ bool readProfileFile(const std::filesystem::path& file, ProfileDocument& documen
     std::string content;
     const RegularFileRead read = readRegularFileText(file, content, kProfileTextLimit);
     if (!read.opened || read.error != 0) {
-        error = {0, "", read.error == EFBIG ? "the file is larger than " + std::to_string(kProfileTextLimit >> 10) +
-                                                  " KiB: it is not a profile file"
-                                            : read.problem(file)};
+        error = {0, "",
+                 read.error == EFBIG ? "the file is larger than " + std::to_string(kProfileTextLimit >> 10) +
+                                           " KiB: it is not a profile file"
+                                     : read.problem(file)};
         if (error.why.empty()) {
             error.why = "it cannot be read";
         }

@@ -64,23 +64,23 @@ TEST_F(ProfileTextTest, EveryFieldComesBackFromTheText) {
     record.light.gamePreset = 2;
     record.light.gameKeyColor = 0x00123456;
     record.light.gameBackColor = 0x00ABCDEF;
-    record.keys[0] = 0x0004;                // Esc -> A
-    record.keys[1] = 0x4CD3;                // F1 -> Ctrl+Alt+Delete
-    record.keys[2] = 0x06E0;                // F2 -> Ctrl+C
-    record.keys[3] = 0x00F6;                // F3 -> volume up
-    record.keys[16] = kFirstMacroCode + 2;  // 1 -> the macro in slot 3
-    record.keys[17] = kFirstMacroCode + 2;  // 2 -> the same macro
-    record.keys[18] = kFirstMacroCode;      // 3 -> slot 1
-    record.keys[68] = 0x0057;               // left Shift (a label two keys share) -> Num +
-    record.keys[19] = kMacroNotBound;       // the key labelled 4: no text stands for it, its code is written
+    record.keys[0] = 0x0004;               // Esc -> A
+    record.keys[1] = 0x4CD3;               // F1 -> Ctrl+Alt+Delete
+    record.keys[2] = 0x06E0;               // F2 -> Ctrl+C
+    record.keys[3] = 0x00F6;               // F3 -> volume up
+    record.keys[16] = kFirstMacroCode + 2; // 1 -> the macro in slot 3
+    record.keys[17] = kFirstMacroCode + 2; // 2 -> the same macro
+    record.keys[18] = kFirstMacroCode;     // 3 -> slot 1
+    record.keys[68] = 0x0057;              // left Shift (a label two keys share) -> Num +
+    record.keys[19] = kMacroNotBound;      // the key labelled 4: no text stands for it, its code is written
     record.keyColors[0] = 0x000000FF;
     record.keyColors[52] = 0x0000FF00;
     record.keyColors[120] = 0x00FF0000; // an entry only button 17 fills
-    document.macros.push_back({"games/dash.qx", 2,
-                               macroOf({key(0x04, true), delayEvent(30), key(0x04, false, 12),
-                                        MacroEvent{0x00, 0x80, 0x05}}),
-                               0});
-    document.macros.push_back({"copy", 0, macroOf({key(0xE0, true), key(0x06, true)}, MacroLoopMode::UntilReleased, 0), 0});
+    document.macros.push_back(
+        {"games/dash.qx", 2,
+         macroOf({key(0x04, true), delayEvent(30), key(0x04, false, 12), MacroEvent{0x00, 0x80, 0x05}}), 0});
+    document.macros.push_back(
+        {"copy", 0, macroOf({key(0xE0, true), key(0x06, true)}, MacroLoopMode::UntilReleased, 0), 0});
 
     const std::string text = profileText(document);
     ProfileDocument back;
@@ -96,9 +96,9 @@ TEST_F(ProfileTextTest, EveryFieldComesBackFromTheText) {
         EXPECT_EQ(back.macros[i].macro, document.macros[i].macro) << document.macros[i].name;
     }
     // Readable: names, not numbers, where a name stands for the value.
-    for (const char* line : {"mode = breathing", "colour = yellow", "Esc = A", "F1 = Ctrl+Alt+Delete",
-                             "F3 = media:volume-up", "1 = macro:games/dash.qx", "68 = Num +",
-                             "4 = code:0x0080", "Esc = #FF0000", "120 = #0000FF"}) {
+    for (const char* line :
+         {"mode = breathing", "colour = yellow", "Esc = A", "F1 = Ctrl+Alt+Delete", "F3 = media:volume-up",
+          "1 = macro:games/dash.qx", "68 = Num +", "4 = code:0x0080", "Esc = #FF0000", "120 = #0000FF"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
 }
@@ -191,10 +191,13 @@ TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
         {"shared label", "[colours]\nCtrl = #FF0000\n", 2, "give the key's number"},
         {"before any section", "mode = breathing\n", 1, "before the first [section]"},
         {"no equals sign", lighting + "speed 3\n", 3, "expected a [section]"},
-        {"macro leaves the library", "[macro ../../etc/passwd]\nslot = 1\n1 = 5 ms\n", 1, "leaves the macro library"},
-        {"absolute macro", "[macro /etc/passwd]\nslot = 1\n1 = 5 ms\n", 1, "not a path inside the macro library"},
+        {"macro leaves the library", "[macro ../../etc/passwd]\nslot = 1\n1 = 5 ms\n", 1,
+         "leaves the macro library"},
+        {"absolute macro", "[macro /etc/passwd]\nslot = 1\n1 = 5 ms\n", 1,
+         "not a path inside the macro library"},
         {"macro without section", "[keys]\nA = macro:x.qx\n", 2, "no [macro x.qx] section"},
-        {"two macros one slot", "[macro a]\nslot = 1\n1 = 5 ms\n[macro b]\nslot = 1\n", 5, "slot 1 is already taken by a"},
+        {"two macros one slot", "[macro a]\nslot = 1\n1 = 5 ms\n[macro b]\nslot = 1\n", 5,
+         "slot 1 is already taken by a"},
         {"event out of order", "[macro a]\nslot = 1\n2 = A down\n", 3, "event 2 out of order"},
         {"bad event", "[macro a]\nslot = 2\n1 = A sideways\n", 3, "is not an event"},
         {"macro without events", "[macro a]\nslot = 2\n", 1, "has no events"},
@@ -218,8 +221,10 @@ TEST_F(ProfileTextTest, OnlyARegularFileOfSensibleSizeIsRead) {
     std::filesystem::resize_file(big, 20u << 20);
     const auto fifo = folder / "fifo.ini";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const auto& [file, why] : {std::pair{big, "larger than 1024 KiB"}, {fifo, "FIFO"},
-                                    {folder.path(), "folder"}, {folder / "none.ini", "is missing"}}) {
+    for (const auto& [file, why] : {std::pair{big, "larger than 1024 KiB"},
+                                    {fifo, "FIFO"},
+                                    {folder.path(), "folder"},
+                                    {folder / "none.ini", "is missing"}}) {
         ProfileDocument document;
         ProfileTextError error;
         ASSERT_FALSE(readProfileFile(file, document, error)) << file;

@@ -62,11 +62,14 @@ std::vector<std::string> zshOffers(const std::vector<std::string>& words) {
         array += " " + quoted(word);
     }
     // Outside a completion widget compadd and _files do not exist: stand-ins print what they get.
-    const std::string standIns = "compadd() { while [[ $1 == -* && $1 != -- ]]; do [[ $1 == -S ]] && shift; shift; "
-                                 "done; [[ $1 == -- ]] && shift; (( $# )) && print -l -- \"$@\"; return 0 }; "
-                                 "_files() { print FILES }; ";
-    return run("zsh", "emulate zsh; " + standIns + "words=(" + array + "); CURRENT=" +
-                          std::to_string(words.size() + 1) + "; source " + quoted(QX_COMPLETION_DIR "/_qxkb"));
+    const std::string standIns =
+        "compadd() { while [[ $1 == -* && $1 != -- ]]; do [[ $1 == -S ]] && shift; shift; "
+        "done; [[ $1 == -- ]] && shift; (( $# )) && print -l -- \"$@\"; return 0 }; "
+        "_files() { print FILES }; ";
+    return run("zsh", "emulate zsh; " + standIns + "words=(" + array +
+                          "); CURRENT=" + std::to_string(words.size() + 1) + "; source " +
+                          quoted(QX_COMPLETION_DIR "/_qxkb") +
+                          "; exit 0"); // a completion without candidates returns 1
 }
 
 TEST(QxkbCompletion, BothShellsOfferTheWordsQxkbTakes) {

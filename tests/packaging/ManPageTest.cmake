@@ -10,7 +10,7 @@ if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
 endif()
 
 file(READ ${MANUAL} page)
-if(page MATCHES "[\x80-\xff]")
+if(page MATCHES "[^\t\n -~]")
     message(FATAL_ERROR "${MANUAL} holds characters outside ASCII")
 endif()
 if(NOT page MATCHES "\\.SH NAME\nqxkb \\\\- ")

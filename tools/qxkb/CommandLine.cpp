@@ -55,19 +55,17 @@ struct OptionNames {
 
 const std::vector<OptionNames>& optionNames() {
     static const std::vector<OptionNames> names = {
-        {kProfile, {"--profile"}},
-        {kNoApply, {"--no-apply"}},
-        {kDryRun, {"--dry-run"}},
-        {kLightOptions, {"--speed", "--brightness", "--colour"}},
-        {kPresetOption, {"--preset"}},
-        {kForce, {"--force"}},
+        {kProfile, {"--profile"}},     {kNoApply, {"--no-apply"}},
+        {kDryRun, {"--dry-run"}},      {kLightOptions, {"--speed", "--brightness", "--colour"}},
+        {kPresetOption, {"--preset"}}, {kForce, {"--force"}},
     };
     return names;
 }
 
 /// Options that take the next word as their value.
 bool takesValue(std::string_view option) {
-    for (const char* name : {"--profile", "-p", "--speed", "--brightness", "--colour", "--color", "--preset"}) {
+    for (const char* name :
+         {"--profile", "-p", "--speed", "--brightness", "--colour", "--color", "--preset"}) {
         if (option == name) {
             return true;
         }
@@ -85,7 +83,8 @@ const CommandName* commandNamed(std::string_view name) {
 }
 
 /// The words that may stand at positional argument `index` of `command`.
-std::vector<std::string> argumentWords(const CommandName& command, std::size_t index, std::string_view typed) {
+std::vector<std::string> argumentWords(const CommandName& command, std::size_t index,
+                                       std::string_view typed) {
     if (command.takesFile) {
         return {"!files"};
     }
@@ -129,12 +128,8 @@ bool isHelp(std::string_view word) {
 }
 
 std::optional<int> numberFrom(std::string_view text, int first, int last) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < first || value > last) {
-        return std::nullopt;
-    }
-    return value;
+    const auto number = qx::wholeNumber(text, first, last);
+    return number ? std::optional<int>(static_cast<int>(*number)) : std::nullopt;
 }
 
 /// Reads the commands' arguments one at a time.
@@ -209,7 +204,8 @@ bool Parser::parseOption(std::string_view arg, int& i, bool& handled) {
         return true;
     }
     if ((options & kLightOptions) != 0) {
-        for (const auto& [name, target] : {std::pair{"--speed", &m_line.speed}, {"--brightness", &m_line.brightness}}) {
+        for (const auto& [name, target] :
+             {std::pair{"--speed", &m_line.speed}, {"--brightness", &m_line.brightness}}) {
             if (takeValue(arg, name, nullptr, i, value, missing)) {
                 const auto step = missing ? std::nullopt : numberFrom(value, 1, 4);
                 if (!step) {
@@ -286,7 +282,8 @@ bool Parser::parse() {
             continue;
         }
         // A colour such as -1 never comes up, but "#00FF00" and key names like "-" do.
-        const bool looksLikeOption = arg.starts_with("--") || (arg.size() == 2 && arg[0] == '-' && arg[1] != '-');
+        const bool looksLikeOption =
+            arg.starts_with("--") || (arg.size() == 2 && arg[0] == '-' && arg[1] != '-');
         if (m_found->takesFile && !haveFile && !arg.starts_with("-")) {
             m_line.file = std::string(arg);
             haveFile = true;

@@ -29,11 +29,12 @@ enum class Command {
 /// command checks them against the profile rules.
 struct CommandLine {
     Command command = Command::Help;
-    int profile = 1;                ///< 1..3 (for __complete: the index of the word to complete)
-    std::string file;               ///< macro, export, import
-    std::vector<std::string> words; ///< light MODE; game on|off; key-colour KEY COLOUR; assign KEY WHAT; list LIST
-    std::optional<int> speed;       ///< light --speed 1..4
-    std::optional<int> brightness;  ///< light --brightness 1..4
+    int profile = 1;  ///< 1..3 (for __complete: the index of the word to complete)
+    std::string file; ///< macro, export, import
+    std::vector<std::string>
+        words;                ///< light MODE; game on|off; key-colour KEY COLOUR; assign KEY WHAT; list LIST
+    std::optional<int> speed; ///< light --speed 1..4
+    std::optional<int> brightness;     ///< light --brightness 1..4
     std::optional<std::string> colour; ///< light --colour PRESET
     std::optional<std::string> preset; ///< game --preset ROW
     bool noApply = false;              ///< write the store only

@@ -1,8 +1,8 @@
 #include "Commands.h"
 
+#include "ProfileCommands.h"
 #include "ProfileReport.h"
 #include "ProgressBar.h"
-#include "ProfileCommands.h"
 #include "RegularFile.h"
 #include "Session.h"
 #include "StdoutToStderr.h"
@@ -256,7 +256,8 @@ int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, 
         return kExitOk;
     }
     if (line.command == Command::Complete) {
-        for (const std::string& word : completeCommandLine(line.words, static_cast<std::size_t>(line.profile))) {
+        for (const std::string& word :
+             completeCommandLine(line.words, static_cast<std::size_t>(line.profile))) {
             std::fprintf(out, "%s\n", word.c_str());
         }
         return kExitOk;

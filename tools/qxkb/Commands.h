@@ -20,7 +20,7 @@ enum ExitCode {
     // apply only:
     kExitMacroSentEmpty = 8, ///< written, but a macro slot's file was not read and went empty
     // commands that change a profile:
-    kExitRefused = 9,     ///< the profile does not take the change now; nothing changed
+    kExitRefused = 9,      ///< the profile does not take the change now; nothing changed
     kExitWriteFailed = 10, ///< the configuration file or a macro file could not be written
 };
 

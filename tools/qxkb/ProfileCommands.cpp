@@ -90,7 +90,8 @@ int changeProfile(Session& session, const CommandLine& line, const char* name, c
     }
     store.record(line.profile) = changed;
     if (!store.writeStore()) {
-        std::fprintf(session.err, "qxkb: cannot write %s; the profile was not changed\n", store.file().c_str());
+        std::fprintf(session.err, "qxkb: cannot write %s; the profile was not changed\n",
+                     store.file().c_str());
         return kExitWriteFailed;
     }
     std::fprintf(session.out, "%s: profile %d written to %s\n", name, line.profile, store.file().c_str());
@@ -106,7 +107,8 @@ Refusal changeLight(const CommandLine& line, qx::ProfileEditor& editor) {
     if (line.colour) {
         preset = qx::colourPresetFromName(*line.colour);
         if (!preset) {
-            return usage("no colour preset is called '" + *line.colour + "' (0 to 6, or a name: qxkb list colours)");
+            return usage("no colour preset is called '" + *line.colour +
+                         "' (0 to 6, or a name: qxkb list colours)");
         }
     }
     const std::string mode = qx::lightModeWord(*row);
@@ -134,12 +136,13 @@ Refusal changeGame(const CommandLine& line, qx::ProfileEditor& editor) {
     if (line.preset) {
         preset = qx::gamePresetFromName(*line.preset);
         if (!preset) {
-            return usage("no game preset is called '" + *line.preset + "' (0 to 3, or a name: qxkb list presets)");
+            return usage("no game preset is called '" + *line.preset +
+                         "' (0 to 3, or a name: qxkb list presets)");
         }
     }
     editor.setGameMode(state == "on");
     if (preset && !editor.selectGamePreset(*preset).accepted) {
-        return refused("the game preset is chosen while game mode is on");
+        return refused("game preset " + *line.preset + " is not taken");
     }
     return {};
 }
@@ -223,7 +226,8 @@ int runImport(const CommandLine& line, Session& session) {
     }
     const std::string folder = qx::importFolderFor(line.file);
     if (folder.empty()) {
-        std::fprintf(session.err, "qxkb: %s: the file's name gives no folder for its macros\n", line.file.c_str());
+        std::fprintf(session.err, "qxkb: %s: the file's name gives no folder for its macros\n",
+                     line.file.c_str());
         return kExitUsage;
     }
     qx::ProfileImport plan;
@@ -250,9 +254,11 @@ int runProfileChange(const CommandLine& line, Session& session) {
     const std::filesystem::path library = qx::macroLibraryIn(session.folders.data);
     switch (line.command) {
     case Command::Light:
-        return changeProfile(session, line, "light", [&](qx::ProfileEditor& e) { return changeLight(line, e); });
+        return changeProfile(session, line, "light",
+                             [&](qx::ProfileEditor& e) { return changeLight(line, e); });
     case Command::Game:
-        return changeProfile(session, line, "game", [&](qx::ProfileEditor& e) { return changeGame(line, e); });
+        return changeProfile(session, line, "game",
+                             [&](qx::ProfileEditor& e) { return changeGame(line, e); });
     case Command::KeyColour:
         return changeProfile(session, line, "key-colour",
                              [&](qx::ProfileEditor& e) { return changeKeyColour(line, e); });
