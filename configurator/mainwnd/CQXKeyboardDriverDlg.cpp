@@ -121,8 +121,7 @@ bool CQXKeyboardDriverDlg::initialise() {
 
     m_store.readStore();
     // qxkb (or another copy of the window) may change the profiles while the window shows them.
-    connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this,
-            [this] { selectProfile(m_store.currentProfile()); });
+    connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this, [this] { showProfile(); });
     std::filesystem::create_directories(macroFolder(), ec);
     writeSetting(m_context.dataFolder, "Type", kKeyboardType);
     OnBnClickedProfile(1);
