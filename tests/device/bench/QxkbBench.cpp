@@ -1,11 +1,13 @@
 // bench_qxkb: the processor time of each qxkb command that changes or carries a profile, as main()
 // runs it, with the fake library beside it (which returns at once, so an upload costs what the
 // program does, without the keyboard's 200 ms waits). Budgets: 20 ms per command; 10 ms for the
-// export and the import of a profile with five 40-event macros. The cpu_time column is the one.
+// export and the import of a profile with five 40-event macros. Each iteration's time is the
+// processor time of the whole process (the upload runs on a thread of its own).
 
 #include "CapturedOutput.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "CpuTime.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
 #include "i18n/Language.h"
@@ -68,35 +70,44 @@ struct FullProfile {
 void BM_Command(benchmark::State& state, std::vector<const char*> args) {
     FullProfile profile;
     for (auto _ : state) {
+        const double start = qx::test::processCpuSeconds();
         if (profile.run(args) != qxkb::kExitOk) {
             state.SkipWithError("the command failed");
             break;
         }
+        state.SetIterationTime(qx::test::processCpuSeconds() - start);
     }
 }
 BENCHMARK_CAPTURE(BM_Command, light, std::vector<const char*>{"light", "breathing", "--speed", "3"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command, game, std::vector<const char*>{"game", "on", "--preset", "moba"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command, key_colour, std::vector<const char*>{"key-colour", "W", "ff0000"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command, assign, std::vector<const char*>{"assign", "F5", "Ctrl+Shift+A"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command, dry_run, std::vector<const char*>{"light", "snake", "--dry-run"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_ExportImport(benchmark::State& state) {
     FullProfile profile;
     const std::string file = (profile.data.path() / "full.ini").string();
     for (auto _ : state) {
+        const double start = qx::test::processCpuSeconds();
         if (profile.run({"export", file.c_str()}) != qxkb::kExitOk ||
             profile.run({"import", file.c_str(), "-p", "2", "--no-apply"}) != qxkb::kExitOk) {
             state.SkipWithError("export or import failed");
             break;
         }
+        state.SetIterationTime(qx::test::processCpuSeconds() - start);
     }
 }
-BENCHMARK(BM_ExportImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportImport)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
