@@ -124,9 +124,8 @@ const std::vector<UsageName>& usageNames() {
 }
 
 std::uint32_t virtualKeyOfUsage(std::uint8_t usage) {
-    const std::uint32_t keyWord = keyWordFromUsage(usage) & kKeyWordMask;
     for (const LinuxKey& key : linuxKeys()) {
-        if ((key.keyWord & kKeyWordMask) == keyWord) {
+        if (key.virtualKey != 0 && usageFromKeyWord(key.keyWord) == usage) {
             return key.virtualKey;
         }
     }

@@ -45,6 +45,15 @@ std::map<std::string, std::vector<std::uint8_t>> snapshot(const fs::path& folder
     return files;
 }
 
+/// Light mode `mode` with brightness 2, the speed, colour number and light colour given.
+void lighting(ProfileConfig& r, int mode, int speed, int colour, std::uint32_t lightColour) {
+    r.light.lampMode = mode;
+    r.light.speed = speed;
+    r.light.brightness = 2;
+    r.light.colorIndex = colour;
+    r.light.lightColor = lightColour;
+}
+
 class QxkbProfileCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,17 +84,10 @@ protected:
         }
         std::memset(&store.record(7).light, 0x77, sizeof(qx::LightSettings));
         ProfileConfig& one = store.record(1);
-        one.light.lampMode = 3;
-        one.light.speed = 2;
-        one.light.brightness = 2;
-        one.light.colorIndex = 1;
-        one.light.lightColor = 0x00FF00;
+        lighting(one, 3, 2, 1, 0x00FF00);
         one.keys[0] = 0x0029;
         ProfileConfig& two = store.record(2);
-        two.light.lampMode = 0;
-        two.light.speed = 2;
-        two.light.brightness = 2;
-        two.light.colorIndex = 255;
+        lighting(two, 0, 2, 255, 0);
         two.light.gameMode = 1;
         two.keyColors[0] = 0x0000FF;
         ProfileConfig& three = store.record(3);
@@ -135,11 +137,7 @@ struct CommandCase {
 };
 
 void green(ProfileConfig& r, int row, int speed) {
-    r.light.lampMode = row;
-    r.light.speed = speed;
-    r.light.brightness = 2;
-    r.light.colorIndex = 1;
-    r.light.lightColor = 0x00FF00;
+    lighting(r, row, speed, 1, 0x00FF00);
     r.light.gameMode = 0;
 }
 
@@ -164,10 +162,7 @@ TEST_F(QxkbProfileCommandsTest, EachCommandAndOptionLeavesTheseStoreBytes) {
          0,
          2,
          [](ProfileConfig& r) {
-             r.light.lampMode = 11;
-             r.light.speed = 2;
-             r.light.brightness = 2;
-             r.light.colorIndex = 255;
+             lighting(r, 11, 2, 255, r.light.lightColor);
              r.light.gameMode = 0;
          },
          ""},
