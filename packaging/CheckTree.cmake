@@ -44,7 +44,8 @@ foreach(size 48 128 256)
 endforeach()
 list(APPEND required assets/icons/scalable/apps/qxkeyboarddriver.svg assets/QXKeyboardDriver.png
      packaging/70-qxkeyboard.rules packaging/QXKeyboardDriver.desktop
-     packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml)
+     packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml packaging/ManPage.cmake
+     packaging/completion/qxkb.bash packaging/completion/_qxkb)
 
 foreach(file IN LISTS required)
     set(path ${SOURCE}/${file})

@@ -13,6 +13,7 @@ packages=(
     sway grim xwayland qt6-wayland libwayland-dev libwayland-bin
     libgtest-dev libgmock-dev libbenchmark-dev
     debhelper lintian appstream desktop-file-utils
+    zsh groff-base
 )
 
 missing=()

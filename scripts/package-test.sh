@@ -75,6 +75,11 @@ for icon in 48x48/apps/$name.png 128x128/apps/$name.png 256x256/apps/$name.png s
     [ -f "/usr/share/icons/hicolor/$icon" ] || fail "no icon /usr/share/icons/hicolor/$icon"
 done
 [ -f /usr/share/applications/QXKeyboardDriver.desktop ] || fail "no desktop entry"
+for page in QXKeyboardDriver qxkb; do
+    [ -f "/usr/share/man/man1/$page.1.gz" ] || fail "no manual page $page(1)"
+done
+[ -f /usr/share/bash-completion/completions/qxkb ] || fail "no bash completion for qxkb"
+[ -f /usr/share/zsh/vendor-completions/_qxkb ] || fail "no zsh completion for qxkb"
 
 echo "== the installed programs from the PATH"
 "$build/tests/e2e_installed_program/e2e_installed_program"

@@ -15,6 +15,7 @@ seed() { # target, seed folder or file
 seed store_reader "$SOURCE/tests/core/fuzz/corpus/store/."
 seed macro_reader "$SOURCE/tests/core/fuzz/corpus/macro/."
 seed text_lookup "$SOURCE/tests/core/fuzz/corpus/text/."
+seed profile_text "$SOURCE/tests/core/fuzz/corpus/profile/."
 seed gif_walk "$SOURCE/tests/quill/fuzz/corpus/."
 seed export_table "$BUILD/bin/libtactlink.so"
 
@@ -34,5 +35,6 @@ run() { # target, options...
 run store_reader -max_len=30000
 run macro_reader
 run text_lookup
+run profile_text -max_len=4096
 run gif_walk -max_len=4096
 run export_table -max_len=8192

@@ -31,7 +31,7 @@ public:
 
     /// The export's entry point, loading the library on first use; null when the library
     /// cannot be loaded or does not export `name`.
-    void* bind(const char* name);
+    virtual void* bind(const char* name);
 
     /// Binds `name` and calls it with `args`. An export that cannot be bound is logged and
     /// gives kNotBound, which no export returns and every caller treats as a failure.
@@ -51,6 +51,10 @@ public:
     LOGGER::CLogger& log() const { return m_log; }
 
     static constexpr int32_t kNotBound = 0;
+
+protected:
+    /// For a loader that stands in for the library without loading one.
+    void setLibraryMissing(bool missing) { m_libraryMissing = missing; }
 
 private:
     void logNotBound(const char* name);

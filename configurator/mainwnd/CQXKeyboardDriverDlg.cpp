@@ -33,6 +33,7 @@
 #include "mainwnd/CTrayIcon.h"
 #include "mainwnd/FirstPaintReport.h"
 #include "mainwnd/ScreenArea.h"
+#include "mainwnd/StoreWatcher.h"
 #include "profile/GamePresetList.h"
 #include "profile/LightModeList.h"
 
@@ -119,6 +120,8 @@ bool CQXKeyboardDriverDlg::initialise() {
     labelControls();
 
     m_store.readStore();
+    // qxkb (or another copy of the window) may change the profiles while the window shows them.
+    connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this, [this] { showProfile(); });
     std::filesystem::create_directories(macroFolder(), ec);
     writeSetting(m_context.dataFolder, "Type", kKeyboardType);
     OnBnClickedProfile(1);

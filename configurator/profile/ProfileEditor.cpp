@@ -161,6 +161,15 @@ ProfileEdit ProfileEditor::releaseKey(int key) {
     return assignKey(key, reset);
 }
 
+ProfileEdit ProfileEditor::replaceProfile(const ProfileConfig& replacement) {
+    return edit(kAllParts, true, [&replacement](ProfileConfig& record, unsigned&) {
+        const auto reserved = record.reserved;
+        record = replacement;
+        record.reserved = reserved;
+        return true;
+    });
+}
+
 ProfileEdit ProfileEditor::restoreDefaults() {
     return edit(kAllParts, false, [this](ProfileConfig&, unsigned&) {
         m_store.resetProfile();

@@ -85,6 +85,10 @@ public:
     /// Key 0..124 back to its own function, its macro slot freed when no other key plays it.
     ProfileEdit releaseKey(int key);
 
+    /// The current profile becomes `record` (a profile read from a file): keys, macro slots,
+    /// lighting and game colours; the reserved bytes stay the current record's. Sent at once.
+    ProfileEdit replaceProfile(const ProfileConfig& record);
+
     /// The current profile back to the factory defaults (ProfileStore::resetProfile). The keyboard
     /// is reset by its own command; nothing is sent here.
     ProfileEdit restoreDefaults();

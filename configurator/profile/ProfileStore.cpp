@@ -92,6 +92,9 @@ StoreReadResult ProfileStore::resultOfSize(std::size_t bytesRead, bool moreInFil
 }
 
 bool ProfileStore::writeStore() const {
+    if (m_file.empty()) {
+        return false;
+    }
     return writeFileAtomically(m_file, m_records.data(), kFileSize);
 }
 

@@ -34,7 +34,8 @@ public:
     static constexpr int kLastProfile = 3;
     static constexpr const char* kFileName = "QXKeyboard_Config.dll";
 
-    /// A zeroed store kept in `file`; profile 1 is current. Nothing is read yet.
+    /// A zeroed store kept in `file`; profile 1 is current. Nothing is read yet. A store with an
+    /// empty path is a scratch copy: edits are worked out on it and nothing is ever written.
     explicit ProfileStore(std::filesystem::path file);
 
     /// `folder`/QXKeyboard_Config.dll; the program passes qx::dataFolder().
@@ -47,7 +48,8 @@ public:
     /// Zeroes the store, then takes up to 26640 bytes of `data` (a store file's content in memory).
     StoreReadResult loadBytes(const void* data, std::size_t size);
     /// Replaces the file with the 26640 bytes of the store (atomically). False when that failed; the
-    /// old file is then untouched and the store in memory keeps its changes.
+    /// old file is then untouched and the store in memory keeps its changes. False at once for a
+    /// scratch copy.
     bool writeStore() const;
 
     int currentProfile() const { return m_current; }

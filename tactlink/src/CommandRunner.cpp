@@ -44,9 +44,3 @@ int32_t runCommand(LibraryState& state, const CommandPlan& plan, ReportSequence&
     }
 }
 
-void startCommandReport(ReportBuffer& report, uint8_t code, uint8_t lengthByte) {
-    report.fill(0);
-    report[0] = HidTransport::kCommandReportId;
-    report[1] = code;
-    report[2] = lengthByte;
-}

@@ -44,6 +44,3 @@ struct CommandPlan {
 /// the first failure of the call is retried on a freshly opened one, the second ends the call
 /// with plan.secondFailResult.
 int32_t runCommand(LibraryState& state, const CommandPlan& plan, ReportSequence& sequence);
-
-/// Clears `report` and writes the command header: report ID 0x41, code, length byte.
-void startCommandReport(ReportBuffer& report, uint8_t code, uint8_t lengthByte);

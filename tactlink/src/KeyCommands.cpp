@@ -3,7 +3,7 @@
 #include "CommandCodes.h"
 #include "KeyCountRead.h"
 #include "LibraryState.h"
-#include "SingleReport.h"
+#include "ReportFrames.h"
 #include "tactlink/tactlink.h"
 
 namespace {
@@ -23,7 +23,7 @@ int32_t sendNamedPayload(uint8_t code, const uint8_t* data, int32_t len, const c
     if (const int32_t init = state.ensureInitialized(); init != kOk) {
         return init;
     }
-    SingleReport report(code, static_cast<uint8_t>(len), data, static_cast<size_t>(len));
+    FrameSequence report({singleReport(code, static_cast<uint8_t>(len), data, static_cast<size_t>(len))});
     return runCommand(state, {.waitBeforeEach = true, .failFormat = failMessage}, report);
 }
 
@@ -54,7 +54,7 @@ int32_t KeySet(const uint8_t* data, int32_t len) {
         state.logError("keyset param is null");
         return kBadParam;
     }
-    SingleReport report(command::kKeySet, static_cast<uint8_t>(len + 3), data, static_cast<size_t>(len));
+    FrameSequence report(keySetReports(data, static_cast<size_t>(len)));
     return runCommand(state, {.waitBeforeEach = true, .failFormat = "keyset send feature report error %s"},
                       report);
 }
@@ -66,7 +66,7 @@ int32_t Reset(void) {
         return init;
     }
     // The factory reset goes out at once, without the wait of the other commands.
-    SingleReport report(command::kReset, 0, nullptr, 0);
+    FrameSequence report({singleReport(command::kReset, 0, nullptr, 0)});
     return runCommand(state, {.failFormat = "reset send feature report error %s"}, report);
 }
 

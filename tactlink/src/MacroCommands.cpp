@@ -1,8 +1,7 @@
 // The multi-report exports: KeyMacroAndLight and GameModeLight.
 #include "CTtxAutoLock.h"
-#include "GamePartSequence.h"
 #include "LibraryState.h"
-#include "MacroPairSequence.h"
+#include "ReportFrames.h"
 #include "tactlink/tactlink.h"
 
 namespace {
@@ -10,7 +9,7 @@ namespace {
 constexpr size_t kMinMacroNodes = 6;
 
 bool acceptable(const MacroLightNode* node) {
-    return node->data != nullptr && node->len <= MacroPairSequence::kMaxNodeLength;
+    return node->data != nullptr && node->len <= kMaxMacroNodeLength;
 }
 
 } // namespace
@@ -22,7 +21,7 @@ int32_t KeyMacroAndLight(const MacroLightNode* first) {
         state.logError("keymacro param is null");
         return kBadParam;
     }
-    if (first->len > MacroPairSequence::kMaxNodeLength) {
+    if (first->len > kMaxMacroNodeLength) {
         state.logError("keymacro param invalid1");
         return kBadMacroList;
     }
@@ -36,7 +35,7 @@ int32_t KeyMacroAndLight(const MacroLightNode* first) {
         state.logError("keymacro param invalid2");
         return kBadMacroList;
     }
-    MacroPairSequence pairs(std::move(nodes));
+    FrameSequence pairs(macroAndLightReports(nodes));
     return runCommand(state, {.waitBeforeEach = true, .failFormat = "keyMacro send feature report error %s"},
                       pairs);
 }
@@ -48,7 +47,7 @@ int32_t GameModeLight(const uint8_t* data, int32_t len) {
         state.logError("gamemodelight param is null");
         return kBadParam;
     }
-    GamePartSequence parts(data, static_cast<size_t>(len));
+    FrameSequence parts(gameModeLightReports(data, static_cast<size_t>(len)));
     return runCommand(state, {.waitBeforeEach = true, .failFormat = "gamemode send feature report error %s"},
                       parts);
 }

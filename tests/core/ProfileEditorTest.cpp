@@ -251,6 +251,26 @@ const EditCase kCases[] = {
     {"ReleaseNegativeKey", keyNineAndAStraySlot, [](ProfileEditor& e) { return e.releaseKey(-1); }, false,
      kNoPart, false, nullptr},
 
+    // A profile read from a file takes the place of the record, all but the reserved bytes.
+    {"ReplacedProfileKeepsTheReservedBytes", [](ProfileConfig& r) { std::memset(&r, 0x5A, sizeof r); },
+     [](ProfileEditor& e) {
+         ProfileConfig imported{};
+         breathingCyan(imported);
+         imported.keys[3] = 0x0004;
+         imported.keyColors[5] = 0x0000FF;
+         std::memset(imported.reserved.data(), 0x11, imported.reserved.size());
+         return e.replaceProfile(imported);
+     },
+     true, kAllParts, true,
+     [](ProfileConfig& r) {
+         const auto reserved = r.reserved;
+         r = {};
+         breathingCyan(r);
+         r.keys[3] = 0x0004;
+         r.keyColors[5] = 0x0000FF;
+         r.reserved = reserved;
+     }},
+
     // Factory defaults: only speed 2 and brightness 2; padding and reserved bytes stay.
     {"DefaultsLeaveSpeedBrightnessAndTheReservedBytes",
      [](ProfileConfig& r) { std::memset(&r, 0x5A, sizeof r); },
@@ -340,6 +360,20 @@ TEST_F(ProfileEditorTest, SelectingAProfileWritesNothingAndEditsGoToIt) {
     EXPECT_EQ(bytes[3 * kRecordSize + offsetof(ProfileConfig, light) + offsetof(LightSettings, brightness)],
               1);
     EXPECT_EQ(store.record(1).light.brightness, 0);
+}
+
+TEST(ProfileEditorScratch, AStoreWithoutAFileWorksOutEditsAndWritesNothing) {
+    TempFolder folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    ProfileStore scratch{std::filesystem::path()};
+    ProfileEditor editor{scratch};
+    const ProfileEdit done = editor.selectLightRow(3);
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(done.accepted);
+    EXPECT_FALSE(done.written);
+    EXPECT_EQ(scratch.current().light.lampMode, 3);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "not even a temporary file";
 }
 
 TEST_F(ProfileEditorTest, AFailedWriteKeepsTheEditInMemoryAndSaysSo) {

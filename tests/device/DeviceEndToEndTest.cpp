@@ -5,11 +5,13 @@
 #include "Commands.h"
 #include "PinnedLog.h"
 #include "SimKeyboard.h"
+#include "TempFolder.h"
 #include "UploadInputs.h"
 #include "device/CTactlinkLoader.h"
 #include "device/ConfigUpload.h"
 #include "device/DeviceCommands.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -235,9 +237,7 @@ struct QxkbRun {
     std::string err;
 };
 
-QxkbRun runQxkb(qxkb::Command command, const fs::path& data) {
-    qxkb::CommandLine line;
-    line.command = command;
+QxkbRun runLine(const qxkb::CommandLine& line, const fs::path& data) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     QxkbRun run;
@@ -246,6 +246,24 @@ QxkbRun runQxkb(qxkb::Command command, const fs::path& data) {
     run.out = testing::internal::GetCapturedStdout();
     run.err = testing::internal::GetCapturedStderr();
     return run;
+}
+
+QxkbRun runQxkb(qxkb::Command command, const fs::path& data) {
+    qxkb::CommandLine line;
+    line.command = command;
+    return runLine(line, data);
+}
+
+/// Runs `qxkb ARGS...` as typed.
+QxkbRun runQxkb(std::vector<const char*> args, const fs::path& data) {
+    args.insert(args.begin(), "qxkb");
+    qxkb::CommandLine line;
+    std::string error;
+    if (!qxkb::parseCommandLine(static_cast<int>(args.size()), args.data(), line, error)) {
+        ADD_FAILURE() << error;
+        return {qxkb::kExitUsage, "", error};
+    }
+    return runLine(line, data);
 }
 
 TEST_F(DeviceEndToEndTest, QxkbFindsTheKeyboardAndKeepsTheLibrarysConsoleLinesOffItsOutput) {
@@ -259,6 +277,40 @@ TEST_F(DeviceEndToEndTest, QxkbFindsTheKeyboardAndKeepsTheLibrarysConsoleLinesOf
     const QxkbRun status = runQxkb(qxkb::Command::Status, data.path());
     EXPECT_EQ(status.status, qxkb::kExitOk) << status.err;
     EXPECT_EQ(status.out, "ready: the keyboard is at /dev/hidraw0 and reports 104 keys\n");
+}
+
+TEST_F(DeviceEndToEndTest, QxkbDryRunPrintsTheReportsItsChangeThenSends) {
+    startKeyboard();
+    qx::test::TempFolder data("qxkb");
+    const fs::path library = qx::macroLibraryIn(data.path());
+    fs::create_directories(library);
+    ASSERT_TRUE(qx::writeMacroFile(countMacro(2, {keyDown(0x04), pause(30), keyUp(0x04)}), library / "a.qx"));
+    ASSERT_EQ(runQxkb({"assign", "Caps", "macro:a.qx", "--no-apply"}, data.path()).status, qxkb::kExitOk);
+    const std::vector<std::uint8_t> before = qx::test::readAll(data.path() / "QXKeyboard_Config.dll");
+
+    // Game mode: key table, three macro-and-light reports and the key colours in two parts.
+    const QxkbRun dry = runQxkb({"game", "on", "--preset", "2", "--dry-run"}, data.path());
+    ASSERT_EQ(dry.status, qxkb::kExitOk) << dry.err;
+    EXPECT_EQ(qx::test::readAll(data.path() / "QXKeyboard_Config.dll"), before)
+        << "a dry run changes nothing";
+    EXPECT_TRUE(keyboard->reports().empty()) << "a dry run sends nothing";
+
+    const QxkbRun sent = runQxkb({"game", "on", "--preset", "2"}, data.path());
+    ASSERT_EQ(sent.status, qxkb::kExitOk) << sent.err;
+    std::string reports;
+    for (const qxsim::RecordedReport& report : keyboard->reports()) {
+        if (report.kind != qxsim::RecordedReport::Kind::SetFeature || !report.ok()) {
+            continue;
+        }
+        static constexpr char kDigits[] = "0123456789abcdef";
+        for (std::size_t i = 0; i < 256 && i < report.bytes.size(); ++i) {
+            reports += kDigits[report.bytes[i] >> 4];
+            reports += kDigits[report.bytes[i] & 0x0F];
+        }
+        reports += '\n';
+    }
+    EXPECT_EQ(std::count(dry.out.begin(), dry.out.end(), '\n'), 6) << dry.out;
+    EXPECT_EQ(dry.out, reports);
 }
 
 TEST_F(DeviceEndToEndTest, QxkbStatusWithoutAKeyboardSaysSo) {

@@ -4,7 +4,8 @@
 #
 #   cmake -DSOURCE=<source tree> -DWORK=<scratch folder> -P CheckTreeTest.cmake
 set(checked assets packaging/70-qxkeyboard.rules packaging/QXKeyboardDriver.desktop
-    packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml tests/assets/SkinImageTable.h
+    packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml packaging/ManPage.cmake packaging/completion
+    tests/assets/SkinImageTable.h
     configurator/i18n/Language.cpp)
 set(failures)
 

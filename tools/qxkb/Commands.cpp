@@ -1,8 +1,10 @@
 #include "Commands.h"
 
+#include "ProfileCommands.h"
 #include "ProfileReport.h"
 #include "ProgressBar.h"
 #include "RegularFile.h"
+#include "Session.h"
 #include "StdoutToStderr.h"
 #include "device/CTactlinkLoader.h"
 #include "device/ConfigUpload.h"
@@ -22,18 +24,6 @@ using qx::KeyboardDiagnosis;
 using qx::KeyboardState;
 
 namespace {
-
-/// The program log, the loader and the output streams one command works with.
-struct Session {
-    Session(const Folders& where, std::FILE* output, std::FILE* errors)
-        : folders(where), log(where.data / "log", ""), loader(log), out(output), err(errors) {}
-
-    const Folders& folders;
-    LOGGER::CLogger log;
-    qx::CTactlinkLoader loader;
-    std::FILE* out;
-    std::FILE* err;
-};
 
 /// Turns a device operation's result into a message and the exit status.
 int reportDeviceResult(Session& session, int32_t result) {
@@ -96,81 +86,12 @@ int runKeyCount(Session& session) {
     return status;
 }
 
-/// Reads the configuration file into `store`. False (with the message given) when there is none, or
-/// something else is in its place; with `exact` also when it is not exactly 26640 bytes long.
-bool readStore(Session& session, qx::ProfileStore& store, bool exact) {
-    const std::string file = store.file().string();
-    std::error_code ec;
-    switch (store.readStore()) {
-    case qx::StoreReadResult::Complete:
-        return true;
-    case qx::StoreReadResult::Missing:
-        std::fprintf(session.err,
-                     "qxkb: cannot read %s: there is no configuration yet (QXKeyboardDriver writes it at the "
-                     "first change)\n",
-                     file.c_str());
-        return false;
-    case qx::StoreReadResult::NotAFile:
-        std::fprintf(session.err, "qxkb: cannot read %s: it is %s, not a configuration file\n", file.c_str(),
-                     qx::describeFileKind(qx::fileKindAt(store.file())));
-        return false;
-    case qx::StoreReadResult::Short:
-    case qx::StoreReadResult::Oversized:
-        if (exact) {
-            // Sending a cut or padded store would overwrite the keyboard's keys with zeros or garbage.
-            std::fprintf(session.err,
-                         "qxkb: %s is %ju bytes long, not %zu: it is not a configuration file this program "
-                         "wrote, so it is not sent\n",
-                         file.c_str(), static_cast<uintmax_t>(std::filesystem::file_size(store.file(), ec)),
-                         qx::ProfileStore::kFileSize);
-            return false;
-        }
-        std::fprintf(session.err, "qxkb: warning: %s is not %zu bytes long; it was read as far as it goes\n",
-                     file.c_str(), qx::ProfileStore::kFileSize);
-        return true;
-    }
-    return false;
-}
-
 int runApply(Session& session, int profile) {
     qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
     if (!readStore(session, store, true)) {
         return kExitFile;
     }
-    session.loader.load(session.folders.program, nullptr);
-    std::atomic<int32_t> progress{0};
-    qx::SlotsNotRead notRead;
-    const qx::ProfileConfig& record = store.record(profile);
-    ProgressBar bar(session.err, isatty(fileno(session.err)) != 0);
-    const qx::DeviceResult result = quietly([&] {
-        std::future<qx::DeviceResult> upload = std::async(std::launch::async, [&] {
-            return qx::uploadConfig(session.loader, record, progress,
-                                    qx::macroLibraryIn(session.folders.data), &notRead);
-        });
-        while (upload.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-            bar.show(progress);
-        }
-        return upload.get();
-    });
-    if (result == qx::kDeviceDone) {
-        bar.show(progress);
-    }
-    bar.finish();
-    const int status = reportDeviceResult(session, result);
-    if (status != kExitOk) {
-        return status;
-    }
-    for (const qx::SlotNotRead& slot : notRead) {
-        std::fprintf(session.err, "qxkb: macro slot %d was sent empty: %s is not read: %s\n", slot.slot,
-                     slot.path.c_str(), slot.why.c_str());
-    }
-    if (!notRead.empty()) {
-        std::fprintf(session.out, "apply: profile %d written to the keyboard, %zu macro slot(s) sent empty\n",
-                     profile, notRead.size());
-        return kExitMacroSentEmpty;
-    }
-    std::fprintf(session.out, "apply: profile %d written to the keyboard\n", profile);
-    return kExitOk;
+    return uploadProfile(session, store.record(profile), profile);
 }
 
 int runShow(Session& session, int profile) {
@@ -219,6 +140,79 @@ int runStatus(Session& session) {
 
 } // namespace
 
+bool readStore(Session& session, qx::ProfileStore& store, bool exact, bool missingIsEmpty) {
+    const std::string file = store.file().string();
+    std::error_code ec;
+    switch (store.readStore()) {
+    case qx::StoreReadResult::Complete:
+        return true;
+    case qx::StoreReadResult::Missing:
+        if (missingIsEmpty && qx::fileKindAt(store.file()) == qx::FileKind::Missing) {
+            return true;
+        }
+        std::fprintf(session.err,
+                     "qxkb: cannot read %s: there is no configuration yet (QXKeyboardDriver writes it at the "
+                     "first change)\n",
+                     file.c_str());
+        return false;
+    case qx::StoreReadResult::NotAFile:
+        std::fprintf(session.err, "qxkb: cannot read %s: it is %s, not a configuration file\n", file.c_str(),
+                     qx::describeFileKind(qx::fileKindAt(store.file())));
+        return false;
+    case qx::StoreReadResult::Short:
+    case qx::StoreReadResult::Oversized:
+        if (exact) {
+            // Sending a cut or padded store would overwrite the keyboard's keys with zeros or garbage.
+            std::fprintf(session.err,
+                         "qxkb: %s is %ju bytes long, not %zu: it is not a configuration file this program "
+                         "wrote, so it is not sent\n",
+                         file.c_str(), static_cast<uintmax_t>(std::filesystem::file_size(store.file(), ec)),
+                         qx::ProfileStore::kFileSize);
+            return false;
+        }
+        std::fprintf(session.err, "qxkb: warning: %s is not %zu bytes long; it was read as far as it goes\n",
+                     file.c_str(), qx::ProfileStore::kFileSize);
+        return true;
+    }
+    return false;
+}
+
+int uploadProfile(Session& session, const qx::ProfileConfig& record, int profile) {
+    session.loader.load(session.folders.program, nullptr);
+    std::atomic<int32_t> progress{0};
+    qx::SlotsNotRead notRead;
+    ProgressBar bar(session.err, isatty(fileno(session.err)) != 0);
+    const qx::DeviceResult result = quietly([&] {
+        std::future<qx::DeviceResult> upload = std::async(std::launch::async, [&] {
+            return qx::uploadConfig(session.loader, record, progress,
+                                    qx::macroLibraryIn(session.folders.data), &notRead);
+        });
+        while (upload.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            bar.show(progress);
+        }
+        return upload.get();
+    });
+    if (result == qx::kDeviceDone) {
+        bar.show(progress);
+    }
+    bar.finish();
+    const int status = reportDeviceResult(session, result);
+    if (status != kExitOk) {
+        return status;
+    }
+    for (const qx::SlotNotRead& slot : notRead) {
+        std::fprintf(session.err, "qxkb: macro slot %d was sent empty: %s is not read: %s\n", slot.slot,
+                     slot.path.c_str(), slot.why.c_str());
+    }
+    if (!notRead.empty()) {
+        std::fprintf(session.out, "apply: profile %d written to the keyboard, %zu macro slot(s) sent empty\n",
+                     profile, notRead.size());
+        return kExitMacroSentEmpty;
+    }
+    std::fprintf(session.out, "apply: profile %d written to the keyboard\n", profile);
+    return kExitOk;
+}
+
 int reportKeyboardProblem(const KeyboardDiagnosis& diagnosis, std::FILE* err) {
     switch (diagnosis.state) {
     case KeyboardState::NoKeyboard:
@@ -261,6 +255,13 @@ int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, 
         std::fputs(usageText(), out);
         return kExitOk;
     }
+    if (line.command == Command::Complete) {
+        for (const std::string& word :
+             completeCommandLine(line.words, static_cast<std::size_t>(line.profile))) {
+            std::fprintf(out, "%s\n", word.c_str());
+        }
+        return kExitOk;
+    }
     Session session(folders, out, err);
     switch (line.command) {
     case Command::Check:
@@ -277,7 +278,18 @@ int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, 
         return runMacro(session, line.file);
     case Command::Status:
         return runStatus(session);
+    case Command::Light:
+    case Command::Game:
+    case Command::KeyColour:
+    case Command::Assign:
+    case Command::Import:
+        return runProfileChange(line, session);
+    case Command::Export:
+        return runExport(line, session);
+    case Command::List:
+        return runList(line, session);
     case Command::Help:
+    case Command::Complete:
         break;
     }
     return kExitUsage;

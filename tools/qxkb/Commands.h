@@ -19,6 +19,9 @@ enum ExitCode {
     kExitCollectionMissing = 7, ///< the keyboard lacks a vendor collection
     // apply only:
     kExitMacroSentEmpty = 8, ///< written, but a macro slot's file was not read and went empty
+    // commands that change a profile:
+    kExitRefused = 9,      ///< the profile does not take the change now; nothing changed
+    kExitWriteFailed = 10, ///< the configuration file or a macro file could not be written
 };
 
 /// Where the tool finds its files: the library beside the executable, everything it reads or

@@ -1,0 +1,309 @@
+#include "ProfileCommands.h"
+
+#include "DryRunLoader.h"
+#include "Session.h"
+#include "device/ConfigUpload.h"
+#include "macro/MacroFile.h"
+#include "profile/FileBytes.h"
+#include "profile/LightModeList.h"
+#include "profile/ProfileEditor.h"
+#include "profile/ProfileNames.h"
+#include "profile/ProfileStore.h"
+#include "profile/ProfileTransfer.h"
+
+#include <functional>
+
+namespace qxkb {
+
+namespace {
+
+/// What a change gives back when the profile does not take it: exit status and message.
+struct Refusal {
+    int status = kExitOk;
+    std::string why;
+};
+
+using Change = std::function<Refusal(qx::ProfileEditor& editor)>;
+
+Refusal usage(std::string why) {
+    return {kExitUsage, std::move(why)};
+}
+
+Refusal refused(std::string why) {
+    return {kExitRefused, std::move(why)};
+}
+
+std::string hexLine(const ReportBuffer& report) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(report.size() * 2);
+    for (const std::uint8_t byte : report) {
+        line += kDigits[byte >> 4];
+        line += kDigits[byte & 0x0F];
+    }
+    return line;
+}
+
+/// Prints the reports an upload of `record` would send, one a line.
+int printReports(Session& session, const qx::ProfileConfig& record) {
+    DryRunLoader loader(session.log);
+    std::atomic<int32_t> progress{0};
+    qx::SlotsNotRead notRead;
+    qx::uploadConfig(loader, record, progress, qx::macroLibraryIn(session.folders.data), &notRead);
+    for (const ReportBuffer& report : loader.reports()) {
+        std::fprintf(session.out, "%s\n", hexLine(report).c_str());
+    }
+    for (const qx::SlotNotRead& slot : notRead) {
+        std::fprintf(session.err, "qxkb: macro slot %d would be sent empty: %s is not read: %s\n", slot.slot,
+                     slot.path.c_str(), slot.why.c_str());
+    }
+    return notRead.empty() ? kExitOk : kExitMacroSentEmpty;
+}
+
+/// Runs `change` on a copy of the store that is never written; when every step was taken, the
+/// profile's new record is written once and sent (or, in a dry run, its reports printed).
+int changeProfile(Session& session, const CommandLine& line, const char* name, const Change& change,
+                  const std::function<bool(std::string&)>& beforeWrite = {}) {
+    qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
+    if (!readStore(session, store, false, true)) {
+        return kExitFile;
+    }
+    qx::ProfileStore scratch{std::filesystem::path()};
+    for (int record = 0; record < qx::ProfileStore::kRecordCount; ++record) {
+        scratch.record(record) = store.record(record);
+    }
+    qx::ProfileEditor editor(scratch);
+    editor.selectProfile(line.profile);
+    const Refusal refusal = change(editor);
+    if (refusal.status != kExitOk) {
+        std::fprintf(session.err, "qxkb: %s; nothing was changed\n", refusal.why.c_str());
+        return refusal.status;
+    }
+    const qx::ProfileConfig& changed = scratch.record(line.profile);
+    if (line.dryRun) {
+        return printReports(session, changed);
+    }
+    std::string why;
+    if (beforeWrite && !beforeWrite(why)) {
+        std::fprintf(session.err, "qxkb: %s\n", why.c_str());
+        return kExitWriteFailed;
+    }
+    store.record(line.profile) = changed;
+    if (!store.writeStore()) {
+        std::fprintf(session.err, "qxkb: cannot write %s; the profile was not changed\n",
+                     store.file().c_str());
+        return kExitWriteFailed;
+    }
+    std::fprintf(session.out, "%s: profile %d written to %s\n", name, line.profile, store.file().c_str());
+    return line.noApply ? kExitOk : uploadProfile(session, changed, line.profile);
+}
+
+Refusal changeLight(const CommandLine& line, qx::ProfileEditor& editor) {
+    const auto row = qx::lightModeFromName(line.words[0]);
+    if (!row) {
+        return usage("no light mode is called '" + line.words[0] + "' (0 to 18, or a name: qxkb list modes)");
+    }
+    std::optional<int> preset;
+    if (line.colour) {
+        preset = qx::colourPresetFromName(*line.colour);
+        if (!preset) {
+            return usage("no colour preset is called '" + *line.colour +
+                         "' (0 to 6, or a name: qxkb list colours)");
+        }
+    }
+    const std::string mode = qx::lightModeWord(*row);
+    if (!editor.selectLightRow(*row).accepted) {
+        return refused("light mode " + mode + " is not taken");
+    }
+    if (line.speed && !editor.setSpeed(*line.speed).accepted) {
+        return refused("light mode " + mode + " has no speed: --speed is refused");
+    }
+    if (line.brightness && !editor.setBrightness(*line.brightness).accepted) {
+        return refused("light mode " + mode + " takes no brightness " + std::to_string(*line.brightness));
+    }
+    if (preset && !editor.setColourPreset(*preset).accepted) {
+        return refused("light mode " + mode + " takes no colour: --colour is refused");
+    }
+    return {};
+}
+
+Refusal changeGame(const CommandLine& line, qx::ProfileEditor& editor) {
+    const std::string& state = line.words[0];
+    if (state != "on" && state != "off") {
+        return usage("game mode is 'on' or 'off', not '" + state + "'");
+    }
+    std::optional<int> preset;
+    if (line.preset) {
+        preset = qx::gamePresetFromName(*line.preset);
+        if (!preset) {
+            return usage("no game preset is called '" + *line.preset +
+                         "' (0 to 3, or a name: qxkb list presets)");
+        }
+    }
+    editor.setGameMode(state == "on");
+    if (preset && !editor.selectGamePreset(*preset).accepted) {
+        return refused("game preset " + *line.preset + " is not taken");
+    }
+    return {};
+}
+
+Refusal changeKeyColour(const CommandLine& line, qx::ProfileEditor& editor) {
+    const auto colour = qx::colourFromText(line.words[1]);
+    if (!colour) {
+        return usage("'" + line.words[1] + "' is not a colour RRGGBB or #RRGGBB");
+    }
+    std::string why;
+    std::optional<int> key;
+    if (line.words[0] != "all") {
+        key = qx::keyFromName(line.words[0], why);
+        if (!key) {
+            return usage(why);
+        }
+    }
+    const qx::ProfileEdit edit = key ? editor.setKeyColour(*key, *colour) : editor.setAllKeysColour(*colour);
+    if (!edit.accepted) {
+        return refused("game mode is off in profile " + std::to_string(editor.store().currentProfile()) +
+                       ": key colours are set in game mode (qxkb game on)");
+    }
+    return {};
+}
+
+/// A macro path as the key-function dialog gives it: the file in the library, found from a path
+/// relative to the library or a full path.
+Refusal macroPathInLibrary(const std::filesystem::path& library, std::string& path) {
+    const std::filesystem::path given(path);
+    std::string why;
+    const auto file = qx::macroFileInLibrary(given.is_absolute() ? given : library / given, library, why);
+    if (!file) {
+        return refused("macro:" + path + " is not a macro in the library " + library.string() + ": " + why);
+    }
+    std::error_code ec;
+    path = (library / file->lexically_relative(std::filesystem::weakly_canonical(library, ec))).string();
+    return {};
+}
+
+Refusal assignKey(const CommandLine& line, const std::filesystem::path& library, qx::ProfileEditor& editor) {
+    std::string why;
+    const auto key = qx::keyFromName(line.words[0], why);
+    if (!key) {
+        return usage(why);
+    }
+    qx::KeyFunctionResult result;
+    if (!qx::keyFunctionFromText(line.words[1], result, why)) {
+        return usage("'" + line.words[1] + "': " + why);
+    }
+    if (result.mode == qx::KeyFunctionMode::Macro) {
+        if (Refusal refusal = macroPathInLibrary(library, result.macroPath); refusal.status != kExitOk) {
+            return refusal;
+        }
+    }
+    if (!editor.assignKey(*key, result).accepted) {
+        return refused("key " + line.words[0] + " does not take " + line.words[1]);
+    }
+    if (editor.current().keys[static_cast<std::size_t>(*key)] == qx::kMacroNotBound) {
+        return refused("all five macro slots of profile " + std::to_string(editor.store().currentProfile()) +
+                       " hold other macros (free one by giving its keys another function)");
+    }
+    return {};
+}
+
+void printFileError(Session& session, const std::string& file, const qx::ProfileTextError& error) {
+    if (error.line > 0) {
+        std::fprintf(session.err, "qxkb: %s:%d: %s\n  %d | %s\n", file.c_str(), error.line, error.why.c_str(),
+                     error.line, error.text.c_str());
+    } else {
+        std::fprintf(session.err, "qxkb: %s: %s\n", file.c_str(), error.why.c_str());
+    }
+}
+
+int runImport(const CommandLine& line, Session& session) {
+    qx::ProfileDocument document;
+    qx::ProfileTextError error;
+    if (!qx::readProfileFile(line.file, document, error)) {
+        printFileError(session, line.file, error);
+        std::fprintf(session.err, "qxkb: nothing was changed\n");
+        return kExitFile;
+    }
+    const std::string folder = qx::importFolderFor(line.file);
+    if (folder.empty()) {
+        std::fprintf(session.err, "qxkb: %s: the file's name gives no folder for its macros\n",
+                     line.file.c_str());
+        return kExitUsage;
+    }
+    qx::ProfileImport plan;
+    if (!qx::planProfileImport(document, qx::macroLibraryIn(session.folders.data), folder, line.force, plan,
+                               error)) {
+        printFileError(session, line.file, error);
+        std::fprintf(session.err, "qxkb: nothing was changed\n");
+        return kExitRefused;
+    }
+    return changeProfile(
+        session, line, "import",
+        [&](qx::ProfileEditor& editor) -> Refusal {
+            if (!editor.replaceProfile(plan.record).accepted) {
+                return refused("the profile is not taken");
+            }
+            return {};
+        },
+        [&](std::string& why) { return qx::writeImportedMacros(plan, why); });
+}
+
+} // namespace
+
+int runProfileChange(const CommandLine& line, Session& session) {
+    const std::filesystem::path library = qx::macroLibraryIn(session.folders.data);
+    switch (line.command) {
+    case Command::Light:
+        return changeProfile(session, line, "light",
+                             [&](qx::ProfileEditor& e) { return changeLight(line, e); });
+    case Command::Game:
+        return changeProfile(session, line, "game",
+                             [&](qx::ProfileEditor& e) { return changeGame(line, e); });
+    case Command::KeyColour:
+        return changeProfile(session, line, "key-colour",
+                             [&](qx::ProfileEditor& e) { return changeKeyColour(line, e); });
+    case Command::Assign:
+        return changeProfile(session, line, "assign",
+                             [&](qx::ProfileEditor& e) { return assignKey(line, library, e); });
+    case Command::Import:
+        return runImport(line, session);
+    default:
+        return kExitUsage;
+    }
+}
+
+int runExport(const CommandLine& line, Session& session) {
+    qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
+    if (!readStore(session, store, false)) {
+        return kExitFile;
+    }
+    qx::ProfileDocument document;
+    std::string why;
+    if (!qx::profileDocumentOf(store.record(line.profile), qx::macroLibraryIn(session.folders.data), document,
+                               why)) {
+        std::fprintf(session.err, "qxkb: profile %d cannot be exported: %s\n", line.profile, why.c_str());
+        return kExitFile;
+    }
+    const std::string text = qx::profileText(document);
+    if (!qx::writeFileAtomically(line.file, text.data(), text.size())) {
+        std::fprintf(session.err, "qxkb: cannot write %s\n", line.file.c_str());
+        return kExitWriteFailed;
+    }
+    std::fprintf(session.out, "export: profile %d written to %s\n", line.profile, line.file.c_str());
+    return kExitOk;
+}
+
+int runList(const CommandLine& line, Session& session) {
+    const std::vector<std::string> words = qx::wordsOf(line.words[0]);
+    if (words.empty()) {
+        std::fprintf(session.err, "qxkb: no list '%s': modes, colours, presets, media or keys\n",
+                     line.words[0].c_str());
+        return kExitUsage;
+    }
+    for (const std::string& word : words) {
+        std::fprintf(session.out, "%s\n", word.c_str());
+    }
+    return kExitOk;
+}
+
+} // namespace qxkb
