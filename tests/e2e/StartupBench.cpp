@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -66,10 +67,9 @@ struct Session {
 
 /// One program started again and again on one session.
 struct Contender {
-    Contender(std::string name, std::filesystem::path program, std::vector<std::string> arguments,
-              const Session* session)
-        : name(std::move(name)), program(std::move(program)), arguments(std::move(arguments)),
-          session(session) {}
+    Contender(std::string title, std::filesystem::path executable, std::vector<std::string> args,
+              const Session* on)
+        : name(std::move(title)), program(std::move(executable)), arguments(std::move(args)), session(on) {}
     std::string name;
     std::filesystem::path program;
     std::vector<std::string> arguments;
@@ -142,7 +142,7 @@ struct Limit {
 /// The contenders (each on its own session) started in turn, the runs alternating; false when one
 /// did not start or paint. Prints the medians and the ratios; `withinLimits` tells whether the
 /// program kept to them.
-bool compare(const std::string& title, std::vector<Contender>& contenders, const std::vector<Limit>& limits,
+bool compare(const std::string& title, std::deque<Contender>& contenders, const std::vector<Limit>& limits,
              bool* withinLimits) {
     std::string error;
     for (auto& c : contenders) {
@@ -197,10 +197,11 @@ std::vector<Limit> yardstickLimits() {
 
 /// The program beside the bare window and the text window on one session.
 bool compareOn(const Session& session, bool* withinLimits) {
-    std::vector<Contender> contenders;
-    contenders.push_back({"bare Qt window", QX_BARE_WINDOW, {}, &session});
-    contenders.push_back({"Qt window with the program's text", QX_BARE_WINDOW, {"--text"}, &session});
-    contenders.push_back({"QXKeyboardDriver", QX_MAIN_PROGRAM, {}, &session});
+    std::deque<Contender> contenders;
+    contenders.emplace_back("bare Qt window", QX_BARE_WINDOW, std::vector<std::string>{}, &session);
+    contenders.emplace_back("Qt window with the program's text", QX_BARE_WINDOW,
+                            std::vector<std::string>{"--text"}, &session);
+    contenders.emplace_back("QXKeyboardDriver", QX_MAIN_PROGRAM, std::vector<std::string>{}, &session);
     return compare(session.name, contenders, yardstickLimits(), withinLimits);
 }
 
@@ -224,11 +225,13 @@ int main() {
         }
         const Session onDesign{"Xvfb 1280x720", design.display(), {}};
         const Session onLarge{"Xvfb 1920x1080", large.display(), {}};
-        std::vector<Contender> contenders;
-        contenders.push_back({"bare Qt window", QX_BARE_WINDOW, {}, &onDesign});
-        contenders.push_back({"Qt window with the program's text", QX_BARE_WINDOW, {"--text"}, &onDesign});
-        contenders.push_back({"QXKeyboardDriver", QX_MAIN_PROGRAM, {}, &onDesign});
-        contenders.push_back({"QXKeyboardDriver on 1920x1080", QX_MAIN_PROGRAM, {}, &onLarge});
+        std::deque<Contender> contenders;
+        contenders.emplace_back("bare Qt window", QX_BARE_WINDOW, std::vector<std::string>{}, &onDesign);
+        contenders.emplace_back("Qt window with the program's text", QX_BARE_WINDOW,
+                                std::vector<std::string>{"--text"}, &onDesign);
+        contenders.emplace_back("QXKeyboardDriver", QX_MAIN_PROGRAM, std::vector<std::string>{}, &onDesign);
+        contenders.emplace_back("QXKeyboardDriver on 1920x1080", QX_MAIN_PROGRAM, std::vector<std::string>{},
+                                &onLarge);
         std::vector<Limit> limits = yardstickLimits();
         limits.push_back(
             {"time ratio 1920x1080 to 1280x720", 3, 2, &StartSample::wallMs, kLargeScreenTimeLimit});
