@@ -222,8 +222,6 @@ quillLib::CQuillButton* swatch(quillLib::CDialogBG* dialog, int id, QRect rect) 
 } // namespace
 
 void CQXKeyboardDriverDlg::createControls() {
-    setBackground(QStringLiteral("bg.png"));
-
     m_languageButton =
         imageButton(this, kIdLanguage, {870, 27, 20, 20}, "language_nr.png", "language_ov.png");
     m_minimiseButton = imageButton(this, kIdMinimise, {910, 27, 20, 20}, "min_nr.png", "min_ov.png");
@@ -282,6 +280,8 @@ void CQXKeyboardDriverDlg::createControls() {
     m_animation1->hide();
     m_animation2->hide();
 
+    // Last: its picture is decoded beside the work above (the program preloads it).
+    setBackground(QStringLiteral("bg.png"));
     quillLib::applyDialogFont(this);
     swatchColour(*m_lightColourButton, m_lightSwatch);
     swatchColour(*m_gameKeyColourButton, m_gameKeySwatch);
