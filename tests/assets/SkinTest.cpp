@@ -198,9 +198,9 @@ TEST(SkinPictures, TitleAndAnimationsBlendIntoTheTitleBandSideBySide) {
         for (int y = place.rect.top(); y <= place.rect.bottom(); ++y)
             for (int x = place.rect.left(); x <= place.rect.right(); ++x)
                 ASSERT_EQ(background.pixel(x, y), band) << "at " << x << ", " << y;
-        for (const Placement& other : pieces)
-            if (&other != &place)
-                EXPECT_FALSE(place.rect.intersects(other.rect)) << "overlaps " << other.name;
+        for (const Placement& other : pieces) {
+            EXPECT_TRUE(&other == &place || !place.rect.intersects(other.rect)) << "overlaps " << other.name;
+        }
     }
 }
 
