@@ -146,6 +146,9 @@ protected:
             ADD_FAILURE() << what << " did not open";
             return {};
         }
+        // A dialog that fills itself after it was first painted (the macro editor reads the
+        // library) is given a moment before the server's picture is taken.
+        std::this_thread::sleep_for(500ms);
         waitForSettled(*dialog, 2s);
         return *dialog;
     }
