@@ -22,12 +22,9 @@ int CQXKeyboardDriverApp::run() {
     const std::filesystem::path programFolder = executableFolder();
     quillLib::setSkinFolder(programFolder / "skin");
     QApplication application(m_argc, m_argv);
-    // The window's background and the keyboard picture are the largest pictures to decode; that
-    // runs beside the rest of the set-up and the start-up check. Not earlier: Qt's main thread is
-    // the first that uses it.
-    for (const char* picture : {"bg.png", "keyboard61.png"}) {
-        quillLib::SkinImageCache::preload(quillLib::skinFile(QString::fromLatin1(picture)));
-    }
+    // The window's background is the largest picture to decode; that runs beside the rest of the
+    // set-up and the start-up check. Not earlier: Qt's main thread is the first that uses it.
+    quillLib::SkinImageCache::preload(quillLib::skinFile(QStringLiteral("bg.png")));
     QApplication::setApplicationName(QStringLiteral("QXKeyboardDriver"));
     QApplication::setDesktopFileName(QStringLiteral("QXKeyboardDriver"));
     QApplication::setWindowIcon(
