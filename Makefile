@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench sanitize fuzz format install clean package package-test
+.PHONY: deps configure build run test bench screenshots sanitize fuzz format install clean package package-test
 
 deps:
 	./scripts/install-deps.sh
@@ -40,6 +40,13 @@ package-test: build package
 bench: build
 	cmake --build $(BUILD) --target benchmarks -j $(JOBS)
 	./scripts/run-benchmarks.sh $(BUILD)
+
+# The program's windows on Xvfb at 1366x768, 1920x1080, 2560x1440 and 3840x2160 with
+# QT_SCALE_FACTOR=2, in both languages, into $(SCREENSHOTS)/index.html.
+SCREENSHOTS ?= $(BUILD)/screenshots
+screenshots: configure
+	cmake --build $(BUILD) --target e2e_screenshots -j $(JOBS)
+	$(BUILD)/tests/e2e/e2e_screenshots $(abspath $(SCREENSHOTS))
 
 # The whole suite under ASan+UBSan (build-asan) and under TSan (build-tsan).
 sanitize: deps

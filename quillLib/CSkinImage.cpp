@@ -40,6 +40,7 @@ void CSkinImage::releasePixels() {
     if (!m_path.isEmpty()) {
         m_image = QImage();
         m_stretched = QPixmap();
+        SkinImageCache::prune();
     }
 }
 

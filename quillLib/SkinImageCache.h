@@ -21,6 +21,11 @@ public:
     /// Starts decoding a file on a worker thread, for a picture needed soon; image() and pixmap()
     /// of it wait for that result.
     static void preload(const QString& path);
+    /// Forgets the pictures no control holds any more (a control that let go of its pixels calls
+    /// it, so a window-sized picture drawn once does not stay decoded).
+    static void prune();
+    /// How many decoded pictures the process keeps.
+    static std::size_t keptPictures() { return entries().size(); }
 
 private:
     struct Entry {
@@ -39,8 +44,6 @@ private:
     static Decoded decodeFile(const QString& path);
     /// The entry of a file, decoded now when it is not there or the file changed.
     static Entry& entry(const QString& path);
-    /// Forgets the pictures no control holds any more.
-    static void prune();
 };
 
 } // namespace quillLib

@@ -78,10 +78,16 @@ std::optional<std::string> readProfileString(const std::filesystem::path& file, 
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                         std::string_view value) {
     std::string content;
-    if (!readContent(file, content) || !setProfileStringIn(content, section, key, value)) {
+    if (!readContent(file, content)) {
         return false;
     }
-    return writeFileAtomically(file, content.data(), content.size());
+    const std::string before = content;
+    if (!setProfileStringIn(content, section, key, value)) {
+        return false;
+    }
+    // A file that already says so is left as it is: replacing it durably (a flush to the disk of
+    // the file and of its folder) would cost every start-up its time for the same bytes.
+    return content == before || writeFileAtomically(file, content.data(), content.size());
 }
 
 } // namespace qx

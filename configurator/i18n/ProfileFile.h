@@ -23,7 +23,7 @@ std::optional<std::string> readProfileString(const std::filesystem::path& file, 
 
 /// Sets `key` in `section` to `value`, creating the file and the section when missing and keeping
 /// everything else. False when the existing file cannot be read or the new one cannot be written;
-/// the old file is then unchanged.
+/// the old file is then unchanged. A file whose text would stay the same is not written again.
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                         std::string_view value);
 

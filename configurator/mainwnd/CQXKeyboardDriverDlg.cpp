@@ -225,8 +225,6 @@ quillLib::CQuillButton* swatch(quillLib::CDialogBG* dialog, int id, QRect rect) 
 } // namespace
 
 void CQXKeyboardDriverDlg::createControls() {
-    setBackground(QStringLiteral("bg.png"));
-
     m_languageButton =
         imageButton(this, kIdLanguage, {870, 27, 20, 20}, "language_nr.png", "language_ov.png");
     m_minimiseButton = imageButton(this, kIdMinimise, {910, 27, 20, 20}, "min_nr.png", "min_ov.png");
@@ -243,11 +241,13 @@ void CQXKeyboardDriverDlg::createControls() {
     m_macroEditorButton = wideButton(this, kIdMacroEditor, {30, 265, 248, 30});
     m_lightModeLabel = label(this, kIdLightModeLabel, {30, 305, 170, 20});
     m_lightModeList = dropDown(this, kIdLightModeList, {28, 325, 248, kLightModeListHeight});
-    m_lightColourLabel = label(this, kIdLightColourLabel, {30, 362, 196, 20});
+    // Labels end where the control beside or under them begins: an overlap would take that
+    // control's clicks and, once the controls grow, show the label over it.
+    m_lightColourLabel = label(this, kIdLightColourLabel, {30, 362, 125, 20});
     m_lightColourButton = swatch(this, kIdLightColour, {157, 362, 35, 20});
     m_brightnessLabel = label(this, kIdBrightnessLabel, {30, 385, 170, 20});
     m_brightness = slider(this, kIdBrightness, {28, 405, 248, 26});
-    m_speedLabel = label(this, kIdSpeedLabel, {30, 430, 226, 26});
+    m_speedLabel = label(this, kIdSpeedLabel, {30, 431, 226, 24});
     m_speed = slider(this, kIdSpeed, {28, 455, 248, 26});
     m_gameMode = place(new quillLib::CQuillCheckButton(this), kIdGameMode, QRect(30, 486, 100, 18));
     quillLib::applyCheckSkin(*m_gameMode, this);
@@ -274,12 +274,17 @@ void CQXKeyboardDriverDlg::createControls() {
     m_versionLabel = label(this, kIdVersion, {30, 610, 240, 20});
     m_hintLabel = label(this, kIdHint, {368, 453, 560, 20});
     m_titleLabel = label(this, kIdTitle, kTitleRect);
+    // The title artwork is a picture of its own, not part of the stretched background: like the
+    // animations beside it, it keeps its design size and place whatever the window's size.
+    m_titleLabel->loadSkinImage(QStringLiteral("title.png"));
     m_animation1 = new quillLib::CQuillPicture(this, kIdAnimation1);
     m_animation2 = new quillLib::CQuillPicture(this, kIdAnimation2);
     // Shown once they play, which is after the window's first paint.
     m_animation1->hide();
     m_animation2->hide();
 
+    // Last: its picture is decoded beside the work above (the program preloads it).
+    setBackground(QStringLiteral("bg.png"));
     quillLib::applyDialogFont(this);
 
     connectControls();

@@ -2,7 +2,7 @@
 
 // Every image the program loads from its skin folder, with the size the program relies on:
 // dialog backgrounds at their dialog's design client size, icon strips as rows of 16 x 16 cells,
-// the animations at the size of the controls that show them unscaled, the keyboard picture at
+// the animations and the title at the size of the controls that show them unscaled, the keyboard picture at
 // the size of the key table's design rectangles.
 #include <string>
 #include <vector>
@@ -59,6 +59,7 @@ inline const std::vector<SkinImageRow> kSkinImages = {
     {"1.gif", 400, 30, SkinKind::Animation},
     {"2.gif", 280, 19, SkinKind::Animation},
     {"keyboard61.png", 640, 273, SkinKind::Picture},
+    {"title.png", 359, 52, SkinKind::Picture},
 };
 
 } // namespace qxtest

@@ -176,17 +176,20 @@ TEST(SkinPictures, IconStripCellsAreOpaqueOnPureRed) {
     }
 }
 
-// The main window shows 1.gif at (0, 66) and 2.gif at (400, 27) over its background: the
-// background is flat there and of the animations' own background colour, so no seam shows.
-TEST(SkinPictures, AnimationsBlendIntoTheTitleBand) {
+// The main window shows its title (title.png) at (30, 11), 1.gif at (0, 66) and 2.gif at (400, 27)
+// over its background, each at its own size whatever the window's: the background is flat there
+// and of the pieces' own background colour, so no seam shows, and the pieces lie side by side.
+TEST(SkinPictures, TitleAndAnimationsBlendIntoTheTitleBandSideBySide) {
     const QImage background = QImage(skinFile("bg.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(background.isNull());
     struct Placement {
         const char* name;
         QRect rect;
     };
-    for (const Placement& place :
-         {Placement{"1.gif", QRect(0, 66, 400, 30)}, Placement{"2.gif", QRect(400, 27, 280, 19)}}) {
+    const Placement pieces[] = {{"title.png", QRect(30, 11, 359, 52)},
+                                {"1.gif", QRect(0, 66, 400, 30)},
+                                {"2.gif", QRect(400, 27, 280, 19)}};
+    for (const Placement& place : pieces) {
         SCOPED_TRACE(place.name);
         QImageReader reader(skinFile(place.name));
         const QImage first = reader.read().convertToFormat(QImage::Format_RGB32);
@@ -195,6 +198,9 @@ TEST(SkinPictures, AnimationsBlendIntoTheTitleBand) {
         for (int y = place.rect.top(); y <= place.rect.bottom(); ++y)
             for (int x = place.rect.left(); x <= place.rect.right(); ++x)
                 ASSERT_EQ(background.pixel(x, y), band) << "at " << x << ", " << y;
+        for (const Placement& other : pieces) {
+            EXPECT_TRUE(&other == &place || !place.rect.intersects(other.rect)) << "overlaps " << other.name;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace qx {
 namespace {
@@ -63,6 +64,38 @@ TEST(Settings, WriteCreatesFileThenReplacesTheValue) {
     EXPECT_EQ(readSetting(folder.path(), "Language", 5), 0);
     const auto text = test::readAll(settingsFile(folder.path()));
     EXPECT_EQ(std::string(text.begin(), text.end()), "[config]\nType=61\nLanguage=0\n");
+}
+
+// The program stores "Type" = 61 at every start: a file that already holds the text is not
+// replaced (a durable replacement flushes the disk), one that would change is.
+TEST(Settings, WriteReplacesTheFileOnlyWhenItsTextChanges) {
+    TempFolder folder;
+    const std::filesystem::path file = settingsFile(folder.path());
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    struct Step {
+        const char* key;
+        int value;
+        bool replaces;
+    };
+    const Step steps[] = {{"Type", 61, true},     {"Type", 61, false}, {"Language", 1, true},
+                          {"Language", 1, false}, {"Type", 61, false}, {"Type", 62, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.key) + "=" + std::to_string(step.value));
+        const auto before = inode();
+        ASSERT_TRUE(writeSetting(folder.path(), step.key, step.value));
+        EXPECT_EQ(readSetting(folder.path(), step.key, 0), step.value);
+        EXPECT_EQ(inode() != before, step.replaces);
+    }
+    // Repeated keys are dropped by a write even when the value the reader sees stays the same.
+    test::writeText(file, "[config]\nType=62\nType=5\n");
+    const auto before = inode();
+    ASSERT_TRUE(writeSetting(folder.path(), "Type", 62));
+    EXPECT_NE(inode(), before);
+    const auto text = test::readAll(file);
+    EXPECT_EQ(std::string(text.begin(), text.end()), "[config]\nType=62\n");
 }
 
 TEST(Settings, WriteKeepsOtherContentAndDropsRepeats) {

@@ -9,7 +9,7 @@
 // 1280 × 720 screen the main window keeps its 1000 × 640 design, while the editor and the input box
 // grow to their share of the screen and scale their controls with it.
 
-#include "ProgramOnX.h"
+#include "MainWindowFlow.h"
 #include "TempFolder.h"
 
 #include <algorithm>
@@ -22,20 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-constexpr int kMainDesignWidth = 1000;
-constexpr int kMainDesignHeight = 640;
-constexpr ControlRect kMacroEditorButton{30, 265, 248, 30};
-
-constexpr int kEditorDesignWidth = 724;
-constexpr int kEditorDesignHeight = 446;
-constexpr ControlRect kNewMacro{20, 406, 103, 31};
-constexpr ControlRect kRecord{417, 86, 158, 29};
-constexpr ControlRect kAutoDelay{417, 136, 266, 16};
-
-constexpr int kInputBoxDesignWidth = 530;
-constexpr int kInputBoxDesignHeight = 200;
-constexpr ControlRect kInputBoxOk{350, 150, 57, 30};
 
 /// A dialog's size on the test's screen: the design size, grown to a share of the screen.
 int grown(int design, double share, int screen) {

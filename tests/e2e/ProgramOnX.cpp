@@ -30,7 +30,9 @@ void ProgramOnX::SetUp() {
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the end-to-end tests need an X server";
     }
     std::string error;
-    ASSERT_TRUE(m_xvfb.start(kScreenWidth, kScreenHeight, 24, m_sandbox.folder() / "xvfb.txt", &error))
+    const Screen setup = screen();
+    ASSERT_TRUE(m_xvfb.start(setup.width, setup.height, 24, m_sandbox.folder() / "xvfb.txt", &error,
+                             setup.framebufferFolder))
         << error;
     ASSERT_TRUE(m_x.open(m_xvfb.display(), &error)) << error;
 }

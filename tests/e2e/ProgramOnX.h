@@ -38,6 +38,15 @@ protected:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 720;
 
+    /// The private server's screen; a fixture that needs another one says so.
+    struct Screen {
+        int width = kScreenWidth;
+        int height = kScreenHeight;
+        std::filesystem::path framebufferFolder; ///< Xvfb's -fbdir when not empty
+    };
+    virtual Screen screen() const { return {}; }
+    const XvfbServer& server() const { return m_xvfb; }
+
     void SetUp() override;
     void TearDown() override;
 

@@ -1,13 +1,15 @@
-// Start-up of the window program against a bare Qt Widgets window, side by side on one private
-// Xvfb, and then on a private headless sway with both on Qt's wayland platform: the time from starting the
-// process to its first painted main window, and its resident memory once started. Each program reports its
+// Start-up of the window program against a bare Qt Widgets window and a Qt window that paints the
+// program's kind of text, side by side on one private Xvfb (with the program also on a second,
+// 1920 × 1080 one, where its window is 1440 × 918), and then on a private headless sway with all on
+// Qt's wayland platform: the time from starting the process to its first painted main window, and
+// its resident memory once started. Each program reports its
 // first paint by appending
 // "<ms since process start> <VmRSS kB>" to the file QX_REPORT_FIRST_PAINT names.
 //
 // The time compared is measured here, from just before the fork to the moment the report line
 // appears, the same way for both programs; the programs' own figures are shown beside it. The
 // memory compared is VmRSS half a second after the first paint. Exit code 1 when the program
-// exceeds 1.3 times the bare window's time or 1.5 times its memory on either.
+// exceeds one of the limits below on either.
 
 #include "Deadline.h"
 #include "ProgramSandbox.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -28,21 +31,20 @@ using namespace std::chrono_literals;
 using qx::e2e::ProgramSandbox;
 
 constexpr int kRuns = 7;
+// Against the bare window.
 constexpr double kTimeLimit = 1.3;
 constexpr double kMemoryLimit = 1.5;
+// Against the window that paints the program's kind of text, which loads the same CJK faces.
+constexpr double kTextTimeLimit = 1.15;
+constexpr double kTextMemoryLimit = 1.15;
+// A large screen's window against the design size's.
+constexpr double kLargeScreenTimeLimit = 1.05;
 
 struct StartSample {
     double wallMs = 0;    ///< fork to first paint
     double ownMs = 0;     ///< the program's own figure
     double paintKb = 0;   ///< VmRSS at first paint
     double settledKb = 0; ///< VmRSS half a second later
-};
-
-struct Contender {
-    const char* name;
-    std::filesystem::path program;
-    ProgramSandbox sandbox;
-    std::vector<StartSample> samples;
 };
 
 double residentKilobytes(pid_t pid) {
@@ -63,16 +65,30 @@ struct Session {
     std::map<std::string, std::string> env;
 };
 
+/// One program started again and again on one session.
+struct Contender {
+    Contender(std::string title, std::filesystem::path executable, std::vector<std::string> args,
+              const Session* on)
+        : name(std::move(title)), program(std::move(executable)), arguments(std::move(args)), session(on) {}
+    std::string name;
+    std::filesystem::path program;
+    std::vector<std::string> arguments;
+    const Session* session;
+    ProgramSandbox sandbox;
+    std::vector<StartSample> samples;
+};
+
 /// One start of the program: nullopt (with the reason printed) when it showed no painted window.
-std::optional<StartSample> measureStart(Contender& c, const Session& session, int run) {
+std::optional<StartSample> measureStart(Contender& c, int run) {
+    const Session& session = *c.session;
     const std::filesystem::path report = c.sandbox.folder() / ("first-paint-" + std::to_string(run) + ".txt");
     std::string error;
     // steady_clock is CLOCK_MONOTONIC, the clock of the report's stamp.
     const auto started = std::chrono::steady_clock::now();
     std::map<std::string, std::string> env = session.env;
     env["QX_REPORT_FIRST_PAINT"] = report.string();
-    if (!c.sandbox.start(session.display, &error, env, ProgramSandbox::Keyboard::None)) {
-        std::fprintf(stderr, "%s: %s\n", c.name, error.c_str());
+    if (!c.sandbox.start(session.display, &error, env, ProgramSandbox::Keyboard::None, c.arguments)) {
+        std::fprintf(stderr, "%s: %s\n", c.name.c_str(), error.c_str());
         return std::nullopt;
     }
     std::string line;
@@ -87,7 +103,8 @@ std::optional<StartSample> measureStart(Contender& c, const Session& session, in
     double paintedAtMs = 0;
     std::istringstream fields(line);
     if (!painted || !(fields >> sample.ownMs >> sample.paintKb >> paintedAtMs)) {
-        std::fprintf(stderr, "%s: no first-paint report within 30 s\n%s", c.name, c.sandbox.output().c_str());
+        std::fprintf(stderr, "%s: no first-paint report within 30 s\n%s", c.name.c_str(),
+                     c.sandbox.output().c_str());
         c.sandbox.process().stop();
         return std::nullopt;
     }
@@ -113,12 +130,21 @@ double medianOf(const std::vector<StartSample>& samples, double StartSample::*fi
     return median(values);
 }
 
-/// Both programs on one session, the runs alternating; false when one did not start or paint.
-/// Prints the medians and the ratios; `withinLimits` tells whether the program kept to them.
-bool compareOn(const Session& session, bool* withinLimits) {
+/// One ratio the program must keep: `contender` over `yardstick` in `field`, at most `limit`.
+struct Limit {
+    const char* what;
+    int contender;
+    int yardstick;
+    double StartSample::*field;
+    double limit;
+};
+
+/// The contenders (each on its own session) started in turn, the runs alternating; false when one
+/// did not start or paint. Prints the medians and the ratios; `withinLimits` tells whether the
+/// program kept to them.
+bool compare(const std::string& title, std::deque<Contender>& contenders, const std::vector<Limit>& limits,
+             bool* withinLimits) {
     std::string error;
-    Contender contenders[] = {{"bare Qt window", QX_BARE_WINDOW, {}, {}},
-                              {"QXKeyboardDriver", QX_MAIN_PROGRAM, {}, {}}};
     for (auto& c : contenders) {
         if (!c.sandbox.install(c.program, QX_PROGRAM_FOLDER, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -126,10 +152,10 @@ bool compareOn(const Session& session, bool* withinLimits) {
         }
     }
     // Run 0 warms the caches (fonts, libraries) and is not counted; the runs alternate so that
-    // load on the machine falls on both alike.
+    // load on the machine falls on all alike.
     for (int run = 0; run <= kRuns; ++run) {
         for (auto& c : contenders) {
-            const auto sample = measureStart(c, session, run);
+            const auto sample = measureStart(c, run);
             if (!sample) {
                 return false;
             }
@@ -139,25 +165,44 @@ bool compareOn(const Session& session, bool* withinLimits) {
         }
     }
 
-    std::printf("Start-up on %s, median of %d runs each\n", session.name.c_str(), kRuns);
-    std::printf("%-18s %16s %16s %16s %16s\n", "", "start-paint ms", "own figure ms", "VmRSS@paint kB",
+    std::printf("Start-up on %s, median of %d runs each\n", title.c_str(), kRuns);
+    std::printf("%-34s %16s %16s %16s %16s\n", "", "start-paint ms", "own figure ms", "VmRSS@paint kB",
                 "VmRSS+0.5s kB");
     for (const auto& c : contenders) {
-        std::printf("%-18s %16.1f %16.1f %16.0f %16.0f\n", c.name, medianOf(c.samples, &StartSample::wallMs),
-                    medianOf(c.samples, &StartSample::ownMs), medianOf(c.samples, &StartSample::paintKb),
-                    medianOf(c.samples, &StartSample::settledKb));
+        std::printf("%-34s %16.1f %16.1f %16.0f %16.0f\n", c.name.c_str(),
+                    medianOf(c.samples, &StartSample::wallMs), medianOf(c.samples, &StartSample::ownMs),
+                    medianOf(c.samples, &StartSample::paintKb), medianOf(c.samples, &StartSample::settledKb));
     }
-    const auto& bare = contenders[0].samples;
-    const auto& program = contenders[1].samples;
-    const double timeRatio = medianOf(program, &StartSample::wallMs) / medianOf(bare, &StartSample::wallMs);
-    const double memoryRatio =
-        medianOf(program, &StartSample::settledKb) / medianOf(bare, &StartSample::settledKb);
-    const bool timeOk = timeRatio <= kTimeLimit;
-    const bool memoryOk = memoryRatio <= kMemoryLimit;
-    std::printf("time ratio   %.2f (limit %.1f) %s\n", timeRatio, kTimeLimit, timeOk ? "ok" : "OVER");
-    std::printf("memory ratio %.2f (limit %.1f) %s\n", memoryRatio, kMemoryLimit, memoryOk ? "ok" : "OVER");
-    *withinLimits = timeOk && memoryOk;
+    *withinLimits = true;
+    for (const Limit& limit : limits) {
+        const double ratio =
+            medianOf(contenders[static_cast<std::size_t>(limit.contender)].samples, limit.field) /
+            medianOf(contenders[static_cast<std::size_t>(limit.yardstick)].samples, limit.field);
+        const bool ok = ratio <= limit.limit;
+        std::printf("%-44s %.2f (limit %.2f) %s\n", limit.what, ratio, limit.limit, ok ? "ok" : "OVER");
+        *withinLimits = *withinLimits && ok;
+    }
     return true;
+}
+
+/// The program (contender 2) against the bare window (0) and the text window (1).
+std::vector<Limit> yardstickLimits() {
+    return {
+        {"time ratio to the bare window", 2, 0, &StartSample::wallMs, kTimeLimit},
+        {"memory ratio to the bare window", 2, 0, &StartSample::settledKb, kMemoryLimit},
+        {"time ratio to the text window", 2, 1, &StartSample::wallMs, kTextTimeLimit},
+        {"memory ratio to the text window", 2, 1, &StartSample::settledKb, kTextMemoryLimit},
+    };
+}
+
+/// The program beside the bare window and the text window on one session.
+bool compareOn(const Session& session, bool* withinLimits) {
+    std::deque<Contender> contenders;
+    contenders.emplace_back("bare Qt window", QX_BARE_WINDOW, std::vector<std::string>{}, &session);
+    contenders.emplace_back("Qt window with the program's text", QX_BARE_WINDOW,
+                            std::vector<std::string>{"--text"}, &session);
+    contenders.emplace_back("QXKeyboardDriver", QX_MAIN_PROGRAM, std::vector<std::string>{}, &session);
+    return compare(session.name, contenders, yardstickLimits(), withinLimits);
 }
 
 } // namespace
@@ -170,13 +215,28 @@ int main() {
     if (qx::e2e::XvfbServer::executable().empty()) {
         std::printf("skipped on X: Xvfb is not installed\n");
     } else {
-        qx::e2e::XvfbServer xvfb;
-        if (!xvfb.start(1280, 720, 24, logs / "xvfb.txt", &error)) {
+        // The design size's window on the first screen, a 1440 × 918 one on the second.
+        qx::e2e::XvfbServer design;
+        qx::e2e::XvfbServer large;
+        if (!design.start(1280, 720, 24, logs / "xvfb.txt", &error) ||
+            !large.start(1920, 1080, 24, logs / "xvfb-large.txt", &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
+        const Session onDesign{"Xvfb 1280x720", design.display(), {}};
+        const Session onLarge{"Xvfb 1920x1080", large.display(), {}};
+        std::deque<Contender> contenders;
+        contenders.emplace_back("bare Qt window", QX_BARE_WINDOW, std::vector<std::string>{}, &onDesign);
+        contenders.emplace_back("Qt window with the program's text", QX_BARE_WINDOW,
+                                std::vector<std::string>{"--text"}, &onDesign);
+        contenders.emplace_back("QXKeyboardDriver", QX_MAIN_PROGRAM, std::vector<std::string>{}, &onDesign);
+        contenders.emplace_back("QXKeyboardDriver on 1920x1080", QX_MAIN_PROGRAM, std::vector<std::string>{},
+                                &onLarge);
+        std::vector<Limit> limits = yardstickLimits();
+        limits.push_back(
+            {"time ratio 1920x1080 to 1280x720", 3, 2, &StartSample::wallMs, kLargeScreenTimeLimit});
         bool ok = false;
-        if (!compareOn({"Xvfb 1280x720", xvfb.display(), {}}, &ok)) {
+        if (!compare("Xvfb 1280x720 (and 1920x1080)", contenders, limits, &ok)) {
             return 1;
         }
         withinLimits = withinLimits && ok;

@@ -39,7 +39,7 @@ std::filesystem::path XvfbServer::executable() {
 }
 
 bool XvfbServer::start(int width, int height, int depth, const std::filesystem::path& logFile,
-                       std::string* error) {
+                       std::string* error, const std::filesystem::path& framebufferFolder) {
     const std::filesystem::path xvfb = executable();
     if (xvfb.empty()) {
         *error = "Xvfb is not installed";
@@ -59,6 +59,9 @@ bool XvfbServer::start(int width, int height, int depth, const std::filesystem::
                     std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
                     "-nolisten",
                     "tcp"};
+    if (!framebufferFolder.empty()) {
+        options.argv.insert(options.argv.end(), {"-fbdir", framebufferFolder.string()});
+    }
     options.outputFile = logFile;
     options.inheritFd = fds[1];
     const bool started = m_process.start(options, error);
@@ -71,6 +74,9 @@ bool XvfbServer::start(int width, int height, int depth, const std::filesystem::
         return false;
     }
     m_display = ":" + number;
+    if (!framebufferFolder.empty()) {
+        m_framebuffer = framebufferFolder / "Xvfb_screen0";
+    }
     return true;
 }
 

@@ -3,12 +3,14 @@
 // it (its transient parent, which a Wayland compositor places it by), and a window that is given
 // another size anyway lays its controls out for that size.
 #include "CQuillImageButton.h"
+#include "CWidgetBase.h"
 #include "GuiTestSupport.h"
 #include "MainWindowFixture.h"
 #include "dialogs/ModalRunner.h"
 #include "keyboard/CKeyboardPayer.h"
 #include "macro/CDialogEditPage.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
+#include "mainwnd/LightModeList.h"
 
 #include <QTest>
 #include <QWindow>
@@ -28,6 +30,20 @@ const QRect kMainPanels[] = {
     QRect(QPoint(13, 118), QPoint(292, 632)),
     QRect(QPoint(298, 118), QPoint(987, 547)),
     QRect(QPoint(298, 556), QPoint(987, 632)),
+};
+
+/// The screens people have, each with the main window's size on it (¾ × 85 %, at least the design
+/// size); with QT_SCALE_FACTOR=2 a screen counts half its pixels, so 3840 × 2160 at 2 is 1920 × 1080.
+struct ScreenRow {
+    const char* name;
+    ScreenSize screen;
+};
+const ScreenRow kScreens[] = {
+    {"1280x720 (design size)", {1280, 720}},
+    {"1366x768", {1366, 768}},
+    {"1920x1080", {1920, 1080}},
+    {"2560x1440", {2560, 1440}},
+    {"3840x2160", {3840, 2160}},
 };
 
 /// Sizes a window manager may give a window that asked for a fixed size and was not floated.
@@ -70,6 +86,17 @@ std::vector<Placed> controlsOf(QWidget& window) {
     return controls;
 }
 
+/// Every visible widget inside `window`, at any depth, with its rectangle in window coordinates.
+std::vector<Placed> visibleWidgetsOf(QWidget& window) {
+    std::vector<Placed> widgets;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (!child->isWindow() && child->isVisibleTo(&window)) {
+            widgets.push_back({child, QRect(child->mapTo(&window, QPoint(0, 0)), child->size())});
+        }
+    }
+    return widgets;
+}
+
 QRect scaled(QRect rect, double rx, double ry) {
     return QRect(QPoint(static_cast<int>(rect.left() * rx), static_cast<int>(rect.top() * ry)),
                  QPoint(static_cast<int>((rect.right() + 1) * rx) - 1,
@@ -78,6 +105,15 @@ QRect scaled(QRect rect, double rx, double ry) {
 
 QString describe(const Placed& placed) {
     const QRect r = placed.control->geometry();
+    if (const quillLib::CWidgetBase* skinned = quillLib::CWidgetBase::of(placed.control)) {
+        return QStringLiteral("control %1 (%2) at %3,%4 %5x%6")
+            .arg(skinned->controlId())
+            .arg(placed.control->metaObject()->className())
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    }
     return QStringLiteral("%1 (%2) at %3,%4 %5x%6")
         .arg(placed.control->metaObject()->className(), placed.control->objectName())
         .arg(r.x())
@@ -198,6 +234,80 @@ private slots:
         for (const Placed& placed : before) {
             QVERIFY2(placed.control->geometry().adjusted(-2, -2, 2, 2).contains(placed.rect),
                      qPrintable(describe(placed)));
+        }
+    }
+
+    void mainWindowOnEachScreenHasNoOverlapsAndNothingOutside_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (const ScreenRow& row : kScreens) {
+            QTest::newRow(row.name) << row.screen.width << row.screen.height;
+        }
+    }
+    // Controls that overlap hide each other's text or take each other's clicks; the title and the
+    // animations keep their design size and place while the rest grows, so they must stay apart
+    // on every screen, and so must the growing controls from them.
+    void mainWindowOnEachScreenHasNoOverlapsAndNothingOutside() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        m_window.reset();
+        m_window = openWindow({width, height});
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(m_window->size(), Dlg::windowSizeFor({width, height}));
+        QWidget* title = m_window->control(Dlg::kIdTitle);
+        QVERIFY(title != nullptr && title->isVisible());
+        for (const int id : {Dlg::kIdAnimation1, Dlg::kIdAnimation2}) {
+            QWidget* animation = m_window->control(id);
+            QVERIFY(animation != nullptr);
+            QTRY_VERIFY(animation->isVisible());
+            QVERIFY2(!animation->geometry().intersects(title->geometry()),
+                     qPrintable(QStringLiteral("animation %1 overlaps the title").arg(id)));
+        }
+        // A light mode with a colour and a speed shows the light controls, game view the game
+        // controls; between them every control of the window is on show.
+        QStringList faults;
+        const int colourMode = findLightModeWithColourAndSpeed();
+        QVERIFY(colourMode >= 0);
+        m_window->store().record(2).light.lampMode = colourMode;
+        m_window->OnBnClickedProfile(2);
+        QVERIFY(m_window->control(Dlg::kIdLightColour)->isVisible());
+        QVERIFY(m_window->control(Dlg::kIdSpeed)->isVisible());
+        collectOverlaps(faults);
+        guitest::click(m_window->control(Dlg::kIdGameMode));
+        QVERIFY(m_window->control(Dlg::kIdGamePresetList)->isVisible());
+        collectOverlaps(faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    static int findLightModeWithColourAndSpeed() {
+        const auto& rows = lightModeList();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].colorIndex != kNoLightValue && rows[i].speed != kNoLightValue) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    /// Adds to `faults` every visible widget outside the window and every pair of unrelated
+    /// widgets that overlap.
+    void collectOverlaps(QStringList& faults) {
+        const std::vector<Placed> widgets = visibleWidgetsOf(*m_window);
+        QVERIFY(widgets.size() > 20);
+        for (std::size_t i = 0; i < widgets.size(); ++i) {
+            const Placed& a = widgets[i];
+            if (!m_window->rect().contains(a.rect)) {
+                faults << describe(a) + QStringLiteral(" is outside the window");
+            }
+            for (std::size_t j = i + 1; j < widgets.size(); ++j) {
+                const Placed& b = widgets[j];
+                // A widget lies on its panel: only unrelated ones must stay apart.
+                if (!a.control->isAncestorOf(b.control) && !b.control->isAncestorOf(a.control) &&
+                    a.rect.intersects(b.rect)) {
+                    faults << describe(a) + QStringLiteral(" overlaps ") + describe(b);
+                }
+            }
         }
     }
 

@@ -227,6 +227,24 @@ private slots:
         QCOMPARE(pixel(absent.image(), 1, 1), QColor(Qt::cyan));
     }
 
+    // A dialog draws its window-sized background once into its cache and lets go of the picture:
+    // the process must not keep it decoded for nobody.
+    void picturesNoSlotHoldsAreNotKeptDecoded() {
+        quilltest::TempSkin skin;
+        skin.solid("wide.png", Qt::magenta, QSize(8, 6));
+        CSkinImage drawn;
+        QVERIFY(drawn.loadSkin("wide.png"));
+        CSkinImage sharing;
+        QVERIFY(sharing.loadSkin("wide.png"));
+        const std::size_t kept = SkinImageCache::keptPictures();
+        drawn.releasePixels();
+        QCOMPARE(SkinImageCache::keptPictures(), kept); // another slot still shows it
+        sharing.release();
+        drawn.releasePixels();
+        QCOMPARE(SkinImageCache::keptPictures(), kept - 1);
+        QCOMPARE(pixel(drawn.image(), 7, 5), QColor(Qt::magenta)); // read again when needed
+    }
+
     void releasedPixelsComeBackFromTheFile() {
         quilltest::TempSkin skin;
         skin.solid("face.png", Qt::green, QSize(5, 3));

@@ -75,28 +75,11 @@ QImage DialogBackgroundPainter::window(QSize size, int headerHeight, bool outlin
 
 QImage DialogBackgroundPainter::mainWindow() {
     const QSize size(1000, 640);
-    // The title band is not outlined: the animation at its left edge would cut the line.
+    // The title band is not outlined: the animation at its left edge would cut the line. It
+    // holds no artwork of its own: the picture is stretched with the window, while the title
+    // (title.png) and the animations keep their design size and place beside each other.
     QImage image = window(size, kMainHeaderHeight, false);
     SkinPainter p(image);
-    QPainter& painter = p.painter();
-
-    // Brand: the mark and a word mark in the title area (the title text control stays empty).
-    AppIconPainter::drawMark(painter, QRectF(26, 12, 44, 44));
-    QFont title("DejaVu Sans");
-    title.setBold(true);
-    title.setPixelSize(22);
-    title.setLetterSpacing(QFont::AbsoluteSpacing, 2.5);
-    painter.setFont(title);
-    painter.setPen(palette::glyphBright);
-    painter.drawText(QRectF(80, 12, 300, 28), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("QX KEYBOARD"));
-    QFont subtitle("DejaVu Sans");
-    subtitle.setPixelSize(10);
-    subtitle.setLetterSpacing(QFont::AbsoluteSpacing, 3.2);
-    painter.setFont(subtitle);
-    painter.setPen(palette::accentLight);
-    painter.drawText(QRectF(81, 40, 300, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("RGB CONFIGURATION CENTER"));
 
     // Left column: profiles, macro editor, lighting, game mode, factory reset, version.
     raisedPanel(p, QRectF(15, 120, 275, 510));
@@ -105,6 +88,31 @@ QImage DialogBackgroundPainter::mainWindow() {
     raisedPanel(p, stage);
     p.glow(QPointF(635, 290), 340, 150, QColor(0x2E, 0x9B, 0xFF, 30));
     raisedPanel(p, QRectF(300, 558, 685, 72));
+    return image;
+}
+
+QImage DialogBackgroundPainter::mainTitle() {
+    // Opaque on the title band's own colour, so it sits on the band without a seam.
+    QImage image(kMainTitleSize, QImage::Format_RGB32);
+    image.fill(palette::header);
+    SkinPainter p(image);
+    QPainter& painter = p.painter();
+    // Brand: the mark and a word mark.
+    AppIconPainter::drawMark(painter, QRectF(0, 1, 44, 44));
+    QFont title("DejaVu Sans");
+    title.setBold(true);
+    title.setPixelSize(22);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, 2.5);
+    painter.setFont(title);
+    painter.setPen(palette::glyphBright);
+    painter.drawText(QRectF(54, 1, 300, 28), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QX KEYBOARD"));
+    QFont subtitle("DejaVu Sans");
+    subtitle.setPixelSize(10);
+    subtitle.setLetterSpacing(QFont::AbsoluteSpacing, 3.2);
+    painter.setFont(subtitle);
+    painter.setPen(palette::accentLight);
+    painter.drawText(QRectF(55, 29, 300, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("RGB CONFIGURATION CENTER"));
     return image;
 }
 
@@ -158,6 +166,7 @@ QImage DialogBackgroundPainter::colourBoard() {
 std::vector<SkinImage> DialogBackgroundPainter::images() {
     return {
         SkinImage::png("bg.png", "main window background (1000 x 640 design size)", mainWindow()),
+        SkinImage::png("title.png", "main window title, shown unscaled in the title band", mainTitle()),
         SkinImage::png("msg_nr.png", "message box, input box and progress dialog background", messageBox()),
         SkinImage::png("macro_nr.png", "macro editor background", macroEditor()),
         SkinImage::png("pickfundlg.png", "key-function dialog background", keyFunction()),

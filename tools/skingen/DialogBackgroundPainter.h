@@ -2,6 +2,7 @@
 
 #include "SkinImage.h"
 
+#include <QSize>
 #include <vector>
 
 namespace skin {
@@ -14,6 +15,7 @@ public:
     static std::vector<SkinImage> images();
 
     static QImage mainWindow();  // 1000 x 640
+    static QImage mainTitle();   // kMainTitleSize
     static QImage messageBox();  // 530 x 200, also stretched to the 730 x 200 progress dialog
     static QImage macroEditor(); // 724 x 446
     static QImage keyFunction(); // 724 x 446
@@ -21,6 +23,8 @@ public:
 
     // Height of the main window's flat title band; the animations are drawn on its colour.
     static constexpr int kMainHeaderHeight = 100;
+    // The main window's title control (at 30, 11) shows this picture at its own size.
+    static constexpr QSize kMainTitleSize{359, 52};
 
 private:
     // Body gradient, a flat title band of `headerHeight` with a glowing line under it, and the
