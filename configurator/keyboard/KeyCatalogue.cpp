@@ -1,7 +1,7 @@
 #include "keyboard/KeyCatalogue.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <linux/input-event-codes.h>
 
 namespace qx {
@@ -9,7 +9,7 @@ namespace qx {
 namespace {
 
 // clang-format off
-constexpr std::array<CatalogueKey, 142> kCatalogue = {{
+constexpr CatalogueKey kCatalogue[] = {
     // The keyboard's keys. ` 1..0 - = Backspace
     {KEY_GRAVE, 0x29, false, 0xC0, 0x35, "`"},
     {KEY_1, 0x02, false, '1', 0x1E, "1"},
@@ -163,7 +163,7 @@ constexpr std::array<CatalogueKey, 142> kCatalogue = {{
     {KEY_PAUSE, 0x46, true, 0x00, 0x00, "Break"},
     {KEY_POWER, 0x5E, true, 0x00, 0x00, "Power"},
     {KEY_WAKEUP, 0x63, true, 0x00, 0x00, "Wake Up"},
-}};
+};
 // clang-format on
 
 } // namespace
@@ -173,10 +173,11 @@ std::span<const CatalogueKey> keyCatalogue() {
 }
 
 const CatalogueKey* catalogueKeyFromEvdev(std::uint32_t evdevCode) {
-    const auto it = std::find_if(kCatalogue.begin(), kCatalogue.end(), [evdevCode](const CatalogueKey& key) {
-        return key.evdev == evdevCode && key.virtualKey != 0;
-    });
-    return it != kCatalogue.end() ? &*it : nullptr;
+    const auto it =
+        std::find_if(std::begin(kCatalogue), std::end(kCatalogue), [evdevCode](const CatalogueKey& key) {
+            return key.evdev == evdevCode && key.virtualKey != 0;
+        });
+    return it != std::end(kCatalogue) ? &*it : nullptr;
 }
 
 } // namespace qx

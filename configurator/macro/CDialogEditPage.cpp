@@ -92,58 +92,6 @@ fs::path CDialogEditPage::selectedFolderPath() const {
     return m_library->selectedFolderPath();
 }
 
-void CDialogEditPage::OnBnClickedBtnRecord() {
-    m_events->OnBnClickedBtnRecord();
-}
-void CDialogEditPage::OnBnClickedButtonCreateDefine() {
-    m_library->OnBnClickedButtonCreateDefine();
-}
-void CDialogEditPage::OnBnClickedRadioLoopStop() {
-    m_events->OnBnClickedRadioLoopStop();
-}
-void CDialogEditPage::OnBnClickedRadioLoopCount() {
-    m_events->OnBnClickedRadioLoopCount();
-}
-void CDialogEditPage::OnEnChangeEditLoopCount() {
-    m_events->OnEnChangeEditLoopCount();
-}
-void CDialogEditPage::OnEnKillfocusEditLoopCount() {
-    m_events->OnEnKillfocusEditLoopCount();
-}
-void CDialogEditPage::OnCbnDropdownComboEventList() {
-    m_events->OnCbnDropdownComboEventList();
-}
-void CDialogEditPage::OnCbnSelchangeComboEventList(int kind) {
-    m_events->OnCbnSelchangeComboEventList(kind);
-}
-void CDialogEditPage::OnLbnDblclkList2() {
-    m_events->OnLbnDblclkList2();
-}
-void CDialogEditPage::OnMessageChangeKey() {
-    m_events->OnMessageChangeKey();
-}
-void CDialogEditPage::OnMessageDelKey() {
-    m_events->OnMessageDelKey();
-}
-void CDialogEditPage::OnBnClickedButtonDeleteMacro() {
-    m_library->OnBnClickedButtonDeleteMacro();
-}
-void CDialogEditPage::OnBnClickedButtonNewFolder() {
-    m_library->OnBnClickedButtonNewFolder();
-}
-void CDialogEditPage::OnBnClickedButtonDeleteFolder() {
-    m_library->OnBnClickedButtonDeleteFolder();
-}
-void CDialogEditPage::OnBnClickedButtonImport() {
-    m_library->OnBnClickedButtonImport();
-}
-void CDialogEditPage::OnBnClickedButtonExport() {
-    m_library->OnBnClickedButtonExport();
-}
-void CDialogEditPage::OnBnClickedButtonRename() {
-    m_library->OnBnClickedButtonRename();
-}
-
 bool CDialogEditPage::eventFilter(QObject* watched, QEvent* event) {
     // The base filters the whole application's events, from before the panels exist.
     if (m_events != nullptr && m_events->filterEvent(watched, event)) {

@@ -97,26 +97,9 @@ public:
     /// The selected tree item's path when it is a folder, else empty.
     std::filesystem::path selectedFolderPath() const;
 
-    // Handlers of the controls (also what the menus run); each is the library panel's or the
-    // event editor's.
-    void OnBnClickedBtnRecord();
-    void OnBnClickedButtonCreateDefine();
-    void OnBnClickedRadioLoopStop();
-    void OnBnClickedRadioLoopCount();
-    void OnEnChangeEditLoopCount();
-    /// The count edit was left: an empty one shows the stored count again.
-    void OnEnKillfocusEditLoopCount();
-    void OnCbnDropdownComboEventList();
-    void OnCbnSelchangeComboEventList(int kind);
-    void OnLbnDblclkList2();
-    void OnMessageChangeKey();
-    void OnMessageDelKey();
-    void OnBnClickedButtonDeleteMacro();
-    void OnBnClickedButtonNewFolder();
-    void OnBnClickedButtonDeleteFolder();
-    void OnBnClickedButtonImport();
-    void OnBnClickedButtonExport();
-    void OnBnClickedButtonRename();
+    /// The two halves: the library on the left, the shown macro's events on the right.
+    CMacroLibraryPanel& libraryPanel() { return *m_library; }
+    CMacroEventEditor& eventEditor() { return *m_events; }
 
 public slots:
     void reject() override;
