@@ -6,11 +6,13 @@
 // repaint the window (limit 20 ms). Run by `make bench` (under umockdev-wrapper).
 #include "CpuTime.h"
 #include "GuiTestSupport.h"
+#include "MedianTime.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
 #include "device/CTactlinkLoader.h"
 #include "device/KeyboardStatus.h"
 #include "dialogs/ModalRunner.h"
+#include "i18n/Settings.h"
 #include "logger/CLogger.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 
@@ -190,10 +192,13 @@ int main(int argc, char** argv) {
     std::vector<double> switches = languageSwitchesMs(window);
     const double firstSwitch = switches.front();
     std::sort(switches.begin(), switches.end());
+    // What the durable save of the setting alone takes, to read the switch's time against.
+    const double storing =
+        test::medianMs([&] { writeSetting(data.path(), "Language", window.language()); }, kRuns * 2 + 1);
     std::printf("language switch: relabel and repaint %.2f ms the first time, median %.2f ms of %zu, slowest "
-                "%.2f ms (limit %.0f ms)\n",
+                "%.2f ms (limit %.0f ms); storing the setting alone %.2f ms\n",
                 firstSwitch, switches[switches.size() / 2], switches.size(), switches.back(),
-                kLanguageSwitchLimitMs);
+                kLanguageSwitchLimitMs, storing);
     const bool ok = median.mandatedMs > 0 && closeOk && plugIn >= 0 && plugIn <= kPlugInLimitMs &&
                     idle <= kIdleLimitPercent && switches.back() <= kLanguageSwitchLimitMs;
     return ok ? 0 : 1;
