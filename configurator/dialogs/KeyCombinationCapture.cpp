@@ -1,5 +1,6 @@
 #include "dialogs/KeyCombinationCapture.h"
 
+#include "keyboard/KeyCatalogue.h"
 #include "macro/KeyNamer.h"
 
 #include <algorithm>
@@ -7,23 +8,16 @@
 namespace qx {
 
 namespace {
-constexpr std::uint32_t kShift = 0x10;
-constexpr std::uint32_t kCtrl = 0x11;
-constexpr std::uint32_t kAlt = 0x12;
-constexpr std::uint32_t kLeftSuper = 0x5B;
-constexpr std::uint32_t kRightSuper = 0x5C;
-constexpr std::uint32_t kKeyWordMask = 0xFFFF0000;
-constexpr std::uint32_t kKeyDownBit = 0x80000000;
 constexpr std::size_t kMaxModifiers = 2;
 
+/// The word as the combination keeps it: without the repeat count, bit 31 set.
 std::uint32_t downWord(std::uint32_t keyWord) {
-    return (keyWord & kKeyWordMask) | kKeyDownBit;
+    return (keyWord & ~kKeyWordRepeatCountBits) | kKeyWordTopBit;
 }
 } // namespace
 
 bool KeyCombinationCapture::isModifier(std::uint32_t virtualKey) {
-    return virtualKey == kShift || virtualKey == kCtrl || virtualKey == kAlt || virtualKey == kLeftSuper ||
-           virtualKey == kRightSuper;
+    return isModifierVirtualKey(virtualKey);
 }
 
 void KeyCombinationCapture::start() {

@@ -3,6 +3,7 @@
 #include "profile/FileBytes.h"
 
 #include <SimpleIni.h>
+#include <algorithm>
 
 namespace qx {
 
@@ -22,6 +23,10 @@ bool readContent(const std::filesystem::path& file, std::string& content) {
     return outcome.kind == FileKind::Missing || (outcome.opened && outcome.error == 0);
 }
 
+std::optional<std::string> copyOf(const std::string* value) {
+    return value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+}
+
 std::string unquoted(std::string_view value) {
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
         value = value.substr(1, value.size() - 2);
@@ -31,18 +36,46 @@ std::string unquoted(std::string_view value) {
 
 } // namespace
 
-std::optional<std::string> profileStringIn(std::string_view content, std::string_view section,
-                                           std::string_view key) {
+bool ProfileSection::NameLess::operator()(std::string_view a, std::string_view b) const {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&lower](char x, char y) {
+        return static_cast<unsigned char>(lower(x)) < static_cast<unsigned char>(lower(y));
+    });
+}
+
+ProfileSection ProfileSection::fromContent(std::string_view content, std::string_view section) {
+    ProfileSection parsed;
     CSimpleIniA ini;
     configure(ini);
     if (ini.LoadData(content.data(), content.size()) < 0) {
-        return std::nullopt;
+        return parsed;
     }
-    const char* value = ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
-    if (value == nullptr) {
-        return std::nullopt;
+    const std::string sectionName(section);
+    CSimpleIniA::TNamesDepend keys;
+    ini.GetAllKeys(sectionName.c_str(), keys);
+    for (const CSimpleIniA::Entry& key : keys) {
+        // The first of repeated keys counts.
+        const char* value = ini.GetValue(sectionName.c_str(), key.pItem, nullptr);
+        if (value != nullptr) {
+            parsed.m_values.emplace(key.pItem, unquoted(value));
+        }
     }
-    return unquoted(value);
+    return parsed;
+}
+
+ProfileSection ProfileSection::fromFile(const std::filesystem::path& file, std::string_view section) {
+    std::string content;
+    return readContent(file, content) ? fromContent(content, section) : ProfileSection{};
+}
+
+const std::string* ProfileSection::value(std::string_view key) const {
+    const auto it = m_values.find(key);
+    return it != m_values.end() ? &it->second : nullptr;
+}
+
+std::optional<std::string> profileStringIn(std::string_view content, std::string_view section,
+                                           std::string_view key) {
+    return copyOf(ProfileSection::fromContent(content, section).value(key));
 }
 
 bool setProfileStringIn(std::string& content, std::string_view section, std::string_view key,
@@ -68,11 +101,7 @@ bool setProfileStringIn(std::string& content, std::string_view section, std::str
 
 std::optional<std::string> readProfileString(const std::filesystem::path& file, std::string_view section,
                                              std::string_view key) {
-    std::string content;
-    if (!readContent(file, content)) {
-        return std::nullopt;
-    }
-    return profileStringIn(content, section, key);
+    return copyOf(ProfileSection::fromFile(file, section).value(key));
 }
 
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,38 @@ std::optional<std::string> readProfileString(const std::filesystem::path& file, 
 /// the old file is then unchanged. A file whose text would stay the same is not written again.
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                         std::string_view value);
+
+/// One section of a profile-string file, parsed once: every key with the value readProfileString
+/// gives for it. A lookup is a map read.
+class ProfileSection {
+public:
+    ProfileSection() = default;
+
+    /// The section of a file's content held in memory; empty when the content has no such section.
+    static ProfileSection fromContent(std::string_view content, std::string_view section);
+
+    /// The section of `file`, read once; empty when the file cannot be read (the log says why).
+    static ProfileSection fromFile(const std::filesystem::path& file, std::string_view section);
+
+    /// The value of `key` (names ignore case); nullptr when the key is missing.
+    const std::string* value(std::string_view key) const;
+
+    /// Every value replaced by what `change` makes of it (a reader that shows values cut, say).
+    template <typename Change> void transformValues(Change change) {
+        for (auto& entry : m_values) {
+            entry.second = change(std::move(entry.second));
+        }
+    }
+
+private:
+    /// Orders names as the file's reader compares them: ASCII letters without case.
+    struct NameLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    std::map<std::string, std::string, NameLess> m_values;
+};
 
 /// readProfileString on a file's content held in memory.
 std::optional<std::string> profileStringIn(std::string_view content, std::string_view section,

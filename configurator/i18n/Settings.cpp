@@ -1,7 +1,5 @@
 #include "i18n/Settings.h"
 
-#include "i18n/ProfileFile.h"
-
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -31,20 +29,21 @@ int profileInt(std::string_view text) {
     return static_cast<int>(negative ? 0u - value : value);
 }
 
-namespace {
-
-int settingOf(const std::optional<std::string>& text, int defaultValue) {
-    return !text || text->empty() ? defaultValue : profileInt(*text);
+ProfileSection readSettings(const std::filesystem::path& folder) {
+    return ProfileSection::fromFile(settingsFile(folder), kSettingsSection);
 }
 
-} // namespace
+int settingIn(const ProfileSection& settings, std::string_view key, int defaultValue) {
+    const std::string* text = settings.value(key);
+    return text == nullptr || text->empty() ? defaultValue : profileInt(*text);
+}
 
 int readSetting(const std::filesystem::path& folder, std::string_view key, int defaultValue) {
-    return settingOf(readProfileString(settingsFile(folder), kSettingsSection, key), defaultValue);
+    return settingIn(readSettings(folder), key, defaultValue);
 }
 
 int settingInContent(std::string_view content, std::string_view key, int defaultValue) {
-    return settingOf(profileStringIn(content, kSettingsSection, key), defaultValue);
+    return settingIn(ProfileSection::fromContent(content, kSettingsSection), key, defaultValue);
 }
 
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value) {

@@ -4,6 +4,8 @@
 // integer written as decimal text. The folder comes in as an argument; the program passes
 // qx::dataFolder().
 
+#include "i18n/ProfileFile.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -22,6 +24,13 @@ int readSetting(const std::filesystem::path& folder, std::string_view key, int d
 
 /// readSetting on a settings file's content in memory.
 int settingInContent(std::string_view content, std::string_view key, int defaultValue);
+
+/// The settings section of config.ini, parsed once (ProfileSection::fromFile(settingsFile(folder),
+/// kSettingsSection)): a reader of several settings looks each up in it.
+ProfileSection readSettings(const std::filesystem::path& folder);
+
+/// readSetting on a parsed settings section: a map read.
+int settingIn(const ProfileSection& settings, std::string_view key, int defaultValue);
 
 /// Stores `value` as decimal text under `key`, creating the file and section when missing.
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value);

@@ -1,15 +1,11 @@
 #include "keyboard/KeyEventWord.h"
 
+#include "keyboard/KeyCatalogue.h"
 #include "keyboard/LinuxKeyCodes.h"
 
 #include <QKeyEvent>
 
 namespace qx {
-
-namespace {
-// XKB key codes start at 8; the codes below belong to no key.
-constexpr std::uint32_t kXkbKeycodeOffset = 8;
-} // namespace
 
 std::uint32_t evdevCodeFromEvent(const QKeyEvent& event) {
     const std::uint32_t native = event.nativeScanCode();

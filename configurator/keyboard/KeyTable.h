@@ -33,14 +33,11 @@ struct KeyRect {
 };
 
 struct KeyEntry {
-    std::int32_t index;         ///< key number, equal to the row number
-    std::array<char, 20> name;  ///< display name, ASCII, NUL-terminated
-    std::int32_t marked;        ///< non-zero: drawn with its colour fill
-    KeyRect rect;               ///< place on the keyboard picture
-    std::int32_t reserved;      ///< always 0
-    std::array<char, 60> text1; ///< always empty
-    std::array<char, 60> text2; ///< always empty
-    std::uint32_t color;        ///< fill colour of a marked key, 0x00BBGGRR
+    std::int32_t index;        ///< key number, equal to the row number
+    std::array<char, 20> name; ///< display name, ASCII, NUL-terminated
+    std::int32_t marked;       ///< non-zero: drawn with its colour fill
+    KeyRect rect;              ///< place on the keyboard picture
+    std::uint32_t color;       ///< fill colour of a marked key, 0x00BBGGRR
 
     std::string_view nameView() const { return name.data(); }
 };

@@ -1,9 +1,9 @@
 #pragma once
 
 // Linux evdev key codes (KEY_* of linux/input-event-codes.h) to the key words the rest of the
-// program works with (PC set-1 scan code and extended flag) and to virtual-key codes. The
-// virtual-key codes are the Windows ones, so the modifiers come out as Shift 0x10, Ctrl 0x11,
-// Alt 0x12 and left/right Super 0x5B/0x5C, which is what modifierPairCode expects.
+// program works with (PC set-1 scan code and extended flag) and to virtual-key codes, from the key
+// catalogue. The virtual-key codes are the Windows ones, so the modifiers come out as Shift 0x10,
+// Ctrl 0x11, Alt 0x12 and left/right Super 0x5B/0x5C, which is what modifierPairCode expects.
 
 #include <cstdint>
 #include <span>

@@ -1,40 +1,33 @@
 #pragma once
 
 #include "dialogs/CSkinDialog.h"
-#include "macro/CMacroRecorder.h"
 #include "macro/MacroEditing.h"
+#include "macro/MacroEditorPrompts.h"
 #include "macro/MacroLibrary.h"
 #include "profile/ProfileConfig.h"
 
 #include <QSize>
 #include <filesystem>
-#include <functional>
-#include <optional>
-
-class QTreeWidgetItem;
+#include <memory>
 
 namespace LOGGER {
 class CLogger;
 }
 
 namespace quillLib {
-class CQuillCheckButton;
-class CQuillComBox;
-class CQuillEditEx;
 class CQuillImageButton;
-class CQuillListBoxST;
-class CQuillMenu;
-class CQuillRadioButton;
-class CQuillText;
-class CQuillTreeCtrl;
 } // namespace quillLib
 
 namespace qx {
 
-/// The macro editor: the macro library as a tree, the events of the selected macro as the key
-/// list, recording from the keyboard, the repeat settings, inserting, changing and deleting events,
-/// and the library operations. Every change to a macro is saved to its file at once and logged.
-/// The editor only reads the current profile, to protect the macros it uses.
+class CMacroEventEditor;
+class CMacroLibraryPanel;
+
+/// The macro editor: on the left the library panel (the macro library as a tree and the library
+/// operations), on the right the event editor (the events of the selected macro as the key list,
+/// recording from the keyboard, the repeat settings, inserting, changing and deleting events).
+/// Every change to a macro is saved to its file at once and logged. The editor only reads the
+/// current profile, to protect the macros it uses.
 class CDialogEditPage : public CSkinDialog {
     Q_OBJECT
 public:
@@ -78,7 +71,7 @@ public:
     static constexpr const char* kCountRangeKey = "qx_macro_countrange";
 
     /// Shows a popup menu at a global position and returns the chosen command, 0 for none.
-    using MenuChooser = std::function<int(quillLib::CQuillMenu& menu, const QPoint& globalPos)>;
+    using MenuChooser = MacroEditorPrompts::MenuChooser;
 
     /// `profile` (may be null) marks the macros in use, read only; it must outlive the dialog.
     CDialogEditPage(std::filesystem::path macroRoot, const ProfileConfig* profile, LOGGER::CLogger& logger,
@@ -93,36 +86,20 @@ public:
     /// never below 724 × 446.
     static QSize scaledSize(const QSize& area);
     /// How popup menus are run (tests choose the command themselves).
-    void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
+    void setMenuChooser(MenuChooser chooser) { m_prompts.setMenuChooser(std::move(chooser)); }
 
-    bool isRecording() const { return m_recorder.isRecording(); }
+    bool isRecording() const;
     /// The macro the key list shows, and its file (empty when none is shown).
-    const Macro& currentMacro() const { return m_macro; }
-    const std::filesystem::path& shownMacroPath() const { return m_shownPath; }
+    const Macro& currentMacro() const;
+    const std::filesystem::path& shownMacroPath() const;
     /// The selected tree item's file when it is a macro, else empty.
     std::filesystem::path selectedMacroPath() const;
     /// The selected tree item's path when it is a folder, else empty.
     std::filesystem::path selectedFolderPath() const;
 
-    // Handlers of the controls (also what the menus run).
-    void OnBnClickedBtnRecord();
-    void OnBnClickedButtonCreateDefine();
-    void OnBnClickedRadioLoopStop();
-    void OnBnClickedRadioLoopCount();
-    void OnEnChangeEditLoopCount();
-    /// The count edit was left: an empty one shows the stored count again.
-    void OnEnKillfocusEditLoopCount();
-    void OnCbnDropdownComboEventList();
-    void OnCbnSelchangeComboEventList(int kind);
-    void OnLbnDblclkList2();
-    void OnMessageChangeKey();
-    void OnMessageDelKey();
-    void OnBnClickedButtonDeleteMacro();
-    void OnBnClickedButtonNewFolder();
-    void OnBnClickedButtonDeleteFolder();
-    void OnBnClickedButtonImport();
-    void OnBnClickedButtonExport();
-    void OnBnClickedButtonRename();
+    /// The two halves: the library on the left, the shown macro's events on the right.
+    CMacroLibraryPanel& libraryPanel() { return *m_library; }
+    CMacroEventEditor& eventEditor() { return *m_events; }
 
 public slots:
     void reject() override;
@@ -133,96 +110,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createControls();
     void placeControls();
-    void connectControls();
 
-    // Tree.
-    void fillTree();
-    QTreeWidgetItem* addTreeItem(QTreeWidgetItem* parent, const MacroTreeItem& item, MacroImage image);
-    std::filesystem::path selectedPath() const;
-    /// The item a new entry goes under: the selected folder, or null for the top level.
-    QTreeWidgetItem* selectedFolderItem() const;
-    QTreeWidgetItem* findTreeItem(const std::filesystem::path& path) const;
-    void onTreeSelectionChanged();
-    bool treeMouse(QEvent* event);
-    void treeMenu(const QPoint& globalPos);
-    void runCommand(int command);
-    /// Shows the message of a refused library operation; true when it was done.
-    bool succeeded(const LibraryResult& result);
-    /// New macro (true) or new folder: the checks, the name, the entry on disk and in the tree.
-    QTreeWidgetItem* createEntry(bool macro);
-    void removeSelectedEntry(const LibraryResult& removed);
-
-    // Key list and the shown macro.
-    void showMacro(const std::filesystem::path& file);
-    void clearKeyList();
-    void insertLine(int index, const MacroLine& line);
-    void replaceLine(int index, const MacroLine& line);
-    void showRepeat(const Macro& macro, bool fromFile);
-    void showRepeatChoice();
-    /// A click on a repeat button: the count edit shown or hidden and the mode taken. True when
-    /// the change is to be saved.
-    bool chooseRepeat(MacroLoopMode mode);
-    /// True when the key list shows the selected macro; otherwise shows the selected one (or
-    /// nothing) and refuses the edit, so no macro is ever written into another macro's file.
-    bool shownIsSelected();
-    void save(const char* handler);
-    bool keyListMouse(QEvent* event);
-    /// The repeat count the edit holds, or the stored one while the edit is empty.
-    std::uint16_t typedCount() const;
-    void changeSelectedEvent(const char* handler);
-
-    // Recording.
-    void startRecording();
-    void stopRecording();
-    void recordKey(QKeyEvent* event);
-    /// Takes every key press and release addressed to the dialog or its controls while recording.
-    bool recordingKey(QObject* watched, QEvent* event);
-    /// Shows "qx_macro_msg17" and returns true while a recording runs.
-    bool refusedWhileRecording();
-
-    // Prompts and messages.
-    void showMessage(const QString& text);
-    void showMessageKey(const char* key);
-    /// Shows the question; true on OK.
-    bool askYesNo(const char* key);
-    /// Runs the input box; the answer on OK, nothing on Cancel.
-    std::optional<QString> ask(const char* promptKey, bool keyMode);
-    int chooseFromMenu(quillLib::CQuillMenu& menu, const QPoint& globalPos);
-    /// The new name typed for a library entry; nothing on Cancel.
-    std::optional<std::string> askName(const char* promptKey);
-
-    std::filesystem::path m_macroRoot;
-    LOGGER::CLogger& m_logger;
-    MacroLibrary m_library;
-    MenuChooser m_menuChooser;
-
-    Macro m_macro;                      ///< the macro the key list shows
-    std::filesystem::path m_shownPath;  ///< its file; empty when the list shows no macro
-    std::filesystem::path m_recordPath; ///< the file a running recording is saved to
-    CMacroRecorder m_recorder;
-
+    MacroEditorPrompts m_prompts;
     quillLib::CQuillImageButton* m_close = nullptr;
-    quillLib::CQuillText* m_listLabel = nullptr;
-    quillLib::CQuillText* m_keyListLabel = nullptr;
-    quillLib::CQuillText* m_hint = nullptr;
-    quillLib::CQuillTreeCtrl* m_tree = nullptr;
-    quillLib::CQuillListBoxST* m_keyList = nullptr;
-    quillLib::CQuillImageButton* m_record = nullptr;
-    quillLib::CQuillCheckButton* m_autoDelay = nullptr;
-    quillLib::CQuillRadioButton* m_loopStop = nullptr;
-    quillLib::CQuillRadioButton* m_loopCount = nullptr;
-    quillLib::CQuillEditEx* m_countEdit = nullptr;
-    quillLib::CQuillText* m_countRange = nullptr;
-    quillLib::CQuillText* m_insertLabel = nullptr;
-    quillLib::CQuillComBox* m_eventList = nullptr;
-    quillLib::CQuillImageButton* m_newMacro = nullptr;
-    quillLib::CQuillImageButton* m_deleteMacro = nullptr;
-    quillLib::CQuillImageButton* m_newFolder = nullptr;
-    quillLib::CQuillImageButton* m_deleteFolder = nullptr;
-    quillLib::CQuillImageButton* m_import = nullptr;
-    quillLib::CQuillImageButton* m_export = nullptr;
+    CMacroLibraryPanel* m_library = nullptr; ///< owned by the dialog, as a child object
+    CMacroEventEditor* m_events = nullptr;   ///< owned by the dialog, as a child object
 };
 
 } // namespace qx

@@ -1,10 +1,10 @@
 #include "macro/KeyNamer.h"
 
 #include "RegularFile.h"
+#include "keyboard/KeyCatalogue.h"
 #include "keyboard/ScanCodeMap.h"
 
 #include <cstdlib>
-#include <linux/input-event-codes.h>
 #include <memory>
 #include <sstream>
 #include <string_view>
@@ -14,68 +14,6 @@ namespace qx {
 
 namespace {
 
-/// A key as key messages report it, the evdev key code for it, and its fixed English name.
-struct KnownKey {
-    std::uint8_t scan;
-    bool extended;
-    std::uint16_t evdev;
-    const char* englishName;
-};
-
-// clang-format off
-constexpr KnownKey kKnownKeys[] = {
-    {0x01, false, KEY_ESC, "Esc"}, {0x02, false, KEY_1, "1"}, {0x03, false, KEY_2, "2"}, {0x04, false, KEY_3, "3"},
-    {0x05, false, KEY_4, "4"}, {0x06, false, KEY_5, "5"}, {0x07, false, KEY_6, "6"}, {0x08, false, KEY_7, "7"},
-    {0x09, false, KEY_8, "8"}, {0x0A, false, KEY_9, "9"}, {0x0B, false, KEY_0, "0"}, {0x0C, false, KEY_MINUS, "-"},
-    {0x0D, false, KEY_EQUAL, "="}, {0x0E, false, KEY_BACKSPACE, "Backspace"}, {0x0F, false, KEY_TAB, "Tab"},
-    {0x10, false, KEY_Q, "Q"}, {0x11, false, KEY_W, "W"}, {0x12, false, KEY_E, "E"}, {0x13, false, KEY_R, "R"},
-    {0x14, false, KEY_T, "T"}, {0x15, false, KEY_Y, "Y"}, {0x16, false, KEY_U, "U"}, {0x17, false, KEY_I, "I"},
-    {0x18, false, KEY_O, "O"}, {0x19, false, KEY_P, "P"}, {0x1A, false, KEY_LEFTBRACE, "["},
-    {0x1B, false, KEY_RIGHTBRACE, "]"}, {0x1C, false, KEY_ENTER, "Enter"}, {0x1D, false, KEY_LEFTCTRL, "Ctrl"},
-    {0x1E, false, KEY_A, "A"}, {0x1F, false, KEY_S, "S"}, {0x20, false, KEY_D, "D"}, {0x21, false, KEY_F, "F"},
-    {0x22, false, KEY_G, "G"}, {0x23, false, KEY_H, "H"}, {0x24, false, KEY_J, "J"}, {0x25, false, KEY_K, "K"},
-    {0x26, false, KEY_L, "L"}, {0x27, false, KEY_SEMICOLON, ";"}, {0x28, false, KEY_APOSTROPHE, "'"},
-    {0x29, false, KEY_GRAVE, "`"}, {0x2A, false, KEY_LEFTSHIFT, "Shift"}, {0x2B, false, KEY_BACKSLASH, "\\"},
-    {0x2C, false, KEY_Z, "Z"}, {0x2D, false, KEY_X, "X"}, {0x2E, false, KEY_C, "C"}, {0x2F, false, KEY_V, "V"},
-    {0x30, false, KEY_B, "B"}, {0x31, false, KEY_N, "N"}, {0x32, false, KEY_M, "M"}, {0x33, false, KEY_COMMA, ","},
-    {0x34, false, KEY_DOT, "."}, {0x35, false, KEY_SLASH, "/"}, {0x36, false, KEY_RIGHTSHIFT, "Right Shift"},
-    {0x37, false, KEY_KPASTERISK, "Num *"}, {0x38, false, KEY_LEFTALT, "Alt"}, {0x39, false, KEY_SPACE, "Space"},
-    {0x3A, false, KEY_CAPSLOCK, "Caps Lock"}, {0x3B, false, KEY_F1, "F1"}, {0x3C, false, KEY_F2, "F2"},
-    {0x3D, false, KEY_F3, "F3"}, {0x3E, false, KEY_F4, "F4"}, {0x3F, false, KEY_F5, "F5"}, {0x40, false, KEY_F6, "F6"},
-    {0x41, false, KEY_F7, "F7"}, {0x42, false, KEY_F8, "F8"}, {0x43, false, KEY_F9, "F9"},
-    {0x44, false, KEY_F10, "F10"}, {0x45, false, KEY_PAUSE, "Pause"}, {0x46, false, KEY_SCROLLLOCK, "Scroll Lock"},
-    {0x47, false, KEY_KP7, "Num 7"}, {0x48, false, KEY_KP8, "Num 8"}, {0x49, false, KEY_KP9, "Num 9"},
-    {0x4A, false, KEY_KPMINUS, "Num -"}, {0x4B, false, KEY_KP4, "Num 4"}, {0x4C, false, KEY_KP5, "Num 5"},
-    {0x4D, false, KEY_KP6, "Num 6"}, {0x4E, false, KEY_KPPLUS, "Num +"}, {0x4F, false, KEY_KP1, "Num 1"},
-    {0x50, false, KEY_KP2, "Num 2"}, {0x51, false, KEY_KP3, "Num 3"}, {0x52, false, KEY_KP0, "Num 0"},
-    {0x53, false, KEY_KPDOT, "Num Del"}, {0x54, false, KEY_SYSRQ, "Sys Req"}, {0x56, false, KEY_102ND, "\\"},
-    {0x57, false, KEY_F11, "F11"}, {0x58, false, KEY_F12, "F12"}, {0x59, false, KEY_KPEQUAL, "Num ="},
-    {0x64, false, KEY_F13, "F13"}, {0x65, false, KEY_F14, "F14"}, {0x66, false, KEY_F15, "F15"},
-    {0x67, false, KEY_F16, "F16"}, {0x68, false, KEY_F17, "F17"}, {0x69, false, KEY_F18, "F18"},
-    {0x6A, false, KEY_F19, "F19"}, {0x6B, false, KEY_F20, "F20"}, {0x6C, false, KEY_F21, "F21"},
-    {0x6D, false, KEY_F22, "F22"}, {0x6E, false, KEY_F23, "F23"}, {0x76, false, KEY_F24, "F24"},
-    {0x70, false, KEY_KATAKANAHIRAGANA, "Katakana/Hiragana"}, {0x73, false, KEY_RO, "Ro"},
-    {0x79, false, KEY_HENKAN, "Henkan"}, {0x7B, false, KEY_MUHENKAN, "Muhenkan"}, {0x7D, false, KEY_YEN, "Yen"},
-    {0x7E, false, KEY_KPJPCOMMA, "Num ,"},
-    {0x10, true, KEY_PREVIOUSSONG, "Previous Track"}, {0x19, true, KEY_NEXTSONG, "Next Track"},
-    {0x1C, true, KEY_KPENTER, "Num Enter"}, {0x1D, true, KEY_RIGHTCTRL, "Right Ctrl"},
-    {0x20, true, KEY_MUTE, "Mute"}, {0x21, true, KEY_CALC, "Calculator"}, {0x22, true, KEY_PLAYPAUSE, "Play/Pause"},
-    {0x24, true, KEY_STOPCD, "Stop"}, {0x2E, true, KEY_VOLUMEDOWN, "Volume Down"},
-    {0x30, true, KEY_VOLUMEUP, "Volume Up"}, {0x32, true, KEY_HOMEPAGE, "Browser Home"},
-    {0x35, true, KEY_KPSLASH, "Num /"}, {0x37, true, KEY_SYSRQ, "Print Screen"}, {0x38, true, KEY_RIGHTALT, "Right Alt"},
-    {0x45, true, KEY_NUMLOCK, "Num Lock"}, {0x46, true, KEY_PAUSE, "Break"}, {0x47, true, KEY_HOME, "Home"},
-    {0x48, true, KEY_UP, "Up"}, {0x49, true, KEY_PAGEUP, "Page Up"}, {0x4B, true, KEY_LEFT, "Left"},
-    {0x4D, true, KEY_RIGHT, "Right"}, {0x4F, true, KEY_END, "End"}, {0x50, true, KEY_DOWN, "Down"},
-    {0x51, true, KEY_PAGEDOWN, "Page Down"}, {0x52, true, KEY_INSERT, "Insert"}, {0x53, true, KEY_DELETE, "Delete"},
-    {0x5B, true, KEY_LEFTMETA, "Left Windows"}, {0x5C, true, KEY_RIGHTMETA, "Right Windows"},
-    {0x5D, true, KEY_COMPOSE, "Application"}, {0x5E, true, KEY_POWER, "Power"}, {0x5F, true, KEY_SLEEP, "Sleep"},
-    {0x63, true, KEY_WAKEUP, "Wake Up"}, {0x6B, true, KEY_COMPUTER, "My Computer"}, {0x6C, true, KEY_MAIL, "Mail"},
-    {0x6D, true, KEY_MEDIA, "Media Select"},
-};
-// clang-format on
-
-/// Offset between evdev key codes and XKB key codes.
-constexpr xkb_keycode_t kEvdevOffset = 8;
 /// /etc/default/keyboard is a few lines; anything longer is not a keyboard setting file.
 constexpr std::size_t kDefaultsFileLimit = 64 * 1024;
 
@@ -158,8 +96,8 @@ KeyboardLayout KeyNamer::systemLayout(const std::filesystem::path& defaultsFile)
 }
 
 void KeyNamer::fillFixedNames() {
-    for (const KnownKey& key : kKnownKeys) {
-        m_names[slotOf(key.scan, key.extended)] = key.englishName;
+    for (const CatalogueKey& key : keyCatalogue()) {
+        m_names[slotOf(key.scanCode, key.extended)] = key.name;
     }
 }
 
@@ -182,15 +120,15 @@ bool KeyNamer::fillFromLayout(const KeyboardLayout& layout) {
     if (numLock != XKB_MOD_INVALID) {
         xkb_state_update_mask(state.get(), 0, 0, 1u << numLock, 0, 0, 0);
     }
-    for (const KnownKey& key : kKnownKeys) {
-        const xkb_keysym_t sym = xkb_state_key_get_one_sym(state.get(), key.evdev + kEvdevOffset);
+    for (const CatalogueKey& key : keyCatalogue()) {
+        const xkb_keysym_t sym = xkb_state_key_get_one_sym(state.get(), key.evdev + kXkbKeycodeOffset);
         if (sym == XKB_KEY_NoSymbol) {
             continue;
         }
         // Keys that type a character are named by it in the user's layout; the others keep their
         // English names ("Ctrl", "Enter", "Num 7"), which read better than keysym names.
         if (std::string name = characterOf(sym); !name.empty()) {
-            m_names[slotOf(key.scan, key.extended)] = std::move(name);
+            m_names[slotOf(key.scanCode, key.extended)] = std::move(name);
         }
     }
     return true;

@@ -2,8 +2,8 @@
 
 // Display names of keys, for key words (scan code in bits 16..23, extended flag in bit 24).
 //
-// A scan code is turned into its evdev key code and looked up in an XKB keymap of the user's
-// layout: a key that types a character is named by that character (upper case, as on the keycap).
+// A scan code is turned into its evdev key code (the key catalogue) and looked up in an XKB keymap of the
+// user's layout: a key that types a character is named by that character (upper case, as on the keycap).
 // Every other key, and every key when no keymap can be compiled, has a fixed English name ("Ctrl",
 // "Enter", "Num 7"). All names are worked out once, so the same key always gets the same name.
 

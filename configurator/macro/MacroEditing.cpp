@@ -119,14 +119,14 @@ std::optional<std::uint32_t> parseKeyAnswer(std::string_view text) {
         return std::nullopt;
     }
     const auto keyWord = static_cast<std::uint32_t>(*value);
-    if (usageFromKeyWord(keyWord | 0x80000000u) == 0) {
+    if (usageFromKeyWord(keyWord | kKeyWordTopBit) == 0) {
         return std::nullopt;
     }
     return keyWord;
 }
 
 void changeEventKey(MacroEvent& event, std::uint32_t keyWord) {
-    event.usage = usageFromKeyWord(keyWord | 0x80000000u);
+    event.usage = usageFromKeyWord(keyWord | kKeyWordTopBit);
 }
 
 void changeEventDelay(MacroEvent& event, std::uint16_t ms) {

@@ -149,7 +149,7 @@ std::optional<std::filesystem::path> macroFileInLibrary(const std::filesystem::p
 }
 
 MacroEvent eventFromKey(std::uint32_t keyWord, bool down) {
-    return {usageFromKeyWord(keyWord | 0x80000000u), static_cast<std::uint8_t>(down ? 0x80 : 0x00), 0};
+    return {usageFromKeyWord(keyWord | kKeyWordTopBit), static_cast<std::uint8_t>(down ? 0x80 : 0x00), 0};
 }
 
 MacroEvent delayEvent(std::uint32_t ms) {

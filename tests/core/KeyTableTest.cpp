@@ -19,9 +19,6 @@ TEST(KeyTable, RowsAreNumberedNamedAndUnmarked) {
         }
         EXPECT_EQ(key.marked, 0);
         EXPECT_EQ(key.color, kDefaultMarkColor);
-        EXPECT_EQ(key.reserved, 0);
-        EXPECT_EQ(key.text1[0], '\0');
-        EXPECT_EQ(key.text2[0], '\0');
     }
 }
 

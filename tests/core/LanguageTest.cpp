@@ -50,11 +50,29 @@ TEST_F(LanguageTest, MissingKeySectionOrFileGivesQuestionMark) {
     EXPECT_EQ(lookupText("qx_ok"), "?");
 }
 
-TEST_F(LanguageTest, ReadsTheFileAtEveryLookup) {
+// The file is parsed once; an edit on disk shows at the next switch (to any language, or to
+// the same one again), never halfway through relabelling a window.
+TEST_F(LanguageTest, ReadsAnEditedFileAgainAtTheNextSwitch) {
     setLanguage(1);
     EXPECT_EQ(lookupText("qx_ok"), "OK");
     test::writeText(folder / "english.ini", "[Language]\nqx_ok=Fine\n");
+    EXPECT_EQ(lookupText("qx_ok"), "OK") << "lookups between switches read the table";
+    setLanguage(1);
     EXPECT_EQ(lookupText("qx_ok"), "Fine");
+    setLanguage(0);
+    EXPECT_EQ(lookupText("qx_ok"), "确定");
+    test::writeText(folder / "english.ini", "[Language]\nqx_ok=Good\n");
+    setLanguage(1);
+    EXPECT_EQ(lookupText("qx_ok"), "Good");
+}
+
+TEST_F(LanguageTest, AnotherFolderIsReadAfresh) {
+    setLanguage(1);
+    EXPECT_EQ(lookupText("qx_ok"), "OK");
+    TempFolder other;
+    test::writeText(other / "english.ini", "[Language]\nqx_ok=Other\n");
+    setLanguageFolder(other.path());
+    EXPECT_EQ(lookupText("qx_ok"), "Other");
 }
 
 TEST_F(LanguageTest, OnlyKnownLanguagesBecomeCurrent) {

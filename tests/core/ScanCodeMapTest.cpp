@@ -44,7 +44,7 @@ TEST(ScanCodeMap, RowsAreWellFormedAndUsagesAreUnique) {
         EXPECT_NE(row.keyWord & 0x80000000u, 0u);
         EXPECT_EQ(row.keyWord & 0xFFFFu, 0u);
         EXPECT_TRUE(usages.insert(row.usage).second) << int(row.usage);
-        EXPECT_TRUE(words.insert(row.keyWord & kKeyWordMask).second) << std::hex << row.keyWord;
+        EXPECT_TRUE(words.insert(row.keyWord & kKeyWordLookupBits).second) << std::hex << row.keyWord;
     }
     EXPECT_EQ(scanCodeMap().size(), 103u);
 }

@@ -11,6 +11,7 @@
 #include "i18n/UiText.h"
 #include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
+#include "macro/CMacroEventEditor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     editor.show();
     auto* tree = editor.findChild<quillLib::CQuillTreeCtrl*>();
     tree->selectItem(tree->topLevelItem(0)->child(0));
-    editor.OnBnClickedBtnRecord();
+    editor.eventEditor().OnBnClickedBtnRecord();
     QApplication::processEvents(); // the first paint belongs to the opening, not to the first key
     std::vector<double> keys;
     for (int i = 0; i < qx::kMacroMaxKeyEvents; ++i) {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         keys.push_back(msSince(timer));
     }
-    editor.OnBnClickedBtnRecord();
+    editor.eventEditor().OnBnClickedBtnRecord();
 
     const double open = median(opening);
     const double key = median(keys);

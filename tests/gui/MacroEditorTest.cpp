@@ -19,6 +19,7 @@
 #include "i18n/UiText.h"
 #include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
+#include "macro/CMacroLibraryPanel.h"
 #include "profile/ProfileStore.h"
 
 #include <QApplication>
@@ -485,7 +486,7 @@ private slots:
         const bool loopStop = f.button(CDialogEditPage::IdLoopStop)->isChecked();
         expectMessageKey("qx_macro_msg17");
         if (control == CDialogEditPage::CmdRename) {
-            f.editor().OnBnClickedButtonRename();
+            f.editor().libraryPanel().OnBnClickedButtonRename();
         } else if (control == CDialogEditPage::IdEventList) {
             f.insertEvent(InsertKind::Delay);
         } else if (control == CDialogEditPage::IdTree) {

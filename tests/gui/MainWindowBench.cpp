@@ -1,15 +1,18 @@
 // How long an Apply takes beyond the waits the keyboard asks for, and whether the window keeps
 // painting meanwhile: the real main window, progress dialog, loader and libtactlink.so against
 // the simulated keyboard. Then the keyboard's status line: how soon a plug-in shows after its
-// udev event (limit 100 ms), and what the idle window costs with its animations and the udev
-// monitor running (limit 0.3 % of a core). Run by `make bench` (under umockdev-wrapper).
+// udev event (limit 100 ms), what the idle window costs with its animations and the udev
+// monitor running (limit 0.3 % of a core), and how long a language switch takes to relabel and
+// repaint the window (limit 20 ms). Run by `make bench` (under umockdev-wrapper).
 #include "CpuTime.h"
 #include "GuiTestSupport.h"
+#include "MedianTime.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
 #include "device/CTactlinkLoader.h"
 #include "device/KeyboardStatus.h"
 #include "dialogs/ModalRunner.h"
+#include "i18n/Settings.h"
 #include "logger/CLogger.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 
@@ -101,6 +104,21 @@ double idlePercent() {
     });
 }
 
+constexpr double kLanguageSwitchLimitMs = 20.0;
+
+/// Switches to the other language kRuns * 2 times: relabelling every control, storing the setting
+/// and painting the window again. The first switch to a language parses its file.
+std::vector<double> languageSwitchesMs(CQXKeyboardDriverDlg& window) {
+    std::vector<double> times;
+    for (int i = 0; i < kRuns * 2; ++i) {
+        const Clock::time_point start = Clock::now();
+        window.switchLanguage(1 - window.language());
+        window.repaint();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,7 +189,17 @@ int main(int argc, char** argv) {
         "idle window with its animations and the udev monitor: %.3f %% of a core over %d s (limit %.1f "
         "%%), monitor %s\n",
         idle, kIdleSeconds, kIdleLimitPercent, window.keyboardStatus().live() ? "live" : "NOT live");
+    std::vector<double> switches = languageSwitchesMs(window);
+    const double firstSwitch = switches.front();
+    std::sort(switches.begin(), switches.end());
+    // What the durable save of the setting alone takes, to read the switch's time against.
+    const double storing =
+        test::medianMs([&] { writeSetting(data.path(), "Language", window.language()); }, kRuns * 2 + 1);
+    std::printf("language switch: relabel and repaint %.2f ms the first time, median %.2f ms of %zu, slowest "
+                "%.2f ms (limit %.0f ms); storing the setting alone %.2f ms\n",
+                firstSwitch, switches[switches.size() / 2], switches.size(), switches.back(),
+                kLanguageSwitchLimitMs, storing);
     const bool ok = median.mandatedMs > 0 && closeOk && plugIn >= 0 && plugIn <= kPlugInLimitMs &&
-                    idle <= kIdleLimitPercent;
+                    idle <= kIdleLimitPercent && switches.back() <= kLanguageSwitchLimitMs;
     return ok ? 0 : 1;
 }

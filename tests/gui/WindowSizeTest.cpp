@@ -10,7 +10,7 @@
 #include "keyboard/CKeyboardPayer.h"
 #include "macro/CDialogEditPage.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
-#include "mainwnd/LightModeList.h"
+#include "profile/LightModeList.h"
 
 #include <QTest>
 #include <QWindow>

@@ -1,6 +1,6 @@
-// Any bytes as a language file or config.ini, looked up as the program does: every text comes
-// back as "?" or at most 259 whole UTF-8 characters, every setting as a number, and a setting
-// written into the file reads back as written.
+// Any bytes as a language file or config.ini, parsed once into the tables the program looks up:
+// every text comes back as "?" or at most 259 whole UTF-8 characters, every setting as a number,
+// and a setting written into the file reads back as written.
 
 #include "FuzzCheck.h"
 #include "i18n/Language.h"
@@ -31,12 +31,13 @@ std::size_t characters(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view content(reinterpret_cast<const char*>(data), size);
+    const LanguageTable texts = LanguageTable::fromContent(content);
     for (const char* key : kTextKeys) {
-        const std::string text = lookupTextInContent(content, key);
-        fuzz::check(characters(text) <= kMaxTextLength);
+        fuzz::check(characters(texts.text(key)) <= kMaxTextLength);
     }
+    const ProfileSection settings = ProfileSection::fromContent(content, kSettingsSection);
     for (const char* key : kSettingKeys) {
-        (void)settingInContent(content, key, -7);
+        (void)settingIn(settings, key, -7);
     }
 
     std::string changed(content);

@@ -1,0 +1,132 @@
+#include "macro/MacroDocument.h"
+
+#include "TempFolder.h"
+#include "logger/CLogger.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace qx {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+/// Repeats twice: A down, 100 ms, A up.
+const Bytes kThreeEvents = {2, 0, 0, 0, 2, 0, 0, 0, 0x04, 0x80, 0, 0, 0, 100, 0x04, 0, 0};
+const Bytes kHeaderTwice = {2, 0, 0, 0, 2, 0, 0, 0};
+
+struct EditCase {
+    const char* name;
+    Bytes before;                             ///< the file's content when it is opened
+    std::function<bool(MacroDocument&)> edit; ///< one user action on the open document
+    bool written;                             ///< what the action says (and logs) about the save
+    bool logged;                              ///< false: refused before the file (nothing logged)
+    Bytes after;                              ///< the file's content afterwards
+};
+
+class MacroDocumentEdit : public ::testing::TestWithParam<EditCase> {};
+
+// Every action changes the macro, saves it to its file and logs exactly one line about it.
+TEST_P(MacroDocumentEdit, SavesTheFileAndLogsOnce) {
+    const EditCase& c = GetParam();
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / "m.qx";
+    test::writeAll(file, c.before);
+    LOGGER::CLogger logger(folder / "log", "doc.log");
+    MacroDocument document(logger);
+    document.open(file);
+
+    EXPECT_EQ(c.edit(document), c.written);
+    EXPECT_EQ(test::readAll(file), c.after);
+    Macro onDisk;
+    readMacroFile(file, onDisk);
+    if (c.written) {
+        EXPECT_EQ(onDisk, document.macro()) << "what is shown is what is stored";
+    }
+    const std::string log = test::readText(logger.path());
+    if (!c.logged) {
+        EXPECT_EQ(log.find(" : ["), std::string::npos) << log;
+        return;
+    }
+    const std::string line = std::string("[") + c.name + "] " + (c.written ? "1" : "0");
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(" : ["), log.rfind(" : [")) << "one line per action: " << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, MacroDocumentEdit,
+    ::testing::Values(
+        EditCase{"InsertAtTheEnd", kThreeEvents,
+                 [](MacroDocument& d) { return d.insert(3, {MacroEvent{0x05, 0x80, 0}}, "InsertAtTheEnd"); }, true, true,
+                 kThreeEvents + Bytes{0x05, 0x80, 0}},
+        EditCase{"InsertFirst", kThreeEvents,
+                 [](MacroDocument& d) { return d.insert(0, {MacroEvent{0, 0, 50}}, "InsertFirst"); }, true, true,
+                 kHeaderTwice + Bytes{0, 0, 50, 0x04, 0x80, 0, 0, 0, 100, 0x04, 0, 0}},
+        EditCase{"InsertPastTheEnd", kThreeEvents,
+                 [](MacroDocument& d) { return d.insert(4, {MacroEvent{0x05, 0x80, 0}}, "InsertPastTheEnd"); },
+                 false, false, kThreeEvents},
+        EditCase{"Change", kThreeEvents,
+                 [](MacroDocument& d) { return d.change(2, MacroEvent{0x05, 0, 0}, "Change"); }, true, true,
+                 kHeaderTwice + Bytes{0x04, 0x80, 0, 0, 0, 100, 0x05, 0, 0}},
+        EditCase{"EraseMiddle", kThreeEvents, [](MacroDocument& d) { return d.erase(1, "EraseMiddle"); }, true, true,
+                 kHeaderTwice + Bytes{0x04, 0x80, 0, 0x04, 0, 0}},
+        EditCase{"EraseTheLastEventLeavesTheHeader", kHeaderTwice + Bytes{0x04, 0x80, 0},
+                 [](MacroDocument& d) { return d.erase(0, "EraseTheLastEventLeavesTheHeader"); }, true, true,
+                 kHeaderTwice},
+        EditCase{"EraseOutOfRange", kThreeEvents, [](MacroDocument& d) { return d.erase(3, "EraseOutOfRange"); },
+                 false, false, kThreeEvents},
+        EditCase{"RepeatUntilReleased", kThreeEvents,
+                 [](MacroDocument& d) {
+                     return d.setRepeat(MacroLoopMode::UntilReleased, 2, "RepeatUntilReleased");
+                 },
+                 true, true, Bytes{0, 0, 0, 0, 2, 0, 0, 0, 0x04, 0x80, 0, 0, 0, 100, 0x04, 0, 0}},
+        EditCase{"RepeatWithoutEventsKeepsTheFile", Bytes{},
+                 [](MacroDocument& d) {
+                     return d.setRepeat(MacroLoopMode::Count, 3, "RepeatWithoutEventsKeepsTheFile");
+                 },
+                 false, true, Bytes{}},
+        EditCase{"ReplaceByARecording", kThreeEvents,
+                 [](MacroDocument& d) {
+                     return d.replace(Macro{MacroLoopMode::Count, 1, 0, {MacroEvent{0x29, 0x80, 0}}},
+                                      "ReplaceByARecording");
+                 },
+                 true, true, Bytes{1, 0, 0, 0, 1, 0, 0, 0, 0x29, 0x80, 0}},
+        EditCase{"CreateOverAnEmptyFile", Bytes{},
+                 [](MacroDocument& d) { return d.create(d.path(), "CreateOverAnEmptyFile"); }, false, true, Bytes{}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(MacroDocument, OpenShowsWhatTheEditorShowsAndFollowsARename) {
+    test::TempFolder folder;
+    LOGGER::CLogger logger(folder / "log", "doc.log");
+    MacroDocument document(logger);
+    EXPECT_FALSE(document.isOpen());
+
+    test::writeAll(folder / "a.qx", kThreeEvents);
+    const EditorRead read = document.open(folder / "a.qx");
+    EXPECT_TRUE(read.opened);
+    EXPECT_TRUE(read.wholeHeader);
+    EXPECT_EQ(document.eventCount(), 3u);
+    EXPECT_EQ(document.macro().loopCount, 2);
+
+    document.renamed(folder / "other.qx", folder / "b.qx");
+    EXPECT_EQ(document.path(), folder / "a.qx") << "another file's rename changes nothing";
+    std::filesystem::rename(folder / "a.qx", folder / "b.qx");
+    document.renamed(folder / "a.qx", folder / "b.qx");
+    EXPECT_EQ(document.path(), folder / "b.qx");
+    ASSERT_TRUE(document.erase(0, "after rename"));
+    EXPECT_EQ(test::readAll(folder / "b.qx").size(), kThreeEvents.size() - 3) << "saved under the new name";
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.qx"));
+
+    document.close();
+    EXPECT_FALSE(document.isOpen());
+    EXPECT_TRUE(document.macro().events.empty());
+}
+
+} // namespace
+} // namespace qx
