@@ -10,7 +10,7 @@ from qxa11y import (
     KEY_A,
     KEY_LEFTCTRL,
     KEY_LEFTSHIFT,
-    Program,
+    ProgramTestCase,
     find,
     interactive_controls,
     language_texts,
@@ -22,17 +22,7 @@ from qxa11y import (
 ENGLISH = language_texts("english.ini")
 
 
-class Dialogs(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.program = Program()
-        cls.program.start()
-        cls.main = cls.program.window()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.program.stop()
-
+class Dialogs(ProgramTestCase):
     def open_dialog(self, control):
         before = self.program.windows()
         press(control)

@@ -8,6 +8,7 @@ from qxa11y import (
     KEY_DOWN,
     KEY_ENTER,
     Program,
+    ProgramTestCase,
     find,
     find_all,
     interactive_controls,
@@ -21,17 +22,7 @@ from qxa11y import (
 ENGLISH = language_texts("english.ini")
 
 
-class MainWindowTree(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.program = Program()
-        cls.program.start()
-        cls.main = cls.program.window()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.program.stop()
-
+class MainWindowTree(ProgramTestCase):
     def test_every_control_says_what_it_is_and_has_a_name(self):
         # (role, language key of the name) of every control a user acts on.
         expected = [

@@ -18,6 +18,7 @@ $QX_A11Y_PROGRAM_FOLDER; ctest sets all three.
 import os
 import subprocess
 import time
+import unittest
 
 import pyatspi
 
@@ -309,3 +310,24 @@ def dump(node, depth=0, limit=4):
             if child is not None:
                 lines.append(dump(child, depth + 1, limit))
     return "\n".join(lines)
+
+
+class ProgramTestCase(unittest.TestCase):
+    """Tests that share one run of the program: `self.program`, and `self.main` its main window.
+    A class sets `env` for variables of the program's own."""
+
+    env = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.program = Program(cls.env)
+        cls.program.start()
+        try:
+            cls.main = cls.program.window()
+        except Exception:
+            cls.program.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.program.stop()

@@ -1,6 +1,7 @@
 // What a key does, in the words a screen reader says for it: every kind of assignment, in both
 // languages of a small language folder of the test's own.
 #include "ScopedEnv.h"
+#include "ScopedLanguage.h"
 #include "TempFolder.h"
 #include "i18n/Language.h"
 #include "mainwnd/KeyFunctionView.h"
@@ -21,9 +22,6 @@ constexpr int kKey = 30;
 class KeyFunctionTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedFolder = languageFolder();
-        m_savedLanguage = currentLanguage();
-        setLanguageFolder(folder.path());
         test::writeText(
             folder / "english.ini",
             "[Language]\nqx_adv_str24=Default\nqx_a11y_keymacro=Macro: %1\nqx_vol_up=Volume up\n");
@@ -32,11 +30,6 @@ protected:
         setLanguage(1);
         profile = ProfileConfig{};
     }
-    void TearDown() override {
-        setLanguageFolder(m_savedFolder);
-        setLanguage(m_savedLanguage);
-    }
-
     void bindMacro(int slot, const char* path) {
         MacroSlot& bound = profile.macroSlots[static_cast<std::size_t>(slot)];
         bound.code = kFirstMacroCode + slot;
@@ -47,8 +40,7 @@ protected:
     ProfileConfig profile{};
 
 private:
-    std::filesystem::path m_savedFolder;
-    int m_savedLanguage = 0;
+    test::ScopedLanguage m_language{folder.path()};
 };
 
 TEST_F(KeyFunctionTextTest, SaysEveryKindOfAssignment) {

@@ -5,13 +5,8 @@
 // keyboard picture's keys, with role, name, description, states, place and actions, as a screen
 // reader reads a window that opens — must take under 50 ms (median of 5 fresh windows). Run by
 // `make bench` (under umockdev-wrapper, for the simulated keyboard the window checks for).
-#include "GuiTestSupport.h"
-#include "SimKeyboard.h"
-#include "TempFolder.h"
-#include "device/CTactlinkLoader.h"
+#include "MainWindowFixture.h"
 #include "keyboard/KeyboardAccessible.h"
-#include "logger/CLogger.h"
-#include "mainwnd/CQXKeyboardDriverDlg.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -53,78 +48,67 @@ void walk(QAccessibleInterface* node, Walk& seen) {
     }
 }
 
-std::unique_ptr<CQXKeyboardDriverDlg> openWindow(CTactlinkLoader& loader, const std::filesystem::path& data) {
-    auto window = std::make_unique<CQXKeyboardDriverDlg>(
-        MainWindowContext{guitest::programFolder().toStdString(), data, loader, [] {
-                              return ScreenSize{1280, 720};
-                          }});
-    if (!window->initialise()) {
-        return nullptr;
+class AccessibilityBench : public guitest::MainWindowFixture {
+public:
+    int run() {
+        startFixture();
+        prepareTest("bench_accessibility");
+        installAccessibility();
+
+        // Nothing listens: the window is built, shown, switched between profiles and left idle.
+        QAccessible::setActive(false);
+        {
+            auto window = openWindow();
+            if (!window) {
+                return fail();
+            }
+            for (const int tab :
+                 {CQXKeyboardDriverDlg::kIdProfile1 + 1, CQXKeyboardDriverDlg::kIdProfile1 + 0}) {
+                guitest::click(window->control(tab));
+            }
+            QTest::qWait(200);
+        }
+        const int builtIdle = accessibleKeysBuilt();
+        std::printf("keyboard keys' accessible interfaces built while nothing listens: %d (limit 0) %s\n",
+                    builtIdle, builtIdle == 0 ? "PASS" : "FAIL");
+
+        std::vector<double> times;
+        Walk seen;
+        for (int run = 0; run < kRuns; ++run) {
+            auto window = openWindow();
+            if (!window) {
+                return fail();
+            }
+            QAccessible::setActive(true);
+            QElapsedTimer timer;
+            timer.start();
+            seen = {};
+            walk(QAccessible::queryAccessibleInterface(window.get()), seen);
+            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            QAccessible::setActive(false);
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        const bool treeOk = median < kTreeLimitMs && seen.nodes > kKeyCount;
+        std::printf("main window's accessible tree built and read: %.2f ms, median of %d (slowest %.2f ms; "
+                    "limit %.0f ms), %d nodes, %d named %s\n",
+                    median, kRuns, times.back(), kTreeLimitMs, seen.nodes, seen.named,
+                    treeOk ? "PASS" : "FAIL");
+        return builtIdle == 0 && treeOk ? 0 : 1;
     }
-    window->show();
-    QTest::qWait(CQXKeyboardDriverDlg::kUploadHoldOffMs * 2);
-    return window;
-}
+
+private:
+    static int fail() {
+        std::fprintf(stderr, "the main window did not start\n");
+        return 1;
+    }
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QX_TEST_PROGRAM_DIR")) {
-        qputenv("QX_TEST_PROGRAM_DIR", QX_BENCH_PROGRAM_DIR);
-    }
+    qputenv("QX_TEST_PROGRAM_DIR", QX_BENCH_PROGRAM_DIR);
     QApplication application(argc, argv);
-    guitest::initGuiTest();
-    installAccessibility();
-
-    qxsim::SimKeyboard keyboard;
-    std::string error;
-    if (!keyboard.start(&error)) {
-        std::fprintf(stderr, "simulated keyboard: %s (run under umockdev-wrapper)\n", error.c_str());
-        return 1;
-    }
-    test::TempFolder data("bench_accessibility");
-    LOGGER::CLogger log(data.path() / "log", "");
-    CTactlinkLoader loader(log);
-
-    // Nothing listens: the window is built, shown, switched between profiles and left idle.
-    QAccessible::setActive(false);
-    {
-        auto window = openWindow(loader, data.path());
-        if (!window) {
-            std::fprintf(stderr, "the main window did not start\n");
-            return 1;
-        }
-        for (const int tab : {CQXKeyboardDriverDlg::kIdProfile1 + 1, CQXKeyboardDriverDlg::kIdProfile1 + 0}) {
-            guitest::click(window->control(tab));
-        }
-        QTest::qWait(200);
-    }
-    const int builtIdle = accessibleKeysBuilt();
-    std::printf("keyboard keys' accessible interfaces built while nothing listens: %d (limit 0) %s\n",
-                builtIdle, builtIdle == 0 ? "PASS" : "FAIL");
-
-    std::vector<double> times;
-    Walk seen;
-    for (int run = 0; run < kRuns; ++run) {
-        auto window = openWindow(loader, data.path());
-        if (!window) {
-            std::fprintf(stderr, "the main window did not start\n");
-            return 1;
-        }
-        QAccessible::setActive(true);
-        QElapsedTimer timer;
-        timer.start();
-        seen = {};
-        walk(QAccessible::queryAccessibleInterface(window.get()), seen);
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        QAccessible::setActive(false);
-    }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    const bool treeOk = median < kTreeLimitMs && seen.nodes > 96;
-    std::printf("main window's accessible tree built and read: %.2f ms, median of %d (slowest %.2f ms; limit "
-                "%.0f ms), %d nodes, %d named %s\n",
-                median, kRuns, times.back(), kTreeLimitMs, seen.nodes, seen.named, treeOk ? "PASS" : "FAIL");
-    return builtIdle == 0 && treeOk ? 0 : 1;
+    return AccessibilityBench().run();
 }
