@@ -12,6 +12,7 @@ from qxa11y import (
     KEY_LEFTSHIFT,
     ProgramTestCase,
     find,
+    find_all,
     interactive_controls,
     language_texts,
     press,
@@ -87,6 +88,12 @@ class Dialogs(ProgramTestCase):
         ):
             with self.subTest(key=key):
                 find(dialog, role_name, ENGLISH[key])
+        # The name of a new macro is asked for in a box of its own, its field named by the prompt.
+        name_box = self.open_dialog(find(dialog, "push button", ENGLISH["qx_macro_msg5"]))
+        self.assert_all_named(name_box)
+        field = find(name_box, "text")
+        self.assertTrue(find_all(name_box, "label", field.name), f"no prompt reads {field.name!r}")
+        self.close_dialog(name_box)
         self.close_dialog(dialog, "qx_a11y_close")
 
     def test_key_function_dialog_and_the_description_it_leaves(self):
