@@ -45,6 +45,7 @@ void CDialogInputBox::initBox() {
     m_edit->setFocus();
     textLine().setTextAlignment(kLeftAligned);
     textLine().setText(m_promptText);
+    m_edit->setAccessibleName(m_promptText); // a screen reader names the field by its prompt
 }
 
 void CDialogInputBox::showLength() {

@@ -126,6 +126,10 @@ void CMacroEventEditor::setUp() {
     m_countRange->hide();
 
     m_eventList->setFaceImage(QStringLiteral("lightmodelist.png"));
+    // Names for a screen reader, from the labels the lists and the edit stand under.
+    m_keyList->setAccessibleName(uiText("qx_macro_key_list"));
+    m_countEdit->setAccessibleName(uiText("qx_macro_loop1"));
+    m_eventList->setAccessibleName(uiText("qx_macro_loop"));
     m_eventList->setTextColour(kWhite);
 }
 

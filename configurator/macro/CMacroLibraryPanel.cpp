@@ -77,6 +77,8 @@ void CMacroLibraryPanel::setUp() {
     m_tree->setBackgroundColour(kBlack);
     m_tree->setTextColour(kWhite);
     loadMacroTreeImages(*m_tree);
+    // Named for a screen reader by the label it stands under.
+    m_tree->setAccessibleName(uiText("qx_macro_list"));
 
     const std::pair<quillLib::CQuillImageButton*, const char*> buttons[] = {
         {m_newMacro, "qx_macro_msg5"},    {m_deleteMacro, "qx_adv_str27"}, {m_newFolder, "qx_macro_msg6"},

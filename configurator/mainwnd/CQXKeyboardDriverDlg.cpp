@@ -27,6 +27,7 @@
 #include "i18n/Settings.h"
 #include "i18n/UiText.h"
 #include "keyboard/CKeyboardPayer.h"
+#include "keyboard/KeyboardAccessible.h"
 #include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
 #include "macro/MacroFile.h"
@@ -343,6 +344,17 @@ void CQXKeyboardDriverDlg::labelControls() {
     m_hiddenButton->setText(uiText("qx_adv_str24"));
     m_versionLabel->setText(uiText("qx_adv_str31") + QString::fromLatin1(kVersion));
     m_hintLabel->setText(uiText("qx_msg23"));
+    // Names for a screen reader where the control shows no text of its own.
+    m_languageButton->setAccessibleName(uiText("qx_a11y_language"));
+    m_minimiseButton->setAccessibleName(uiText("qx_a11y_minimise"));
+    m_closeButton->setAccessibleName(uiText("qx_a11y_close"));
+    m_lightColourButton->setAccessibleName(uiText("qx_a11y_lightcolour"));
+    m_gameKeyColourButton->setAccessibleName(uiText("qx_a11y_gamekeycolour"));
+    m_backColourButton->setAccessibleName(uiText("qx_a11y_backcolour"));
+    m_lightModeList->setAccessibleName(uiText("qx_adv_str17"));
+    m_gamePresetList->setAccessibleName(uiText("qx_a11y_gamepreset"));
+    m_keyboard->setAccessibleName(uiText("qx_a11y_keyboard"));
+    announceKeyFunctions(m_keyboard); // "Default" and the macro and multimedia names change too
     if (m_statusLine != nullptr) {
         m_statusLine->relabel();
     }

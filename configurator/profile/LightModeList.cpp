@@ -17,6 +17,11 @@ constexpr std::array<LightModeRow, kLightModeCount> kRows = {{
 constexpr std::array<std::uint32_t, kLightColourCount> kLightColours = {
     0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
+/// The names of kLightColours, then black.
+constexpr std::array<const char*, kLightColourCount + 1> kLightColourNames = {
+    "qx_a11y_red",     "qx_a11y_green",  "qx_a11y_blue",  "qx_a11y_cyan",
+    "qx_a11y_magenta", "qx_a11y_yellow", "qx_a11y_white", "qx_a11y_black",
+};
 
 /// The stored value when it lies in lowest..highest, else the row's value.
 std::uint8_t inRangeOr(std::int32_t stored, int lowest, int highest, std::uint8_t rowValue) {
@@ -41,6 +46,12 @@ std::uint32_t lightColourOf(int colorIndex) {
 
 std::uint32_t LightInEffect::colour() const {
     return lightColourOf(colorIndex);
+}
+
+const char* lightColourNameKey(int colorIndex) {
+    return colorIndex >= 0 && colorIndex <= kLightColourCount
+               ? kLightColourNames[static_cast<std::size_t>(colorIndex)]
+               : nullptr;
 }
 
 LightInEffect lightInEffect(const LightSettings& stored) {
