@@ -2,7 +2,7 @@
 
 #include "QuillAccessible.h"
 #include "keyboard/CKeyboardPayer.h"
-#include "mainwnd/KeyFunctionView.h"
+#include "profile/KeyFunctionView.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

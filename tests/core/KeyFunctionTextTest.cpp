@@ -4,8 +4,8 @@
 #include "ScopedLanguage.h"
 #include "TempFolder.h"
 #include "i18n/Language.h"
-#include "mainwnd/KeyFunctionView.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/KeyFunctionView.h"
+#include "profile/ProfileConfig.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

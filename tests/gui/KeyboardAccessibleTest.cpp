@@ -5,7 +5,7 @@
 
 #include "GuiTestSupport.h"
 #include "keyboard/CKeyboardPayer.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
