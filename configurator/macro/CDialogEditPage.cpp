@@ -71,10 +71,6 @@ CDialogEditPage::CDialogEditPage(fs::path macroRoot, MacroBindings bindings, LOG
 
 CDialogEditPage::~CDialogEditPage() = default;
 
-QSize CDialogEditPage::scaledSize(const QSize& area) {
-    return grownSize(kDesignSize, kWidthShare, kHeightShare, area);
-}
-
 void CDialogEditPage::createControls() {
     m_close = new quillLib::CQuillImageButton(this, IdClose);
     m_listLabel = new quillLib::CQuillText(this, IdListLabel);
@@ -201,9 +197,7 @@ void CDialogEditPage::initDialog() {
         button->setText(uiText(key));
     }
 
-    QSize reference = size();
-    resize(scaledSize(screenArea(kDesignSize)));
-    quillLib::rescaleChildren(this, reference);
+    growToScreenShare(kDesignSize, kWidthShare, kHeightShare);
 
     if (!isFolder(m_macroRoot)) {
         ensureFolder(m_macroRoot);
