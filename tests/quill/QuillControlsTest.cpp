@@ -1,6 +1,7 @@
 // The other skinned controls: hue strip, edit, drop-down list, list box, menu, progress bar,
 // slider and static text.
 #include "CDialogBG.h"
+#include "CEditOutline.h"
 #include "CQuillColorBoard.h"
 #include "CQuillComBox.h"
 #include "CQuillEditEx.h"
@@ -153,14 +154,18 @@ private slots:
         CDialogBG dialog;
         dialog.resize(200, 100);
         auto* edit = new CQuillEditEx(&dialog);
+        const QList<CEditOutline*> outlines = dialog.findChildren<CEditOutline*>();
+        QCOMPARE(outlines.size(), 1);
+        CEditOutline* outline = outlines.front();
         edit->setGeometry(20, 40, 100, 30);
         edit->hide(); // as dialogs do with the edits of their other modes
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const auto shot = [&] { return grabImage(dialog).convertToFormat(QImage::Format_RGB32); };
-        QCOMPARE(shot(), dialog.backgroundCache().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(!outline->isVisible());
         edit->show();
-        QCOMPARE(pixel(shot(), 19, 55), QColor(102, 102, 153));
+        QVERIFY(outline->isVisible());
+        QCOMPARE(outline->geometry(), QRect(19, 39, 102, 32));
+        QCOMPARE(pixel(grabImage(dialog), 19, 55), QColor(102, 102, 153));
     }
 
     void comboFaceShowsPromptUntilSelected() {
