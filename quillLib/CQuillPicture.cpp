@@ -50,13 +50,16 @@ public:
         const qint64 now = m_clock.elapsed();
         Entry* entry = find(picture);
         if (entry == nullptr) {
-            m_entries.push_back({picture, now, 0});
+            m_entries.push_back({picture, joinedDue(now, delayMs), 0, delayMs});
             entry = &m_entries.back();
-        } else if (entry->due + delayMs < now) {
-            entry->due = now; // so late that catching up would rush the frames
+        } else {
+            if (entry->due + delayMs < now) {
+                entry->due = now; // so late that catching up would rush the frames
+            }
+            entry->due += delayMs;
         }
-        entry->due += delayMs;
         entry->slack = delayMs / 20;
+        entry->delay = delayMs;
         arm();
     }
     void cancel(const CQuillPicture* picture) {
@@ -73,7 +76,20 @@ private:
         CQuillPicture* picture;
         qint64 due;
         qint64 slack; ///< how early the frame may be shown to share a wake-up
+        int delay;    ///< of the frame on show
     };
+
+    /// When a picture that starts playing shows its first frame next: after `delayMs`, or with a
+    /// picture already playing at the same delay when that one's next frame comes sooner. From
+    /// then on the two share every wake-up.
+    qint64 joinedDue(qint64 now, int delayMs) const {
+        for (const Entry& playing : m_entries) {
+            if (playing.delay == delayMs && playing.due >= now && playing.due <= now + delayMs) {
+                return playing.due;
+            }
+        }
+        return now + delayMs;
+    }
 
     explicit Clock(QObject* parent) : QObject(parent) {
         m_clock.start();
@@ -214,7 +230,7 @@ void CQuillPicture::draw() {
     if (m_animation->frames().size() > 1) {
         if (!isPlaying()) {
             m_animation->begin();
-            showFrame();
+            showFrame(false);
         }
         return;
     }
@@ -226,17 +242,23 @@ bool CQuillPicture::isPlaying() const {
     return Clock::current() != nullptr && Clock::current()->isScheduled(this);
 }
 
-void CQuillPicture::showFrame() {
+void CQuillPicture::showFrame(bool paintNow) {
     const int index = static_cast<int>(m_animation->currentIndex());
     Clock::instance().schedule(this, m_animation->renderCurrent());
-    update();
+    if (paintNow) {
+        repaint();
+    } else {
+        update();
+    }
     // Last: a receiver may stop or unload the picture.
     emit frameShown(index);
 }
 
 void CQuillPicture::nextFrame() {
     m_animation->advance();
-    showFrame();
+    // Painted at once rather than from a posted update: an idle window with animations then
+    // wakes once per frame, not twice.
+    showFrame(true);
 }
 
 void CQuillPicture::stop() {

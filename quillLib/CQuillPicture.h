@@ -55,8 +55,9 @@ private:
     void initialise(std::vector<GifFrame> frames);
     class Clock;
 
-    /// Renders the current frame, schedules the next one and reports it.
-    void showFrame();
+    /// Renders the current frame, schedules the next one, paints (now, or from the event loop)
+    /// and reports it.
+    void showFrame(bool paintNow);
     void nextFrame();
 
     bool m_isGif = false;

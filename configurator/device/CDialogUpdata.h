@@ -2,7 +2,7 @@
 
 #include "device/ConfigUpload.h"
 #include "dialogs/CSkinDialog.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <QSize>
 #include <QTimer>

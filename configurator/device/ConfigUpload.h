@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/DeviceCommands.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "device/KeyboardStatus.h"
 
+#include "device/CDeviceJob.h"
 #include "device/DeviceCommands.h"
 #include "device/KeyboardMonitor.h"
 #include "i18n/UiText.h"
@@ -9,7 +10,11 @@ namespace qx {
 KeyboardStatus::KeyboardStatus(Diagnose diagnose, QObject* parent)
     : QObject(parent), m_diagnose(diagnose ? std::move(diagnose) : [] { return diagnoseKeyboard(); }) {}
 
-KeyboardStatus::~KeyboardStatus() = default;
+KeyboardStatus::~KeyboardStatus() {
+    if (m_keyCountJob) {
+        m_keyCountJob->detach(); // the read may end after the window has gone
+    }
+}
 
 void KeyboardStatus::watch() {
     if (m_monitor == nullptr) {
@@ -28,15 +33,58 @@ void KeyboardStatus::refresh() {
     const bool firstLook = !m_looked;
     m_diagnosis = m_diagnose();
     m_looked = true;
-    if (m_diagnosis.state == KeyboardState::Ready && (before != KeyboardState::Ready || firstLook) &&
-        m_unsent) {
-        m_sendDue = true;
+    const bool arrived =
+        m_diagnosis.state == KeyboardState::Ready && (before != KeyboardState::Ready || firstLook);
+    if (arrived) {
+        ++m_connection;
+        m_keyCount.reset();
+        if (m_unsent) {
+            m_sendDue = true;
+        }
     }
     if (m_diagnosis.state != KeyboardState::Ready) {
         m_sendDue = false;
+        m_keyCount.reset();
     }
     emit changed();
     askForSendIfDue();
+    readKeyCountIfDue();
+}
+
+void KeyboardStatus::readKeyCountWith(ReadKeyCount reader) {
+    m_readKeyCount = std::move(reader);
+    readKeyCountIfDue();
+}
+
+void KeyboardStatus::readKeyCountIfDue() {
+    if (!m_readKeyCount || m_diagnosis.state != KeyboardState::Ready || m_uploading ||
+        m_countAskedFor == m_connection) {
+        return;
+    }
+    m_countAskedFor = m_connection;
+    auto count = std::make_shared<std::optional<int>>();
+    const std::uint64_t connection = m_connection;
+    if (m_keyCountJob) {
+        m_keyCountJob->detach();
+    }
+    m_keyCountJob = CDeviceJob::start(
+        [reader = m_readKeyCount, count](std::atomic<int32_t>&) {
+            *count = reader();
+            return count->has_value() ? kDeviceDone : kDeviceCommandFailed;
+        },
+        [this, connection, count](DeviceResult) {
+            // On the job's thread: the answer is shown from the window's own thread.
+            QMetaObject::invokeMethod(
+                this, [this, connection, count] { keyCountRead(connection, *count); }, Qt::QueuedConnection);
+        });
+}
+
+void KeyboardStatus::keyCountRead(std::uint64_t connection, std::optional<int> count) {
+    if (connection != m_connection || m_diagnosis.state != KeyboardState::Ready || !count) {
+        return;
+    }
+    m_keyCount = count;
+    emit changed();
 }
 
 QString KeyboardStatus::text() const {
@@ -53,6 +101,9 @@ QString KeyboardStatus::text() const {
         break;
     case KeyboardState::Ready:
         // Ready, yet the last upload failed: a transfer went wrong on the way.
+        if (!m_unsent && m_keyCount) {
+            return uiText("qx_kbd_readykeys").arg(*m_keyCount);
+        }
         key = m_unsent ? "qx_kbd_failed" : "qx_kbd_ready";
         break;
     }
@@ -75,6 +126,7 @@ void KeyboardStatus::uploadEnded(int result) {
 void KeyboardStatus::uploadClosed() {
     m_uploading = false;
     askForSendIfDue();
+    readKeyCountIfDue();
 }
 
 void KeyboardStatus::askForSendIfDue() {

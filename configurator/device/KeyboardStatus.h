@@ -4,10 +4,14 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace qx {
 
+class CDeviceJob;
 class KeyboardMonitor;
 
 /// What the window knows about the keyboard: its state from the shared diagnosis, kept current
@@ -16,10 +20,16 @@ class KeyboardMonitor;
 /// A failed upload leaves the profile "not sent yet". When the keyboard then becomes ready
 /// (plugged in, or the udev rule installed), sendPending() asks the window once to send it; if
 /// an upload window is open at that moment, the request waits until it has closed.
+///
+/// Once the window lets it talk to the keyboard (readKeyCountWith()), the status reads the key
+/// count of each keyboard that becomes ready, once, as a device job behind any upload; the line
+/// then shows it. A read sends no settings: it is feature report 0x40 read back.
 class KeyboardStatus : public QObject {
     Q_OBJECT
 public:
     using Diagnose = std::function<KeyboardDiagnosis()>;
+    /// Reads the key count from the keyboard; runs on a device job's thread. Empty on failure.
+    using ReadKeyCount = std::function<std::optional<int>()>;
 
     /// `diagnose` looks at the keyboard; the system's sysfs and /dev unless given.
     explicit KeyboardStatus(Diagnose diagnose = {}, QObject* parent = nullptr);
@@ -36,6 +46,10 @@ public:
     bool unsentChanges() const { return m_unsent; }
     /// The monitor follows udev's events (false where udev cannot be reached).
     bool live() const;
+    /// The ready keyboard's key count, once read.
+    std::optional<int> keyCount() const { return m_keyCount; }
+    /// From now on, a keyboard that is (or becomes) ready has its key count read with `reader`.
+    void readKeyCountWith(ReadKeyCount reader);
 
     /// The status line: the state in words, and "not sent yet" while that holds.
     QString text() const;
@@ -57,6 +71,10 @@ signals:
 
 private:
     void askForSendIfDue();
+    /// Starts reading the key count when the keyboard is ready, nothing is read yet and no upload
+    /// is on its way.
+    void readKeyCountIfDue();
+    void keyCountRead(std::uint64_t connection, std::optional<int> count);
 
     Diagnose m_diagnose;
     KeyboardMonitor* m_monitor = nullptr;
@@ -65,6 +83,14 @@ private:
     bool m_unsent = false;
     bool m_uploading = false;
     bool m_sendDue = false;
+    ReadKeyCount m_readKeyCount;
+    std::optional<int> m_keyCount;
+    std::shared_ptr<CDeviceJob> m_keyCountJob;
+    /// Counts the keyboard's arrivals at ready, so a read that ends after the keyboard left (or
+    /// came back) is not shown for the keyboard there now.
+    std::uint64_t m_connection = 0;
+    /// The arrival whose key count was asked for: each is read at most once.
+    std::uint64_t m_countAskedFor = 0;
 };
 
 } // namespace qx

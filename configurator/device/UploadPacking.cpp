@@ -1,6 +1,6 @@
 #include "UploadPacking.h"
 
-#include "mainwnd/LightModeList.h"
+#include "profile/LightModeList.h"
 
 namespace qx {
 

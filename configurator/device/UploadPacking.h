@@ -4,7 +4,7 @@
 // the macro files its slots name.
 
 #include "macro/MacroFile.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <array>
 #include <cstddef>

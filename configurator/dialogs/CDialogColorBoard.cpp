@@ -8,7 +8,7 @@
 #include "DialogHelpers.h"
 #include "SkinSetups.h"
 #include "i18n/UiText.h"
-#include "mainwnd/LightModeList.h"
+#include "profile/LightModeList.h"
 
 #include <cmath>
 

@@ -15,8 +15,8 @@
 #include "i18n/UiText.h"
 #include "keyboard/KeyEventWord.h"
 #include "macro/MacroTree.h"
-#include "mainwnd/KeyFunctionView.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/KeyFunctionView.h"
+#include "profile/ProfileConfig.h"
 
 #include <QKeyEvent>
 #include <QTreeWidgetItem>

@@ -2,7 +2,7 @@
 
 #include "dialogs/CSkinDialog.h"
 #include "dialogs/KeyCombinationCapture.h"
-#include "mainwnd/KeyFunctionResult.h"
+#include "profile/KeyFunctionResult.h"
 
 #include <QString>
 #include <QTimer>

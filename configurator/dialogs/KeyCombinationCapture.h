@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwnd/KeyFunctionResult.h"
+#include "profile/KeyFunctionResult.h"
 
 #include <cstdint>
 #include <string>

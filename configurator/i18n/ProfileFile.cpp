@@ -1,6 +1,6 @@
 #include "i18n/ProfileFile.h"
 
-#include "mainwnd/FileBytes.h"
+#include "profile/FileBytes.h"
 
 #include <SimpleIni.h>
 

@@ -2,7 +2,7 @@
 
 #include "Cmemdc.h"
 #include "SkinFolder.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "macro/CMacroRecorder.h"
 #include "macro/MacroEditing.h"
 #include "macro/MacroLibrary.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <QSize>
 #include <filesystem>

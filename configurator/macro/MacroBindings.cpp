@@ -1,6 +1,6 @@
 #include "macro/MacroBindings.h"
 
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "macro/MacroCopy.h"
 
 #include "macro/UniqueFd.h"
-#include "mainwnd/FileBytes.h"
+#include "profile/FileBytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "keyboard/ScanCodeMap.h"
 #include "macro/KeyNamer.h"
-#include "mainwnd/FileBytes.h"
+#include "profile/FileBytes.h"
 
 #include <algorithm>
 #include <array>

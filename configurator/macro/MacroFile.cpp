@@ -1,7 +1,7 @@
 #include "macro/MacroFile.h"
 
 #include "keyboard/ScanCodeMap.h"
-#include "mainwnd/FileBytes.h"
+#include "profile/FileBytes.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // Which library entries the current profile uses: its five macro slots protect their macro files,
 // and every folder whose path occurs in a slot's path, from being deleted or renamed.
 
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <array>
 #include <filesystem>

@@ -32,9 +32,9 @@
 #include "macro/MacroFile.h"
 #include "mainwnd/CTrayIcon.h"
 #include "mainwnd/FirstPaintReport.h"
-#include "mainwnd/GamePresetList.h"
-#include "mainwnd/LightModeList.h"
 #include "mainwnd/ScreenArea.h"
+#include "profile/GamePresetList.h"
+#include "profile/LightModeList.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -276,9 +276,6 @@ void CQXKeyboardDriverDlg::createControls() {
     m_animation2->hide();
 
     quillLib::applyDialogFont(this);
-    swatchColour(*m_lightColourButton, m_lightSwatch);
-    swatchColour(*m_gameKeyColourButton, m_gameKeySwatch);
-    swatchColour(*m_backColourButton, m_backSwatch);
 
     connectControls();
 }
@@ -368,7 +365,7 @@ void CQXKeyboardDriverDlg::scaleToScreen() {
     // The key rectangles grow by the same factors as the window, so hit test and marks stay on
     // the picture.
     m_keyboard->bindKeyTable(scaledKeyTable(screen));
-    selectProfileView();
+    showProfile(kKeyMarks);
 }
 
 void CQXKeyboardDriverDlg::placeFixedControls() {
@@ -384,7 +381,7 @@ void CQXKeyboardDriverDlg::relaidOut(QSize /*from*/) {
         placeFixedControls();
     }
     m_keyboard->bindKeyTable(scaledKeyTableBy(scaleFactorsForWindow(width(), height())));
-    selectProfileView();
+    showProfile(kKeyMarks);
 }
 
 void CQXKeyboardDriverDlg::startAnimations() {
@@ -413,48 +410,49 @@ QWidget* CQXKeyboardDriverDlg::control(int id) const {
 
 // --- Profile state on the controls ---------------------------------------------------------------
 
-void CQXKeyboardDriverDlg::selectProfile(int profile) {
-    m_store.selectProfile(profile);
-    // The frame marks a key of the profile left behind.
-    m_keyboard->setHoverIndex(-1);
-    const LightSettings& light = m_store.current().light;
-    const LightInEffect shown = lightInEffect(light);
-    if (m_lightModeList->currentIndex() != shown.row->mode) {
-        m_lightModeList->setCurrentIndex(shown.row->mode);
+void CQXKeyboardDriverDlg::showProfile(unsigned parts) {
+    const ProfileConfig& record = m_store.current();
+    const LightInEffect light = lightInEffect(record.light);
+    const bool gameMode = record.light.gameMode != 0;
+    if ((parts & kLightModeRow) != 0 && m_lightModeList->currentIndex() != light.row->mode) {
+        m_lightModeList->setCurrentIndex(light.row->mode);
     }
-    m_gamePresetList->setCurrentIndex(m_store.shownGamePreset());
-    m_gameMode->setChecked(light.gameMode != 0);
-    m_gameKeySwatch = light.gameKeyColor;
-    swatchColour(*m_gameKeyColourButton, m_gameKeySwatch);
-    m_backSwatch = light.gameBackColor;
-    swatchColour(*m_backColourButton, m_backSwatch);
-    showGameControls(light.gameMode != 0);
-    selectProfileView();
-    showLight(shown);
+    if ((parts & kLightControls) != 0) {
+        showLight(light);
+    }
+    if ((parts & kGamePresetRow) != 0) {
+        m_gamePresetList->setCurrentIndex(m_store.shownGamePreset());
+    }
+    if ((parts & kGameControls) != 0) {
+        m_gameMode->setChecked(gameMode);
+        swatchColour(*m_gameKeyColourButton, record.light.gameKeyColor);
+        swatchColour(*m_backColourButton, record.light.gameBackColor);
+        showGameControls(gameMode);
+    }
+    if ((parts & kKeyMarks) != 0) {
+        m_keyboard->refreshMarks(record, gameMode ? CKeyboardPayer::GameView : CKeyboardPayer::NormalView);
+    }
 }
 
-void CQXKeyboardDriverDlg::selectProfileView() {
-    const ProfileConfig& record = m_store.current();
-    m_keyboard->refreshMarks(record, record.light.gameMode != 0 ? CKeyboardPayer::GameView
-                                                                : CKeyboardPayer::NormalView);
+void CQXKeyboardDriverDlg::showEdit(const ProfileEdit& edit) {
+    showProfile(edit.redraw);
+    if (edit.upload) {
+        apply();
+    }
 }
 
 void CQXKeyboardDriverDlg::showLight(const LightInEffect& light) {
-    // Slider position p stands for the value p + 1, as a released slider stores it.
-    const bool hasSpeed = light.speed != kNoLightValue;
-    m_speed->setVisible(hasSpeed);
-    m_speedLabel->setVisible(hasSpeed);
-    if (hasSpeed) {
-        m_speed->setValue(light.speed - 1);
+    m_speed->setVisible(light.hasSpeed());
+    m_speedLabel->setVisible(light.hasSpeed());
+    if (light.hasSpeed()) {
+        m_speed->setValue(sliderPositionOfStep(light.speed));
     }
-    m_brightness->setValue(light.brightness - 1);
-    const bool hasColour = light.colorIndex != kNoLightValue;
-    m_lightColourButton->setVisible(hasColour);
-    m_lightColourLabel->setVisible(hasColour);
-    if (hasColour) {
+    m_brightness->setValue(sliderPositionOfStep(light.brightness));
+    m_lightColourButton->setVisible(light.hasColour());
+    m_lightColourLabel->setVisible(light.hasColour());
+    if (light.hasColour()) {
         // The colour the keyboard lights in, which is also where the colour board opens.
-        m_lightSwatch = lightColourOf(light.colorIndex);
-        swatchColour(*m_lightColourButton, m_lightSwatch);
+        swatchColour(*m_lightColourButton, light.colour());
     }
 }
 
@@ -466,16 +464,14 @@ void CQXKeyboardDriverDlg::showGameControls(bool show) {
     }
 }
 
-bool CQXKeyboardDriverDlg::writeStore() {
-    return m_store.writeStore();
-}
-
 // --- Handlers -------------------------------------------------------------------------------------
 
 void CQXKeyboardDriverDlg::OnBnClickedProfile(int profile) {
     quillLib::CQuillTabButton* tab = m_profileTabs[static_cast<std::size_t>(profile - 1)];
     tab->select();
-    selectProfile(3 * m_keyboardGroup + profile);
+    // The frame marks a key of the profile left behind.
+    m_keyboard->setHoverIndex(-1);
+    showEdit(m_editor.selectProfile(profile));
     for (quillLib::CQuillTabButton* each : m_profileTabs) {
         each->update();
     }
@@ -536,11 +532,8 @@ void CQXKeyboardDriverDlg::OnBnClickedFactoryReset() {
     if (runDeviceOperation([this] { return resetKeyboard(m_context.loader); }) != kDeviceDone) {
         return;
     }
-    m_keyboard->clearMarks();
     m_keyboard->setHoverIndex(-1);
-    m_store.resetProfile();
-    writeStore();
-    selectProfile(m_store.currentProfile());
+    showEdit(m_editor.restoreDefaults());
     switchLanguage(1);
 }
 
@@ -609,45 +602,28 @@ bool CQXKeyboardDriverDlg::ask(const char* textKey, unsigned buttonSet) {
 void CQXKeyboardDriverDlg::OnBnClickedLightColour() {
     std::uint32_t colour = 0;
     int preset = -1;
-    // The board opens on the colour the swatch shows.
-    if (!pickColour(m_lightSwatch, false, colour, preset) || preset < 0) {
-        return;
+    // The board opens on the colour the swatch shows and offers the light colours only.
+    if (pickColour(lightInEffect(m_store.current().light).colour(), false, colour, preset)) {
+        showEdit(m_editor.setColourPreset(preset));
     }
-    LightSettings& light = m_store.current().light;
-    light.colorIndex = preset;
-    m_lightSwatch = colour;
-    swatchColour(*m_lightColourButton, colour);
-    light.lightColor = colour;
-    writeStore();
-    apply();
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedGameKeyColour() {
-    LightSettings& light = m_store.current().light;
     std::uint32_t colour = 0;
     int preset = -1;
-    if (light.gameMode == 0 || !pickColour(m_gameKeySwatch, true, colour, preset)) {
-        return;
+    if (m_editor.takesGameColours() &&
+        pickColour(m_store.current().light.gameKeyColor, true, colour, preset)) {
+        showEdit(m_editor.setGameKeyColour(colour));
     }
-    m_gameKeySwatch = colour;
-    swatchColour(*m_gameKeyColourButton, colour);
-    light.gameKeyColor = colour;
-    writeStore();
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedBackColour() {
-    ProfileConfig& record = m_store.current();
     std::uint32_t colour = 0;
     int preset = -1;
-    if (record.light.gameMode == 0 || !pickColour(m_backSwatch, true, colour, preset)) {
-        return;
+    if (m_editor.takesGameColours() &&
+        pickColour(m_store.current().light.gameBackColor, true, colour, preset)) {
+        showEdit(m_editor.setAllKeysColour(colour));
     }
-    m_backSwatch = colour;
-    swatchColour(*m_backColourButton, colour);
-    record.light.gameBackColor = colour;
-    record.keyColors.fill(colour);
-    selectProfileView();
-    writeStore();
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedKeyboard() {
@@ -655,73 +631,36 @@ void CQXKeyboardDriverDlg::OnBnClickedKeyboard() {
     if (key < 0) {
         return;
     }
-    ProfileConfig& record = m_store.current();
-    if (m_gameMode->isChecked()) {
-        record.keyColors[static_cast<std::size_t>(key)] = record.light.gameKeyColor;
-        selectProfileView();
-        writeStore();
+    if (m_editor.takesGameColours()) {
+        // The frame stays on the key.
+        showEdit(m_editor.paintKey(key));
         return;
     }
     KeyFunctionResult result;
-    if (!chooseKeyFunction(key, result)) {
-        return;
+    if (chooseKeyFunction(key, result)) {
+        showEdit(m_editor.assignKey(key, result));
+        m_keyboard->setHoverIndex(-1);
     }
-    m_store.assignKey(key, result, m_keyboard->keys());
-    m_keyboard->setHoverIndex(-1);
 }
 
 void CQXKeyboardDriverDlg::OnCbnSelchangeLightMode(int row) {
-    if (row < 0) {
-        return;
-    }
-    LightSettings& light = m_store.current().light;
-    m_gameMode->setChecked(false);
-    light.gameMode = 0;
-    selectProfileView();
-    showGameControls(false);
-    m_store.applyLightMode(row);
-    showLight(lightInEffect(light));
-    writeStore();
-    apply();
+    showEdit(m_editor.selectLightRow(row));
 }
 
 void CQXKeyboardDriverDlg::OnCbnSelchangeGamePreset(int row) {
-    if (row < 0) {
-        return;
-    }
-    LightSettings& light = m_store.current().light;
-    light.gameMode = m_gameMode->isChecked() ? 1 : 0;
-    light.gamePreset = row;
-    // The swatches show black; the stored key and background colours stay.
-    m_gameKeySwatch = 0;
-    m_backSwatch = 0;
-    swatchColour(*m_gameKeyColourButton, 0);
-    swatchColour(*m_backColourButton, 0);
-    m_store.applyGamePreset(row);
-    selectProfileView();
-    writeStore();
-    apply();
+    showEdit(m_editor.selectGamePreset(row));
 }
 
 void CQXKeyboardDriverDlg::OnSliderReleased(int id) {
-    LightSettings& light = m_store.current().light;
     if (id == kIdBrightness) {
-        light.brightness = m_brightness->value() + 1;
+        showEdit(m_editor.setBrightness(stepAtSliderPosition(m_brightness->value())));
     } else {
-        light.speed = m_speed->value() + 1;
+        showEdit(m_editor.setSpeed(stepAtSliderPosition(m_speed->value())));
     }
-    writeStore();
-    apply();
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedGameMode() {
-    const bool on = m_gameMode->isChecked();
-    if (m_store.setGameMode(on)) {
-        m_gamePresetList->setCurrentIndex(m_store.shownGamePreset());
-    }
-    writeStore();
-    selectProfileView();
-    showGameControls(on);
+    showEdit(m_editor.setGameMode(m_gameMode->isChecked()));
 }
 
 bool CQXKeyboardDriverDlg::chooseKeyFunction(int key, KeyFunctionResult& result) {
@@ -747,6 +686,10 @@ void CQXKeyboardDriverDlg::timerEvent(QTimerEvent* event) {
         killTimer(m_holdOffTimer);
         m_holdOffTimer = 0;
         m_uploadsEnabled = true;
+        m_keyboardStatus->readKeyCountWith([&loader = m_context.loader]() -> std::optional<int> {
+            int32_t count = 0;
+            return readKeyCount(loader, count) == kDeviceDone ? std::optional<int>(count) : std::nullopt;
+        });
         return;
     }
     quillLib::CDialogBG::timerEvent(event);

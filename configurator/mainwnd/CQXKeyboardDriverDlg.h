@@ -2,8 +2,9 @@
 
 #include "CDialogBG.h"
 #include "keyboard/KeyTable.h"
-#include "mainwnd/KeyFunctionResult.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/KeyFunctionResult.h"
+#include "profile/ProfileEditor.h"
+#include "profile/ProfileStore.h"
 
 #include <QElapsedTimer>
 #include <QSize>
@@ -40,8 +41,9 @@ struct MainWindowContext {
 };
 
 /// The main window: profiles, lighting, game mode, the keyboard picture, factory reset, language
-/// and the tray. Every change is written to the profile store at once; lighting changes and Apply
-/// upload the current profile to the keyboard.
+/// and the tray. Each control calls one ProfileEditor operation, which writes the profile store;
+/// the window then draws what the edit changed and, when the edit says so (lighting), uploads the
+/// current profile to the keyboard, as Apply does.
 class CQXKeyboardDriverDlg : public quillLib::CDialogBG {
     Q_OBJECT
 public:
@@ -148,17 +150,16 @@ private:
     void createControls();
     void connectControls();
     void labelControls();
-    void selectProfile(int profile);
-    /// The picture's view and marks from the current record's game mode.
-    void selectProfileView();
-    /// Light mode controls for what the record's lighting stands for.
+    /// Draws the parts (ProfilePart bits) of the current record on the controls and the picture.
+    void showProfile(unsigned parts = kAllParts);
+    /// Draws what `edit` changed and uploads when it says so.
+    void showEdit(const ProfileEdit& edit);
     void showLight(const LightInEffect& light);
     void showGameControls(bool show);
     void swatchColour(quillLib::CQuillButton& swatch, std::uint32_t colour);
     void scaleToScreen();
     void placeFixedControls();
     void startAnimations();
-    bool writeStore();
     /// Opens the colour board; true on OK with the chosen colour and preset index.
     bool pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour, int& presetIndex);
     bool ask(const char* textKey, unsigned buttonSet);
@@ -166,14 +167,11 @@ private:
 
     MainWindowContext m_context;
     ProfileStore m_store;
+    ProfileEditor m_editor{m_store};
     int m_language = 0;
     int m_startupCheck = 1;
     bool m_uploadsEnabled = false;
     int m_holdOffTimer = 0;
-    int m_keyboardGroup = 0;
-    std::uint32_t m_lightSwatch = 0xFFFFFF;
-    std::uint32_t m_gameKeySwatch = 0x808080;
-    std::uint32_t m_backSwatch = 0xFFFFFF;
     QSize m_baseClientSize;
     bool m_firstPaintReported = false;
 

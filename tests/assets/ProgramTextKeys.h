@@ -54,8 +54,9 @@ inline const std::vector<std::string> kSingleKeys = {
     // Macro library: the repeat count's range, a macro bound in other profiles, replacing on import.
     "qx_macro_countrange", "qx_macro_inuse_by", "qx_macro_replace",
     // Main window: the keyboard's status line and the udev rule's help.
-    "qx_kbd_ready", "qx_kbd_none", "qx_kbd_noaccess", "qx_kbd_nointerface", "qx_kbd_failed", "qx_kbd_unsent",
-    "qx_kbd_fix", "qx_kbd_fixintro", "qx_kbd_fixreadme", "qx_kbd_fixafter", "qx_kbd_copy"};
+    "qx_kbd_ready", "qx_kbd_readykeys", "qx_kbd_none", "qx_kbd_noaccess", "qx_kbd_nointerface",
+    "qx_kbd_failed", "qx_kbd_unsent", "qx_kbd_fix", "qx_kbd_fixintro", "qx_kbd_fixreadme", "qx_kbd_fixafter",
+    "qx_kbd_copy"};
 
 // Every key, each once.
 inline std::vector<std::string> allProgramKeys() {

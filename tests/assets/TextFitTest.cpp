@@ -60,6 +60,7 @@ const std::vector<Room> kRooms = {
     {"qx_apply", 70, Face::Dialog},
     // The keyboard's status line, alone and with "not sent yet", and its help button.
     {"qx_kbd_ready", 500, Face::Dialog},
+    {"qx_kbd_readykeys", 500, Face::Dialog, "", nullptr, "255"},
     {"qx_kbd_none", 500, Face::Dialog},
     {"qx_kbd_noaccess", 500, Face::Dialog},
     {"qx_kbd_nointerface", 500, Face::Dialog},

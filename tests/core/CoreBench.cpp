@@ -4,7 +4,7 @@
 
 #include "TempFolder.h"
 #include "macro/MacroFile.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <benchmark/benchmark.h>
 

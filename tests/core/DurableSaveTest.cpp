@@ -5,7 +5,7 @@
 #include "UserFileSaves.h"
 #include "i18n/Settings.h"
 #include "macro/MacroFile.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "logger/CLogger.h"
 #include "macro/KeyNamer.h"
 #include "macro/MacroFile.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <fcntl.h>
 #include <functional>

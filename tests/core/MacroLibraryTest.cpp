@@ -3,7 +3,7 @@
 #include "MacroLibraryFixture.h"
 #include "Unprivileged.h"
 #include "macro/MacroFolders.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <chrono>
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include "i18n/Settings.h"
 #include "macro/MacroFile.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <array>
 #include <filesystem>

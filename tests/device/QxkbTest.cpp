@@ -7,7 +7,7 @@
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <algorithm>
 #include <functional>

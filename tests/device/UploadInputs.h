@@ -4,7 +4,7 @@
 
 #include "device/UploadPacking.h"
 #include "macro/MacroFile.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <algorithm>
 #include <cstring>

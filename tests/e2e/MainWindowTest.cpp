@@ -4,7 +4,7 @@
 // size of 1000 × 640, so the controls' design rectangles are window coordinates.
 
 #include "MainWindowFlow.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <fstream>
 

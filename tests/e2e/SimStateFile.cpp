@@ -1,6 +1,6 @@
 #include "SimStateFile.h"
 
-#include "mainwnd/FileBytes.h"
+#include "profile/FileBytes.h"
 
 #include <fstream>
 #include <iterator>

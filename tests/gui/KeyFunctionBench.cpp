@@ -10,7 +10,7 @@
 #include "dialogs/CDialogCurKeyFun.h"
 #include "i18n/Language.h"
 #include "i18n/UiText.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

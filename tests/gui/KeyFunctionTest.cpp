@@ -14,7 +14,7 @@
 #include "i18n/Language.h"
 #include "i18n/UiText.h"
 #include "keyboard/LinuxKeyCodes.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -112,14 +112,13 @@ void answerMessage(int result, QString* text) {
         result, [text](QDialog& d) { *text = static_cast<CDialogMessagebox&>(d).messageText(); }));
 }
 
-/// A profile store in its own folder, with a picture table to mark keys in.
+/// A profile store in its own folder.
 struct Store {
     test::TempFolder folder{"keyfun"};
     ProfileStore store{ProfileStore::fileIn(folder.path())};
-    KeyTable picture = keyTable();
 
     KeyAssignment assign(const CDialogCurKeyFun& dialog, int key = kKeyA) {
-        store.assignKey(key, dialog.result(), picture);
+        store.assignKey(key, dialog.result());
         return store.current().keys[static_cast<std::size_t>(key)];
     }
 
@@ -654,7 +653,6 @@ private slots:
         Store store;
         store.store.current().keys[kKeyA] = 0x81;
         store.store.current().keys[kKeyA + 1] = 0x04E0;
-        store.picture[kKeyA + 1].marked = 0x04E0;
         store.store.current().macroSlots[0].code = 0x81;
         CDialogCurKeyFun dialog;
         QString message;

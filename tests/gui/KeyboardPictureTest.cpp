@@ -2,7 +2,7 @@
 #include "CDialogBG.h"
 #include "GuiTestSupport.h"
 #include "keyboard/CKeyboardPayer.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <QApplication>
 #include <QDir>

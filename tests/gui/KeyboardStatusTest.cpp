@@ -20,10 +20,13 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <linux/capability.h>
 #include <memory>
 #include <sys/stat.h>
@@ -38,6 +41,8 @@ namespace {
 
 constexpr ScreenSize kOffscreen{1280, 720};
 const QString kConnected = QStringLiteral("Keyboard connected");
+const QString kConnectedKeys =
+    QStringLiteral("Keyboard connected, 104 keys"); // the simulated keyboard's count
 const QString kNoKeyboard = QStringLiteral("No keyboard connected");
 const QString kNoAccess = QStringLiteral("Keyboard found, but this user may not open it");
 constexpr int kEventMs = 10000; ///< generous: the machine may be loaded
@@ -146,17 +151,21 @@ private slots:
         guitest::saveScreenshot(*window, QStringLiteral("status_no_keyboard"));
 
         plugIn();
-        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnected, kEventMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnectedKeys, kEventMs);
         QVERIFY(!helpShown(*window));
         window->switchLanguage(0);
-        QCOMPARE(lineOf(*window), QStringLiteral("键盘已连接"));
+        QCOMPARE(lineOf(*window), QStringLiteral("键盘已连接，104 键"));
         window->switchLanguage(1);
         guitest::saveScreenshot(*window, QStringLiteral("status_connected"));
 
         m_keyboard->unplug(0);
         QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kNoKeyboard, kEventMs);
-        // Nothing was sent on the way.
+        // Nothing was sent on the way: the key count was read back, once.
         QCOMPARE(m_keyboard->sentReports().size(), 0u);
+        const auto reports = m_keyboard->reports();
+        QCOMPARE(reports.size(), 1u);
+        QVERIFY(reports[0].kind == qxsim::RecordedReport::Kind::GetFeature);
+        QCOMPARE(int(reports[0].reportId), 0x40);
     }
 
     // The node is there but this user may not open it; then the rule is installed (the node's mode
@@ -168,7 +177,7 @@ private slots:
         QCOMPARE(::stat(node.c_str(), &before), 0);
         auto window = openWindow();
         QVERIFY(window);
-        QCOMPARE(lineOf(*window), kConnected);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnectedKeys, kEventMs);
 
         WithoutFileCapabilities asUser;
         QCOMPARE(::chmod(node.c_str(), 0), 0);
@@ -199,7 +208,7 @@ private slots:
 
         QCOMPARE(::chmod(node.c_str(), before.st_mode & 07777), 0);
         m_keyboard->sendChangeEvent(0);
-        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnected, kEventMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnectedKeys, kEventMs);
         QVERIFY(!helpShown(*window));
     }
 
@@ -222,7 +231,7 @@ private slots:
         plugIn();
         QTRY_VERIFY_WITH_TIMEOUT(ModalRunner::pendingAnswers() == 0 && m_keyboard->sentReports().size() >= 4,
                                  kEventMs);
-        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnected, kEventMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnectedKeys, kEventMs);
         const auto block = m_keyboard->state().lightBlock;
         // Mode 4, brightness, speed code 1 (a mode without speed), colour number.
         QCOMPARE(std::vector<int>(block.begin(), block.end()), (std::vector<int>{4, 2, 1, 1}));
@@ -273,6 +282,69 @@ private slots:
         status.uploadEnded(kDeviceDone);
         status.uploadClosed();
         QVERIFY(!status.unsentChanges());
+        QCOMPARE(status.text(), kConnected);
+    }
+
+    // The key count is read once each time a keyboard becomes ready, never while an upload is on
+    // its way, and a read that ends after the keyboard left is not shown.
+    void theKeyCountIsReadOncePerArrival() {
+        KeyboardState state = KeyboardState::Ready;
+        KeyboardStatus status([&] {
+            KeyboardDiagnosis diagnosis;
+            diagnosis.state = state;
+            return diagnosis;
+        });
+        std::atomic<int> reads{0};
+        std::optional<int> answer = 61;
+        std::atomic<bool> held{false}; // the read waits while this is set
+        const auto settle = [] {
+            CDeviceJob::waitForAll();
+            QCoreApplication::processEvents(); // the answer arrives as a queued call
+        };
+        status.refresh();
+        settle();
+        QCOMPARE(reads.load(), 0); // nothing is read before the window allows it
+        status.readKeyCountWith([&]() -> std::optional<int> {
+            ++reads;
+            while (held) {
+                QThread::msleep(1);
+            }
+            return answer;
+        });
+        settle();
+        QCOMPARE(status.text(), QStringLiteral("Keyboard connected, 61 keys"));
+        status.refresh();
+        settle();
+        QCOMPARE(reads.load(), 1);
+
+        // Unplugged while the read runs: the late answer is dropped.
+        state = KeyboardState::NoKeyboard;
+        status.refresh();
+        QVERIFY(!status.keyCount());
+        state = KeyboardState::Ready;
+        held = true;
+        answer = 87;
+        status.refresh();
+        state = KeyboardState::NoKeyboard;
+        status.refresh();
+        held = false;
+        settle();
+        QCOMPARE(reads.load(), 2);
+        QVERIFY(!status.keyCount());
+        QCOMPARE(status.text(), kNoKeyboard);
+
+        // Arriving during an upload: read once the upload window has closed. A failed read
+        // leaves the plain line.
+        status.uploadStarted();
+        state = KeyboardState::Ready;
+        status.refresh();
+        settle();
+        QCOMPARE(reads.load(), 2);
+        answer.reset();
+        status.uploadEnded(kDeviceDone);
+        status.uploadClosed();
+        settle();
+        QCOMPARE(reads.load(), 3);
         QCOMPARE(status.text(), kConnected);
     }
 };

@@ -19,7 +19,7 @@
 #include "i18n/UiText.h"
 #include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

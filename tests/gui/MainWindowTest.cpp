@@ -31,7 +31,7 @@
 #include "macro/CDialogEditPage.h"
 #include "macro/MacroFile.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
-#include "mainwnd/GamePresetList.h"
+#include "profile/GamePresetList.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -434,6 +434,36 @@ private slots:
         QCOMPARE(picture.keys()[52].color, 0x00FF00FFu);
         QCOMPARE(picture.hoverIndex(), 52); // the frame stays on the key
         QCOMPARE(storedInt(storeFile(), 1, 1652 + 52 * 4), 0x00FF00FF);
+    }
+
+    void colourSwatchesShowTheRecordsGameColours() {
+        {
+            ProfileStore store(storeFile());
+            LightSettings& light = store.record(2).light;
+            light.gameMode = 1;
+            light.gameKeyColor = 0x00112233;
+            light.gameBackColor = 0x00445566;
+            QVERIFY(store.writeStore());
+        }
+        auto window = openWindow();
+        QVERIFY(window);
+        auto* keySwatch = controlOf<quillLib::CQuillButton>(*window, Dlg::kIdGameKeyColour);
+        auto* backSwatch = controlOf<quillLib::CQuillButton>(*window, Dlg::kIdBackColour);
+        click(*window, Dlg::kIdProfile2);
+        QCOMPARE(keySwatch->fillColour(), 0x00112233u);
+        QCOMPARE(backSwatch->fillColour(), 0x00445566u);
+
+        // A preset keeps the colours a key click and the board start from, and the swatches too.
+        expectUpload();
+        choose(*window, Dlg::kIdGamePresetList, 1);
+        QCOMPARE(keySwatch->fillColour(), 0x00112233u);
+        quillLib::ColorRef opened = 0;
+        ModalRunner::pushAnswer(answerColour(3, nullptr, &opened));
+        click(*window, Dlg::kIdBackColour);
+        QCOMPARE(opened, quillLib::ColorRef(0x00445566));
+        QCOMPARE(backSwatch->fillColour(), 0x00FFFF00u);
+        QCOMPARE(window->store().current().keyColors[97], 0x00FFFF00u);
+        QCOMPARE(storedInt(storeFile(), 2, 1596), 0x00FFFF00); // the background colour
     }
 
     void factoryResetResetsTheRecordAndSwitchesToEnglish() {

@@ -9,7 +9,7 @@
 #include "device/DeviceCommands.h"
 #include "device/KeyboardDiagnosis.h"
 #include "logger/CLogger.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "macro/MacroFile.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <cstdio>
 #include <string>

@@ -16,10 +16,13 @@ public:
     static std::vector<QImage> lightStripFrames(); // 400 x 30
     static std::vector<QImage> rainbowDotFrames(); // 280 x 19
 
-    static constexpr int kStripFrames = 30;
-    static constexpr int kStripDelay = 6; // hundredths of a second
-    static constexpr int kDotFrames = 24;
-    static constexpr int kDotDelay = 8;
+    // Both play at one frame delay, so the window shows their frames on the same wake-ups: ten a
+    // second for the two, which keeps the idle window's processor time low.
+    static constexpr int kFrameDelay = 10; // hundredths of a second
+    static constexpr int kStripFrames = 18;
+    static constexpr int kStripDelay = kFrameDelay;
+    static constexpr int kDotFrames = 19;
+    static constexpr int kDotDelay = kFrameDelay;
 };
 
 } // namespace skin

@@ -3,7 +3,7 @@
 
 #include "FuzzCheck.h"
 #include "keyboard/KeyTable.h"
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,13 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.applyGamePreset(rec.light.gamePreset);
     }
 
-    KeyTable picture = keyTable();
     KeyFunctionResult result;
     result.mode = static_cast<KeyFunctionMode>(size % 5);
     result.keyCount = static_cast<std::int32_t>(size % 4);
     std::copy_n(data, std::min<std::size_t>(size, 3), result.keyData.begin());
     std::copy_n(data, std::min<std::size_t>(size, 3), result.virtualKeys.begin());
     result.macroPath.assign(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
-    fuzz::check(store.applyKeyFunction(static_cast<int>(size % kKeyCount), result, picture));
+    fuzz::check(store.applyKeyFunction(static_cast<int>(size % kKeyCount), result));
     return 0;
 }

@@ -3,7 +3,7 @@
 // The 19 light modes in drop-down order, with the values a profile takes when one is chosen, and
 // what a stored profile's lighting stands for.
 
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <array>
 #include <cstdint>
@@ -13,6 +13,16 @@ namespace qx {
 inline constexpr int kLightModeCount = 19;
 /// Speed or colour number 255: the mode has no speed (slider hidden) or takes no colour.
 inline constexpr std::uint8_t kNoLightValue = 255;
+/// Brightness and speed go in steps 1..4.
+inline constexpr int kLowestStep = 1;
+inline constexpr int kHighestStep = 4;
+/// A slider of range 0..3 shows step s at position s - 1.
+constexpr int stepAtSliderPosition(int position) {
+    return position + 1;
+}
+constexpr int sliderPositionOfStep(int step) {
+    return step - 1;
+}
 
 struct LightModeRow {
     const char* textKey; ///< language key of the row's text
@@ -41,6 +51,11 @@ struct LightInEffect {
     std::uint8_t speed;      ///< 1..4, or 255 for a mode without speed
     std::uint8_t brightness; ///< 1..4
     std::uint8_t colorIndex; ///< 0..6, or 255 for a mode that takes no colour
+
+    bool hasSpeed() const { return speed != kNoLightValue; }
+    bool hasColour() const { return colorIndex != kNoLightValue; }
+    /// The colour the keyboard lights in (0 for a mode that takes no colour).
+    std::uint32_t colour() const;
 };
 LightInEffect lightInEffect(const LightSettings& stored);
 

@@ -1,4 +1,4 @@
-#include "mainwnd/LightModeList.h"
+#include "profile/LightModeList.h"
 
 namespace qx {
 
@@ -17,9 +17,6 @@ constexpr std::array<LightModeRow, kLightModeCount> kRows = {{
 constexpr std::array<std::uint32_t, kLightColourCount> kLightColours = {
     0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
-
-constexpr int kLowestStep = 1;
-constexpr int kHighestStep = 4;
 
 /// The stored value when it lies in lowest..highest, else the row's value.
 std::uint8_t inRangeOr(std::int32_t stored, int lowest, int highest, std::uint8_t rowValue) {
@@ -40,6 +37,10 @@ std::uint32_t lightColourOf(int colorIndex) {
     return colorIndex >= 0 && colorIndex < kLightColourCount
                ? kLightColours[static_cast<std::size_t>(colorIndex)]
                : 0;
+}
+
+std::uint32_t LightInEffect::colour() const {
+    return lightColourOf(colorIndex);
 }
 
 LightInEffect lightInEffect(const LightSettings& stored) {

@@ -1,4 +1,4 @@
-#include "mainwnd/GamePresetList.h"
+#include "profile/GamePresetList.h"
 
 #include <algorithm>
 

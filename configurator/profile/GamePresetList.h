@@ -2,7 +2,7 @@
 
 // The four game-mode colour presets: which keys light up in which colour.
 
-#include "mainwnd/ProfileConfig.h"
+#include "profile/ProfileConfig.h"
 
 #include <array>
 #include <cstdint>

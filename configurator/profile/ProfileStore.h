@@ -2,13 +2,12 @@
 
 // The profile store: ten ProfileConfig records, kept in memory and in QXKeyboard_Config.dll
 // (exactly 26640 bytes, no header). Profiles 1..3 of the interface are records 1..3; the other
-// records are carried through unchanged. The operations here are the record side of the main
-// window's commands; they touch no widget. Every operation works on the current record.
+// records are carried through unchanged. The operations here change the current record and nothing
+// else; ProfileEditor puts them together into the user's edits.
 
-#include "keyboard/KeyTable.h"
-#include "mainwnd/KeyFunctionResult.h"
-#include "mainwnd/LightModeList.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/KeyFunctionResult.h"
+#include "profile/LightModeList.h"
+#include "profile/ProfileConfig.h"
 
 #include <array>
 #include <cstddef>
@@ -80,12 +79,14 @@ public:
     /// bytes or more.
     std::uint8_t bindMacro(std::string_view path);
 
-    /// Stores the result of the key-function dialog as the key's assignment, sets the key's mark in
-    /// `picture` (the keyboard picture's table), clears keys and slots when nothing is marked any
-    /// more, and writes the store. Returns the result of the write.
-    bool assignKey(int key, const KeyFunctionResult& result, KeyTable& picture);
-    /// assignKey without the write: false only for a key number outside the profile.
-    bool applyKeyFunction(int key, const KeyFunctionResult& result, KeyTable& picture);
+    /// Stores the result of the key-function dialog as the key's assignment and writes the store.
+    /// Returns the result of the write; false and nothing written for a key outside the profile.
+    bool assignKey(int key, const KeyFunctionResult& result);
+    /// assignKey without the write: false only for a key number outside the profile. A result that
+    /// names no function (nothing captured) leaves the key as it is. When afterwards no key of the
+    /// keyboard has a function any more, every key and all five macro slots are cleared, so no
+    /// slot outlives the last key that played it.
+    bool applyKeyFunction(int key, const KeyFunctionResult& result);
 
     /// Game preset row 0..3: gamePreset = row, every game colour 0, then the preset's colours.
     /// False and no change for another row.

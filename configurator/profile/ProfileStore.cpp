@@ -1,13 +1,15 @@
-#include "mainwnd/ProfileStore.h"
+#include "profile/ProfileStore.h"
 
+#include "keyboard/KeyTable.h"
 #include "keyboard/ScanCodeMap.h"
-#include "mainwnd/FileBytes.h"
-#include "mainwnd/GamePresetList.h"
+#include "profile/FileBytes.h"
+#include "profile/GamePresetList.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace qx {
 
@@ -167,11 +169,11 @@ std::uint8_t ProfileStore::bindMacro(std::string_view path) {
     return static_cast<std::uint8_t>(freeSlot->code);
 }
 
-bool ProfileStore::assignKey(int key, const KeyFunctionResult& result, KeyTable& picture) {
-    return applyKeyFunction(key, result, picture) && writeStore();
+bool ProfileStore::assignKey(int key, const KeyFunctionResult& result) {
+    return applyKeyFunction(key, result) && writeStore();
 }
 
-bool ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result, KeyTable& picture) {
+bool ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result) {
     if (key < 0 || key >= kProfileKeyCount) {
         return false;
     }
@@ -196,12 +198,9 @@ bool ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result, Ke
     if (value) {
         rec.keys[static_cast<std::size_t>(key)] = *value;
     }
-    if (key < kKeyCount) {
-        picture[static_cast<std::size_t>(key)].marked = value.value_or(0);
-    }
-    const bool anyMarked =
-        std::any_of(picture.begin(), picture.end(), [](const KeyEntry& entry) { return entry.marked != 0; });
-    if (!anyMarked) {
+    // Only the keys of the keyboard count: the entries past them are never shown nor set here.
+    const auto keyboardKeys = std::span(rec.keys).first<kKeyCount>();
+    if (std::all_of(keyboardKeys.begin(), keyboardKeys.end(), [](KeyAssignment v) { return v == 0; })) {
         rec.keys = {};
         rec.macroSlots = {};
     }

@@ -1,4 +1,4 @@
-#include "mainwnd/KeyFunctionView.h"
+#include "profile/KeyFunctionView.h"
 
 #include "dialogs/MultimediaFunctions.h"
 #include "macro/KeyNamer.h"

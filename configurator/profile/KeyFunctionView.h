@@ -3,8 +3,8 @@
 // What a key of a profile does, read back from its assignment word, as the key-function dialog
 // shows it when it opens.
 
-#include "mainwnd/KeyFunctionResult.h"
-#include "mainwnd/ProfileConfig.h"
+#include "profile/KeyFunctionResult.h"
+#include "profile/ProfileConfig.h"
 
 #include <string>
 

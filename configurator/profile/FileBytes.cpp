@@ -1,4 +1,4 @@
-#include "mainwnd/FileBytes.h"
+#include "profile/FileBytes.h"
 
 #include "logger/CLogger.h"
 

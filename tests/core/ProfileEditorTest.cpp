@@ -1,0 +1,357 @@
+// The user's edits of a profile, as the window and the command line make them: what each does to
+// the record and the store file, and what it tells its caller to draw and send.
+#include "profile/ProfileEditor.h"
+
+#include "TempFolder.h"
+#include "keyboard/ScanCodeMap.h"
+#include "profile/GamePresetList.h"
+#include "profile/LightModeList.h"
+#include "profile/ProfileStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace qx {
+namespace {
+
+using test::TempFolder;
+
+constexpr std::size_t kRecordSize = sizeof(ProfileConfig);
+constexpr unsigned kLightRowParts = kLightModeRow | kLightControls | kGameControls | kKeyMarks;
+
+KeyFunctionResult macro(const std::string& path) {
+    KeyFunctionResult result;
+    result.mode = KeyFunctionMode::Macro;
+    result.macroPath = path;
+    return result;
+}
+
+KeyFunctionResult ctrlA() {
+    KeyFunctionResult result;
+    result.mode = KeyFunctionMode::Combination;
+    result.keyCount = 2;
+    result.virtualKeys = {kVkControl, 'A'};
+    result.keyData = {keyWordOf(0x1D), keyWordOf(0x1E)};
+    return result;
+}
+
+// Records an edit starts from.
+void fresh(ProfileConfig&) {}
+
+void breathingCyan(ProfileConfig& r) {
+    r.light.lampMode = 3;
+    r.light.speed = 2;
+    r.light.brightness = 3;
+    r.light.colorIndex = 3;
+    r.light.lightColor = 0xFFFF00;
+}
+
+void noSpeedNoColour(ProfileConfig& r) {
+    r.light.lampMode = 8;
+    r.light.speed = 255;
+    r.light.brightness = 2;
+    r.light.colorIndex = 255;
+}
+
+void inGameMode(ProfileConfig& r) {
+    breathingCyan(r);
+    r.light.gameMode = 1;
+    r.light.gamePreset = 1;
+    r.light.gameKeyColor = 0x00FF00FF;
+    r.light.gameBackColor = 0x00000080;
+    r.keyColors.fill(0x777777);
+}
+
+void keyNineAndAStraySlot(ProfileConfig& r) {
+    r.keys[9] = 0x0005;
+    r.macroSlots[3] = {.code = 132, .path = {'/', 'z'}};
+}
+
+/// A slot no key plays, and a function past the keyboard's keys (a record written elsewhere).
+void strayNothingElse(ProfileConfig& r) {
+    r.macroSlots[3] = {.code = 132, .path = {'/', 'z'}};
+    r.keys[100] = 0x0004;
+}
+
+struct EditCase {
+    const char* name;
+    std::function<void(ProfileConfig&)> given;
+    std::function<ProfileEdit(ProfileEditor&)> edit;
+    bool accepted;
+    unsigned redraw;
+    bool upload;
+    /// What the edit makes of the given record; the store file then holds exactly that.
+    std::function<void(ProfileConfig&)> expect;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+/// Offset of the first byte where the records differ, -1 when they are the same.
+long firstDifference(const ProfileConfig& a, const ProfileConfig& b) {
+    const auto* x = reinterpret_cast<const std::uint8_t*>(&a);
+    const auto* y = reinterpret_cast<const std::uint8_t*>(&b);
+    const auto at = std::mismatch(x, x + kRecordSize, y).first;
+    return at == x + kRecordSize ? -1 : at - x;
+}
+
+const EditCase kCases[] = {
+    // Light mode rows.
+    {"LightRowTakesTheRowsValues", fresh, [](ProfileEditor& e) { return e.selectLightRow(3); }, true,
+     kLightRowParts, true,
+     [](ProfileConfig& r) {
+         r.light.lampMode = 3;
+         r.light.speed = 2;
+         r.light.brightness = 2;
+         r.light.colorIndex = 1;
+         r.light.lightColor = 0x00FF00;
+     }},
+    {"LightRowWithoutSpeedOrColourKeepsTheColourPickedLast", breathingCyan,
+     [](ProfileEditor& e) { return e.selectLightRow(8); }, true, kLightRowParts, true,
+     [](ProfileConfig& r) {
+         r.light.lampMode = 8;
+         r.light.speed = 255;
+         r.light.brightness = 2;
+         r.light.colorIndex = 255;
+     }},
+    {"LightRowTurnsGameModeOffAndKeepsTheGameColours", inGameMode,
+     [](ProfileEditor& e) { return e.selectLightRow(0); }, true, kLightRowParts, true,
+     [](ProfileConfig& r) {
+         r.light.gameMode = 0;
+         r.light.lampMode = 0;
+         r.light.speed = 2;
+         r.light.brightness = 2;
+         r.light.colorIndex = 255;
+     }},
+    {"LightRowPastTheList", fresh, [](ProfileEditor& e) { return e.selectLightRow(kLightModeCount); }, false,
+     kNoPart, false, nullptr},
+    {"LightRowNegative", inGameMode, [](ProfileEditor& e) { return e.selectLightRow(-1); }, false, kNoPart,
+     false, nullptr},
+
+    // Brightness and speed, as the sliders give them.
+    {"BrightnessAtTheLowestSliderPosition", breathingCyan,
+     [](ProfileEditor& e) { return e.setBrightness(stepAtSliderPosition(0)); }, true, kLightControls, true,
+     [](ProfileConfig& r) { r.light.brightness = 1; }},
+    {"BrightnessAtTheHighestSliderPosition", fresh,
+     [](ProfileEditor& e) { return e.setBrightness(stepAtSliderPosition(3)); }, true, kLightControls, true,
+     [](ProfileConfig& r) { r.light.brightness = 4; }},
+    {"BrightnessBelowTheSlider", breathingCyan,
+     [](ProfileEditor& e) { return e.setBrightness(stepAtSliderPosition(-1)); }, false, kNoPart, false,
+     nullptr},
+    {"BrightnessAboveTheSlider", breathingCyan,
+     [](ProfileEditor& e) { return e.setBrightness(stepAtSliderPosition(4)); }, false, kNoPart, false,
+     nullptr},
+    {"SpeedOfAModeWithSpeed", breathingCyan,
+     [](ProfileEditor& e) { return e.setSpeed(stepAtSliderPosition(3)); }, true, kLightControls, true,
+     [](ProfileConfig& r) { r.light.speed = 4; }},
+    {"SpeedOfAModeWithoutSpeed", noSpeedNoColour, [](ProfileEditor& e) { return e.setSpeed(1); }, false,
+     kNoPart, false, nullptr},
+    {"SpeedAboveTheSteps", breathingCyan, [](ProfileEditor& e) { return e.setSpeed(5); }, false, kNoPart,
+     false, nullptr},
+
+    // Light colour: a colour number and its colour.
+    {"ColourPresetSetsNumberAndColour", [](ProfileConfig& r) { r.light.lampMode = 7; },
+     [](ProfileEditor& e) { return e.setColourPreset(2); }, true, kLightControls, true,
+     [](ProfileConfig& r) {
+         r.light.colorIndex = 2;
+         r.light.lightColor = 0xFF0000;
+     }},
+    {"ColourPresetRedIsNumberZero", breathingCyan, [](ProfileEditor& e) { return e.setColourPreset(0); },
+     true, kLightControls, true,
+     [](ProfileConfig& r) {
+         r.light.colorIndex = 0;
+         r.light.lightColor = 0x0000FF;
+     }},
+    {"ColourPresetForAModeWithoutColour", noSpeedNoColour,
+     [](ProfileEditor& e) { return e.setColourPreset(3); }, false, kNoPart, false, nullptr},
+    {"ColourPresetBlackIsNoLightColour", breathingCyan,
+     [](ProfileEditor& e) { return e.setColourPreset(kLightColourCount); }, false, kNoPart, false, nullptr},
+
+    // Game mode and presets.
+    {"GameModeOnWithoutColoursTakesThePresetTheListShows", [](ProfileConfig& r) { r.light.gamePreset = 1; },
+     [](ProfileEditor& e) { return e.setGameMode(true); }, true, kGameControls | kKeyMarks | kGamePresetRow,
+     false,
+     [](ProfileConfig& r) {
+         r.light.gameMode = 1;
+         fillGamePreset(1, r.keyColors);
+     }},
+    {"GameModeOnKeepsOwnColours", [](ProfileConfig& r) { r.keyColors[16] = 0x123456; },
+     [](ProfileEditor& e) { return e.setGameMode(true); }, true, kGameControls | kKeyMarks, false,
+     [](ProfileConfig& r) { r.light.gameMode = 1; }},
+    {"GameModeOffKeepsTheColours", inGameMode, [](ProfileEditor& e) { return e.setGameMode(false); }, true,
+     kGameControls | kKeyMarks, false, [](ProfileConfig& r) { r.light.gameMode = 0; }},
+    {"GamePresetReplacesEveryGameColour", inGameMode, [](ProfileEditor& e) { return e.selectGamePreset(2); },
+     true, kGamePresetRow | kKeyMarks, true,
+     [](ProfileConfig& r) {
+         r.light.gamePreset = 2;
+         fillGamePreset(2, r.keyColors);
+     }},
+    {"GamePresetPastTheList", inGameMode,
+     [](ProfileEditor& e) { return e.selectGamePreset(kGamePresetCount); }, false, kNoPart, false, nullptr},
+
+    // Game colours: key colour, one key, all keys.
+    {"GameKeyColour", inGameMode, [](ProfileEditor& e) { return e.setGameKeyColour(0xABCDEF); }, true,
+     kGameControls, false, [](ProfileConfig& r) { r.light.gameKeyColor = 0xABCDEF; }},
+    {"GameKeyColourOutsideGameMode", breathingCyan,
+     [](ProfileEditor& e) { return e.setGameKeyColour(0xABCDEF); }, false, kNoPart, false, nullptr},
+    {"GameKeyColourWithTheTopByteSet", inGameMode,
+     [](ProfileEditor& e) { return e.setGameKeyColour(0x01000000); }, false, kNoPart, false, nullptr},
+    {"KeyClickPaintsTheGameKeyColour", inGameMode, [](ProfileEditor& e) { return e.paintKey(52); }, true,
+     kKeyMarks, false, [](ProfileConfig& r) { r.keyColors[52] = 0x00FF00FF; }},
+    {"KeyColourOfTheLastKey", inGameMode, [](ProfileEditor& e) { return e.setKeyColour(97, 0x000001); }, true,
+     kKeyMarks, false, [](ProfileConfig& r) { r.keyColors[97] = 0x000001; }},
+    {"KeyColourPastTheKeyboard", inGameMode, [](ProfileEditor& e) { return e.setKeyColour(98, 0x000001); },
+     false, kNoPart, false, nullptr},
+    {"KeyColourOutsideGameMode", fresh, [](ProfileEditor& e) { return e.paintKey(52); }, false, kNoPart,
+     false, nullptr},
+    {"AllKeysColourFillsEveryKeyAndIsKept", inGameMode,
+     [](ProfileEditor& e) { return e.setAllKeysColour(0x203040); }, true, kGameControls | kKeyMarks, false,
+     [](ProfileConfig& r) {
+         r.light.gameBackColor = 0x203040;
+         r.keyColors.fill(0x203040);
+     }},
+    {"AllKeysColourOutsideGameMode", breathingCyan,
+     [](ProfileEditor& e) { return e.setAllKeysColour(0x203040); }, false, kNoPart, false, nullptr},
+
+    // Key functions.
+    {"AssignCombination", fresh, [](ProfileEditor& e) { return e.assignKey(5, ctrlA()); }, true, kKeyMarks,
+     false, [](ProfileConfig& r) { r.keys[5] = 0x04E0; }},
+    {"AssignMacroBindsTheLowestFreeSlot", keyNineAndAStraySlot,
+     [](ProfileEditor& e) { return e.assignKey(7, macro("/m/a.qx")); }, true, kKeyMarks, false,
+     [](ProfileConfig& r) {
+         r.keys[7] = 129;
+         r.macroSlots[0] = {.code = 129, .path = {'/', 'm', '/', 'a', '.', 'q', 'x'}};
+     }},
+    {"AssignThenDefaultFreesItsSlotOnly", keyNineAndAStraySlot,
+     [](ProfileEditor& e) {
+         e.assignKey(7, macro("/m/a.qx"));
+         return e.releaseKey(7);
+     },
+     true, kKeyMarks, false, [](ProfileConfig&) {}},
+    {"AssignThenDefaultOfTheLastKeyClearsEverySlot", strayNothingElse,
+     [](ProfileEditor& e) {
+         e.assignKey(7, macro("/m/a.qx"));
+         return e.releaseKey(7);
+     },
+     true, kKeyMarks, false,
+     [](ProfileConfig& r) {
+         r.macroSlots = {};
+         r.keys = {};
+     }},
+    {"NothingCapturedKeepsTheKeysFunction", keyNineAndAStraySlot,
+     [](ProfileEditor& e) { return e.assignKey(9, KeyFunctionResult{}); }, true, kKeyMarks, false,
+     [](ProfileConfig&) {}},
+    {"AssignPastTheRecord", fresh, [](ProfileEditor& e) { return e.assignKey(kProfileKeyCount, ctrlA()); },
+     false, kNoPart, false, nullptr},
+    {"ReleaseNegativeKey", keyNineAndAStraySlot, [](ProfileEditor& e) { return e.releaseKey(-1); }, false,
+     kNoPart, false, nullptr},
+
+    // Factory defaults: only speed 2 and brightness 2; padding and reserved bytes stay.
+    {"DefaultsLeaveSpeedBrightnessAndTheReservedBytes",
+     [](ProfileConfig& r) { std::memset(&r, 0x5A, sizeof r); },
+     [](ProfileEditor& e) { return e.restoreDefaults(); }, true, kAllParts, false,
+     [](ProfileConfig& r) {
+         r.keys = {};
+         r.macroSlots = {};
+         r.light = {};
+         r.light.speed = 2;
+         r.light.brightness = 2;
+         r.keyColors = {};
+     }},
+};
+
+class ProfileEditorTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    ProfileStore store{ProfileStore::fileIn(folder.path())};
+    ProfileEditor editor{store};
+};
+
+class EditTableTest : public ProfileEditorTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditTableTest, ChangesTheRecordWritesItOnceAndSaysWhatToDrawAndSend) {
+    const EditCase& c = GetParam();
+    ProfileConfig& record = store.current();
+    c.given(record);
+    ProfileConfig expected = record;
+    if (c.expect) {
+        c.expect(expected);
+    }
+
+    const ProfileEdit done = c.edit(editor);
+    EXPECT_EQ(done.accepted, c.accepted);
+    EXPECT_EQ(done.redraw, c.redraw);
+    EXPECT_EQ(done.upload, c.upload);
+    EXPECT_EQ(done.written, c.accepted);
+    EXPECT_EQ(firstDifference(record, expected), -1) << "the record in memory";
+    if (!c.accepted) {
+        EXPECT_FALSE(done.changed);
+        EXPECT_FALSE(std::filesystem::exists(store.file())) << "a refused edit writes nothing";
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = test::readAll(store.file());
+    ASSERT_EQ(bytes.size(), ProfileStore::kFileSize);
+    ProfileConfig inFile;
+    std::memcpy(&inFile, bytes.data() + kRecordSize, kRecordSize);
+    EXPECT_EQ(firstDifference(inFile, expected), -1) << "profile 1 in the file";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i < kRecordSize || i >= 2 * kRecordSize) {
+            ASSERT_EQ(bytes[i], 0) << "offset " << i << " outside profile 1";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditTableTest, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(ProfileEditorTest, ChangedTellsWhetherTheBytesMovedAndTheEditIsWrittenAndSentEitherWay) {
+    ProfileEdit first = editor.setBrightness(3);
+    EXPECT_TRUE(first.changed);
+    std::filesystem::remove(store.file());
+    ProfileEdit again = editor.setBrightness(3);
+    EXPECT_TRUE(again.accepted);
+    EXPECT_FALSE(again.changed);
+    EXPECT_TRUE(again.upload);
+    EXPECT_TRUE(again.written);
+    EXPECT_TRUE(std::filesystem::exists(store.file()));
+}
+
+TEST_F(ProfileEditorTest, SelectingAProfileWritesNothingAndEditsGoToIt) {
+    const ProfileEdit shown = editor.selectProfile(3);
+    EXPECT_TRUE(shown.accepted);
+    EXPECT_FALSE(shown.changed);
+    EXPECT_FALSE(shown.written);
+    EXPECT_FALSE(shown.upload);
+    EXPECT_EQ(shown.redraw, kAllParts);
+    EXPECT_FALSE(std::filesystem::exists(store.file()));
+    for (int profile : {0, 4, -1}) {
+        EXPECT_FALSE(editor.selectProfile(profile).accepted) << profile;
+        EXPECT_EQ(store.currentProfile(), 3) << profile;
+    }
+
+    ASSERT_TRUE(editor.setBrightness(1).written);
+    const std::vector<std::uint8_t> bytes = test::readAll(store.file());
+    ASSERT_EQ(bytes.size(), ProfileStore::kFileSize);
+    EXPECT_EQ(bytes[3 * kRecordSize + offsetof(ProfileConfig, light) + offsetof(LightSettings, brightness)],
+              1);
+    EXPECT_EQ(store.record(1).light.brightness, 0);
+}
+
+TEST_F(ProfileEditorTest, AFailedWriteKeepsTheEditInMemoryAndSaysSo) {
+    std::filesystem::create_directory(store.file());
+    const ProfileEdit done = editor.selectLightRow(3);
+    EXPECT_TRUE(done.accepted);
+    EXPECT_TRUE(done.changed);
+    EXPECT_FALSE(done.written);
+    EXPECT_TRUE(done.upload) << "what the keyboard is sent does not depend on the file";
+    EXPECT_EQ(store.current().light.lampMode, 3);
+    EXPECT_TRUE(std::filesystem::is_directory(store.file()));
+}
+
+} // namespace
+} // namespace qx
