@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 
@@ -71,11 +72,48 @@ void CDialogBG::paintEvent(QPaintEvent* event) {
     painter.drawImage(0, 0, backgroundCache());
 }
 
+QSize CDialogBG::grownSize(QSize minimum, double widthShare, double heightShare, QSize area) {
+    return {std::max(minimum.width(), static_cast<int>(widthShare * area.width())),
+            std::max(minimum.height(), static_cast<int>(heightShare * area.height()))};
+}
+
+void CDialogBG::growTo(QSize size) {
+    if (!m_designSize.isValid()) {
+        m_designSize = this->size();
+    }
+    QSize reference = this->size();
+    resize(size);
+    layOutFrom(reference);
+}
+
+void CDialogBG::layOutFrom(QSize& reference) {
+    rescaleChildren(this, reference);
+    scaleFonts(this, fontGrowth(m_designSize, size()));
+}
+
+void CDialogBG::centreWithoutShownParent() {
+    const QWidget* parent = parentWidget();
+    if (parent == nullptr || parent->window()->isVisible() || testAttribute(Qt::WA_Moved)) {
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
 void CDialogBG::setVisible(bool visible) {
     if (visible) {
         if (!m_ownSize.isValid()) {
             m_ownSize = size();
             m_layoutSize = m_ownSize;
+            if (!m_designSize.isValid()) {
+                m_designSize = m_ownSize;
+            }
+            centreWithoutShownParent();
         }
         // Minimum = maximum size hints: the window keeps its size wherever it can.
         setFixedSize(m_ownSize);
@@ -91,7 +129,7 @@ void CDialogBG::resizeEvent(QResizeEvent* event) {
     // part of the picture it belongs to.
     if (m_layoutSize.isValid() && size() != m_layoutSize) {
         const QSize from = m_layoutSize;
-        rescaleChildren(this, m_layoutSize);
+        layOutFrom(m_layoutSize);
         relaidOut(from);
     }
     update();

@@ -45,6 +45,18 @@ public:
     QSize ownSize() const { return m_ownSize; }
     /// The size the children are laid out for (the window's size once it has been shown).
     QSize layoutSize() const { return m_layoutSize; }
+    /// The size the controls and their fonts were designed for: the size before the dialog first
+    /// grew (growTo) or was first shown.
+    QSize designSize() const { return m_designSize; }
+
+    /// `minimum` grown to the given shares of `area` (each computed in floating point and
+    /// truncated), never below `minimum`: the size a window takes on a screen.
+    static QSize grownSize(QSize minimum, double widthShare, double heightShare, QSize area);
+    /// Before the dialog is first shown: gives it `size` and lays its controls out for it. Each
+    /// control's edges are scaled by the new size over the present one (rescaleChildren) and each
+    /// font by the dialog's growth from its design size (fontGrowth), so the dialog looks like
+    /// its design size enlarged.
+    void growTo(QSize size);
 
     void setVisible(bool visible) override;
 
@@ -77,6 +89,11 @@ private:
 
     bool filterKey(QKeyEvent* event);
     void composeCache();
+    /// Lays the children out for the present size from the size they were laid out for.
+    void layOutFrom(QSize& reference);
+    /// A dialog whose parent window is not on show yet (the main window still setting itself
+    /// up) is centred on the primary screen instead of on that hidden window.
+    void centreWithoutShownParent();
 
     CSkinImage m_background;
     int m_opacity = 100;
@@ -87,6 +104,7 @@ private:
     bool m_draggable = true;
     QSize m_ownSize;
     QSize m_layoutSize;
+    QSize m_designSize;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

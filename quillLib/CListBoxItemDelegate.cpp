@@ -54,7 +54,7 @@ void CListBoxItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
     painter->save();
     painter->fillRect(row, toQColor(m_list->backgroundColour()));
-    painter->fillRect(m_list->highlightMode() == CQuillListBoxST::TextOnly ? textArea : row, toQColor(back));
+    painter->fillRect(row, toQColor(back));
 
     const int icon = index.data(CQuillListBoxST::IconIndexRole).toInt();
     if (m_list->hasImageList() && icon >= 0 && icon < m_list->icons().size()) {
@@ -69,13 +69,9 @@ void CListBoxItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                       index.data(Qt::DisplayRole).toString());
 
     if ((option.state & QStyle::State_HasFocus) != 0 && !disabled) {
-        QRect focus = row;
-        if (m_list->highlightMode() != CQuillListBoxST::WholeRow) {
-            focus = textArea;
-        }
         painter->setPen(QPen(toQColor(text), 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRect(focus.adjusted(0, 0, -1, -1));
+        painter->drawRect(row.adjusted(0, 0, -1, -1));
     }
     painter->restore();
 }

@@ -1,5 +1,7 @@
 #include "CQuillButtonBase.h"
 
+#include <algorithm>
+
 namespace quillLib {
 
 CQuillButtonBase::CQuillButtonBase(QWidget* parent, int id) : QAbstractButton(parent), CWidgetBase(this) {
@@ -10,6 +12,16 @@ CQuillButtonBase::CQuillButtonBase(QWidget* parent, int id) : QAbstractButton(pa
 
 void CQuillButtonBase::setState(int state) {
     m_state = state;
+    update();
+}
+
+void CQuillButtonBase::loadSlotImages(const std::array<QString, 4>& names) {
+    if (std::any_of(names.begin(), names.end(), [](const QString& name) { return name.isEmpty(); })) {
+        return;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        m_slots.at(i).loadSkin(names.at(i));
+    }
     update();
 }
 

@@ -29,7 +29,12 @@ signals:
     void clickedId(int id);
 
 protected:
-    CSkinImage& slotRef(int index) { return m_slots.at(static_cast<std::size_t>(index)); }
+    /// Loads the four slots from skin names and repaints; nothing is loaded when a name is empty.
+    void loadSlotImages(const std::array<QString, 4>& names);
+    /// `name`, or `fallback` when it is empty: how the buttons' optional images fall back.
+    static const QString& orElse(const QString& name, const QString& fallback) {
+        return name.isEmpty() ? fallback : name;
+    }
     /// Sets the state without repainting.
     void setStateQuietly(int state) { m_state = state; }
 

@@ -11,14 +11,7 @@ CQuillCheckButton::CQuillCheckButton(QWidget* parent, int id) : CQuillButton(par
 
 void CQuillCheckButton::setImages(const QString& normal, const QString& hover, const QString& pressed,
                                   const QString& checked) {
-    if (normal.isEmpty() || pressed.isEmpty()) {
-        return;
-    }
-    slotRef(0).loadSkin(normal);
-    slotRef(1).loadSkin(hover.isEmpty() ? normal : hover);
-    slotRef(2).loadSkin(pressed);
-    slotRef(3).loadSkin(checked.isEmpty() ? pressed : checked);
-    update();
+    loadSlotImages({normal, orElse(hover, normal), pressed, orElse(checked, pressed)});
 }
 
 void CQuillCheckButton::paintEvent(QPaintEvent* event) {

@@ -40,12 +40,7 @@ void CQuillComBox::setSelectedItemColour(ColorRef colour) {
 }
 
 void CQuillComBox::applyListColours() {
-    QPalette pal = view()->palette();
-    pal.setColor(QPalette::Base, toQColor(m_itemColour));
-    pal.setColor(QPalette::Window, toQColor(m_itemColour));
-    pal.setColor(QPalette::Highlight, toQColor(m_selectedItemColour));
-    view()->setPalette(pal);
-    view()->viewport()->update();
+    applyViewColours(*view(), {m_itemColour, std::nullopt, m_selectedItemColour});
 }
 
 void CQuillComBox::showPopup() {

@@ -1,5 +1,7 @@
 #include "CQuillEditEx.h"
 
+#include "DrawHelpers.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <algorithm>
@@ -39,12 +41,7 @@ void CQuillEditEx::setBackgroundColour(ColorRef colour) {
 }
 
 void CQuillEditEx::applyColours() {
-    QPalette pal = palette();
-    for (auto role : {QPalette::Base, QPalette::Window}) {
-        pal.setColor(role, toQColor(m_backgroundColour));
-    }
-    pal.setColor(QPalette::Text, toQColor(m_textColour));
-    setPalette(pal);
+    applyViewColours(*this, {m_backgroundColour, m_textColour});
 }
 
 void CQuillEditEx::recalcFrame() {
@@ -108,6 +105,13 @@ void CQuillEditEx::focusInEvent(QFocusEvent* event) {
 void CQuillEditEx::focusOutEvent(QFocusEvent* event) {
     setState(FocusLost);
     QLineEdit::focusOutEvent(event);
+}
+
+void CQuillEditEx::setVisible(bool visible) {
+    QLineEdit::setVisible(visible);
+    if (m_outline != nullptr) {
+        m_outline->follow();
+    }
 }
 
 void CQuillEditEx::resizeEvent(QResizeEvent* event) {

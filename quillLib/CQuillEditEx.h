@@ -40,6 +40,10 @@ public:
 
     static int topMarginFor(int clientHeight, int textHeight) { return (clientHeight - textHeight) / 2 - 1; }
 
+    /// The outline goes and comes with the edit, also while its dialog is not on show yet (no
+    /// show or hide event arrives then).
+    void setVisible(bool visible) override;
+
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -10,14 +10,7 @@ namespace quillLib {
 CQuillImageButton::CQuillImageButton(QWidget* parent, int id) : CQuillButton(parent, id) {}
 
 void CQuillImageButton::setImages(const QString& normal, const QString& hover, const QString& pressed) {
-    if (normal.isEmpty()) {
-        return;
-    }
-    slotRef(0).loadSkin(normal);
-    slotRef(1).loadSkin(hover.isEmpty() ? normal : hover);
-    slotRef(2).loadSkin(pressed.isEmpty() ? normal : pressed);
-    slotRef(3).loadSkin(normal);
-    update();
+    loadSlotImages({normal, orElse(hover, normal), orElse(pressed, normal), normal});
 }
 
 void CQuillImageButton::setDisplayMode(int mode) {

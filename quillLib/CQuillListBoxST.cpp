@@ -1,6 +1,7 @@
 #include "CQuillListBoxST.h"
 
 #include "CListBoxItemDelegate.h"
+#include "DrawHelpers.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,17 +74,7 @@ void CQuillListBoxST::setImageList(const QList<QPixmap>& icons, const QSize& ico
 
 void CQuillListBoxST::setBackgroundColour(ColorRef colour) {
     m_background = colour;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, toQColor(colour));
-    pal.setColor(QPalette::Window, toQColor(colour));
-    setPalette(pal);
-    viewport()->setAutoFillBackground(true);
-    update();
-}
-
-void CQuillListBoxST::setHighlightMode(int mode) {
-    m_highlight = mode;
-    viewport()->update();
+    applyViewColours(*this, {colour});
 }
 
 void CQuillListBoxST::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -13,8 +13,6 @@ namespace quillLib {
 class CQuillListBoxST : public QListWidget {
     Q_OBJECT
 public:
-    /// What a selected row highlights: the whole row, the row without the icon column, or the text.
-    enum HighlightMode { WholeRow = 0, RowWithoutIcon = 1, TextOnly = 2 };
     enum Role { IconIndexRole = Qt::UserRole + 1, DisabledRole };
 
     explicit CQuillListBoxST(QWidget* parent = nullptr, int id = 0);
@@ -38,8 +36,6 @@ public:
 
     ColorRef backgroundColour() const { return m_background; }
     void setBackgroundColour(ColorRef colour);
-    int highlightMode() const { return m_highlight; }
-    void setHighlightMode(int mode);
 
 signals:
     void doubleClickedId(int id, int row);
@@ -54,7 +50,6 @@ private:
     QList<QPixmap> m_icons;
     QSize m_iconSize;
     ColorRef m_background = rgb(0, 0, 0);
-    int m_highlight = WholeRow;
 };
 
 } // namespace quillLib

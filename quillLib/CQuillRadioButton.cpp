@@ -14,14 +14,7 @@ CQuillRadioButton::CQuillRadioButton(QWidget* parent, int id) : CQuillButtonEx(p
 
 void CQuillRadioButton::setImages(const QString& unchecked, const QString& uncheckedHover,
                                   const QString& checked, const QString& checkedHover) {
-    if (unchecked.isEmpty() || checked.isEmpty()) {
-        return;
-    }
-    slotRef(0).loadSkin(unchecked);
-    slotRef(1).loadSkin(uncheckedHover.isEmpty() ? unchecked : uncheckedHover);
-    slotRef(2).loadSkin(checked);
-    slotRef(3).loadSkin(checkedHover.isEmpty() ? checked : checkedHover);
-    update();
+    loadSlotImages({unchecked, orElse(uncheckedHover, unchecked), checked, orElse(checkedHover, checked)});
 }
 
 void CQuillRadioButton::draw(QPainter& painter, const QRect& rect) {

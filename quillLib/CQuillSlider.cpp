@@ -54,22 +54,19 @@ void CQuillSlider::drawPointedThumb(QPainter& painter, const QRect& thumb) const
 }
 
 void CQuillSlider::paintEvent(QPaintEvent* /*event*/) {
-    {
-        QPainter target(this);
-        Cmemdc mem(target, rect());
-        QPainter& painter = mem.painter();
-        paintParentBackground(painter);
-        painter.fillRect(channelRect(), toQColor(kChannel));
-        const QRect thumb = thumbRect();
-        if (m_thumb.hasPixels()) {
-            const QSize size = m_thumb.rect().size();
-            m_thumb.drawStretched(painter,
-                                  QRect(QPoint(thumb.left(), thumb.center().y() - size.height() / 2), size));
-        } else {
-            drawPointedThumb(painter, thumb);
-        }
+    QPainter target(this);
+    Cmemdc mem(target, rect());
+    QPainter& painter = mem.painter();
+    paintParentBackground(painter);
+    painter.fillRect(channelRect(), toQColor(kChannel));
+    const QRect thumb = thumbRect();
+    if (m_thumb.hasPixels()) {
+        const QSize size = m_thumb.rect().size();
+        m_thumb.drawStretched(painter,
+                              QRect(QPoint(thumb.left(), thumb.center().y() - size.height() / 2), size));
+    } else {
+        drawPointedThumb(painter, thumb);
     }
-    emit positionNotify(controlId(), kNotifyCode);
 }
 
 void CQuillSlider::mouseMoveEvent(QMouseEvent* event) {

@@ -8,8 +8,7 @@
 namespace quillLib {
 
 /// Horizontal slider: the dialog's background, a coloured channel and a thumb drawn from an image
-/// (at its own size) or as a pointed grey marker. Each repaint ends with positionNotify(), which
-/// owners use to read the position.
+/// (at its own size) or as a pointed grey marker.
 class CQuillSlider : public QSlider, public CWidgetBase {
     Q_OBJECT
 public:
@@ -19,12 +18,6 @@ public:
     bool isThumbHovered() const { return m_hover; }
     QRect channelRect() const;
     QRect thumbRect() const;
-
-    static constexpr int kNotifyCode = 0x401;
-
-signals:
-    /// Sent after every repaint, with the control's id and kNotifyCode.
-    void positionNotify(int id, int code);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

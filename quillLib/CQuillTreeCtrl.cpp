@@ -1,5 +1,7 @@
 #include "CQuillTreeCtrl.h"
 
+#include "DrawHelpers.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@ namespace {
 constexpr int kGap = 3;     // between the indentation, the image and the text
 constexpr int kTextPad = 2; // highlight beyond the text on either side
 constexpr int kIndent = 18;
+constexpr ColorRef kSelectedBackground = rgb(57, 161, 180);
 constexpr ColorRef kSelectedText = rgb(0, 0, 0);
 } // namespace
 
@@ -96,21 +99,8 @@ void CQuillTreeCtrl::setTextColour(ColorRef colour) {
     applyColours();
 }
 
-void CQuillTreeCtrl::setSelectedColour(ColorRef colour) {
-    m_selected = colour;
-    applyColours();
-}
-
 void CQuillTreeCtrl::applyColours() {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, toQColor(m_background));
-    pal.setColor(QPalette::Window, toQColor(m_background));
-    pal.setColor(QPalette::Text, toQColor(m_text));
-    pal.setColor(QPalette::Highlight, toQColor(m_selected));
-    pal.setColor(QPalette::HighlightedText, toQColor(kSelectedText));
-    setPalette(pal);
-    viewport()->setAutoFillBackground(true);
-    viewport()->update();
+    applyViewColours(*this, {m_background, m_text, kSelectedBackground, kSelectedText});
 }
 
 void CQuillTreeCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
@@ -128,7 +118,7 @@ void CQuillTreeCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
                          cell.height());
     const bool selected = selectionModel() != nullptr && selectionModel()->isSelected(index);
     if (selected) {
-        painter->fillRect(textRect, toQColor(m_selected));
+        painter->fillRect(textRect, toQColor(kSelectedBackground));
     }
     painter->setFont(option.font);
     painter->setPen(toQColor(selected ? kSelectedText : m_text));

@@ -44,8 +44,6 @@ public:
     void setBackgroundColour(ColorRef colour);
     ColorRef textColour() const { return m_text; }
     void setTextColour(ColorRef colour);
-    ColorRef selectedColour() const { return m_selected; }
-    void setSelectedColour(ColorRef colour);
 
 signals:
     /// Left button released over the tree; `item` is null when no item was hit.
@@ -71,7 +69,6 @@ private:
     QList<QPixmap> m_images;
     ColorRef m_background = rgb(0, 0, 0);
     ColorRef m_text = rgb(255, 255, 255);
-    ColorRef m_selected = rgb(57, 161, 180);
 };
 
 } // namespace quillLib

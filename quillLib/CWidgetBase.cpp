@@ -1,7 +1,6 @@
 #include "CWidgetBase.h"
 
 #include "CDialogBG.h"
-#include "FontMap.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -74,19 +73,6 @@ void CWidgetBase::paintBackground(QPainter& painter) const {
         paintParentBackground(painter);
     } else {
         painter.fillRect(QRect(QPoint(0, 0), m_owner->size()), toQColor(m_fillColour));
-    }
-}
-
-void CWidgetBase::createDefaultFont() {
-    m_owner->setFont(pixelFont(QStringLiteral("PingFang-SC-Medium"), 16));
-}
-
-void CWidgetBase::invalidateOwnArea() const {
-    QWidget* parent = m_owner->parentWidget();
-    if (parent != nullptr) {
-        parent->update(m_owner->geometry().adjusted(-1, -1, 1, 1));
-    } else {
-        m_owner->update();
     }
 }
 

@@ -52,10 +52,6 @@ public:
     void paintParentBackground(QPainter& painter) const;
     /// The parent's background when transparent, otherwise the fill colour.
     void paintBackground(QPainter& painter) const;
-    /// The control's default font: "PingFang-SC-Medium", 16 pixels, normal weight.
-    void createDefaultFont();
-    /// Repaints the parent one pixel around the control, so that it redraws what lies behind.
-    void invalidateOwnArea() const;
 
 protected:
     QWidget* owner() const { return m_owner; }

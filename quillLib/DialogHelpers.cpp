@@ -2,7 +2,11 @@
 
 #include "FontMap.h"
 
+#include <QVariant>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace quillLib {
 
@@ -27,17 +31,55 @@ void rescaleChildren(QWidget* dialog, QSize& reference) {
     const double rx = static_cast<double>(current.width()) / reference.width();
     const double ry = static_cast<double>(current.height()) / reference.height();
     for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow()) {
-            continue;
+        if (!child->isWindow()) {
+            child->setGeometry(scaledRect(child->geometry(), rx, ry));
         }
-        const QRect g = child->geometry();
-        const int left = static_cast<int>(g.x() * rx);
-        const int top = static_cast<int>(g.y() * ry);
-        const int right = static_cast<int>((g.x() + g.width()) * rx);
-        const int bottom = static_cast<int>((g.y() + g.height()) * ry);
-        child->setGeometry(left, top, right - left, bottom - top);
     }
     reference = current;
+}
+
+QRect scaledRect(const QRect& rect, double rx, double ry) {
+    const int left = static_cast<int>(rect.x() * rx);
+    const int top = static_cast<int>(rect.y() * ry);
+    const int right = static_cast<int>((rect.x() + rect.width()) * rx);
+    const int bottom = static_cast<int>((rect.y() + rect.height()) * ry);
+    return {left, top, right - left, bottom - top};
+}
+
+double fontGrowth(QSize design, QSize now) {
+    if (design.isEmpty() || now.isEmpty()) {
+        return 1.0;
+    }
+    return std::min(static_cast<double>(now.width()) / design.width(),
+                    static_cast<double>(now.height()) / design.height());
+}
+
+void scaleFonts(QWidget* dialog, double factor) {
+    // Each control remembers the font it was designed with and the one it was last given, so
+    // growing twice starts from the design font again and a font the program sets afterwards
+    // becomes the new design font.
+    static const char* const kDesignFont = "quillDesignFont";
+    static const char* const kShownFont = "quillShownFont";
+    QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
+    widgets.prepend(dialog);
+    // All design fonts are read before any is changed: a parent's new font must not pass for
+    // the design font of a child that inherits part of it.
+    std::vector<std::pair<QWidget*, QFont>> designs;
+    for (QWidget* widget : widgets) {
+        // Popups and other windows of their own (a drop-down list's rows) follow their control.
+        if (widget->window() != dialog || !widget->testAttribute(Qt::WA_SetFont)) {
+            continue;
+        }
+        const QVariant design = widget->property(kDesignFont);
+        const bool setSince =
+            !design.isValid() || widget->property(kShownFont).value<QFont>() != widget->font();
+        designs.emplace_back(widget, setSince ? widget->font() : design.value<QFont>());
+    }
+    for (const auto& [widget, design] : designs) {
+        widget->setFont(scaledFont(design, factor));
+        widget->setProperty(kDesignFont, design);
+        widget->setProperty(kShownFont, widget->font());
+    }
 }
 
 } // namespace quillLib

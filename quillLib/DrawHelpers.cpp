@@ -1,5 +1,6 @@
 #include "DrawHelpers.h"
 
+#include <QAbstractScrollArea>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -93,6 +94,27 @@ QList<QPixmap> loadIconStrip(const QString& path, int iconWidth, ColorRef maskCo
         icons.append(QPixmap::fromImage(strip.copy(x, 0, iconWidth, strip.height())));
     }
     return icons;
+}
+
+void applyViewColours(QWidget& widget, const ViewColours& colours) {
+    QPalette pal = widget.palette();
+    pal.setColor(QPalette::Base, toQColor(colours.background));
+    pal.setColor(QPalette::Window, toQColor(colours.background));
+    const std::pair<QPalette::ColorRole, const std::optional<ColorRef>&> roles[] = {
+        {QPalette::Text, colours.text},
+        {QPalette::Highlight, colours.highlight},
+        {QPalette::HighlightedText, colours.highlightedText}};
+    for (const auto& [role, colour] : roles) {
+        if (colour) {
+            pal.setColor(role, toQColor(*colour));
+        }
+    }
+    widget.setPalette(pal);
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(&widget)) {
+        view->viewport()->setAutoFillBackground(true);
+        view->viewport()->update();
+    }
+    widget.update();
 }
 
 } // namespace quillLib

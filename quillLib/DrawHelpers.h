@@ -6,9 +6,11 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <optional>
 
 class QFont;
 class QPainter;
+class QWidget;
 
 namespace quillLib {
 
@@ -26,5 +28,17 @@ void roundSolid(QPainter& painter, const QRect& rect, ColorRef colour, int corne
 /// Splits a strip of icons (n × iconWidth pixels wide) into n icons; pixels of `maskColour`
 /// (pure red for the skin's strips) become transparent. Empty when the file cannot be read.
 QList<QPixmap> loadIconStrip(const QString& path, int iconWidth, ColorRef maskColour = rgb(255, 0, 0));
+
+/// The colours a list, tree or edit shows its rows and text in; a colour left unset keeps the
+/// widget's own.
+struct ViewColours {
+    ColorRef background;
+    std::optional<ColorRef> text;
+    std::optional<ColorRef> highlight;
+    std::optional<ColorRef> highlightedText;
+};
+/// Puts the colours into the widget's palette (the background as Base and Window) and repaints
+/// it; a scrolling view fills its viewport with the background.
+void applyViewColours(QWidget& widget, const ViewColours& colours);
 
 } // namespace quillLib

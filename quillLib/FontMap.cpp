@@ -1,7 +1,9 @@
 #include "FontMap.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace quillLib {
@@ -51,6 +53,17 @@ QFont pointFont(const QString& face, qreal pointSize, QFont::Weight weight) {
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
     return font;
+}
+
+QFont scaledFont(const QFont& font, double factor) {
+    QFont scaled = font;
+    if (font.pixelSize() > 0) {
+        // A hair above the product, so that 16 × 1.5 stays 24 whatever the rounding of the factor.
+        scaled.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * factor + 1e-9))));
+    } else {
+        scaled.setPointSizeF(font.pointSizeF() * factor);
+    }
+    return scaled;
 }
 
 } // namespace quillLib

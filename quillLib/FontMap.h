@@ -16,4 +16,8 @@ QFont pixelFont(const QString& face, int pixelSize, QFont::Weight weight = QFont
 /// A font of the given face and point size.
 QFont pointFont(const QString& face, qreal pointSize, QFont::Weight weight = QFont::Normal);
 
+/// `font` grown by `factor`: a point size is multiplied, a pixel size multiplied and truncated
+/// (at least one pixel), as the controls' edges are.
+QFont scaledFont(const QFont& font, double factor);
+
 } // namespace quillLib

@@ -84,9 +84,7 @@ void CDialogKeyboardAccess::initDialog() {
     m_copy->setText(uiText("qx_kbd_copy"));
     m_ok->setText(uiText("qx_ok"));
 
-    QSize reference = size();
-    resize(grownSize(kDesignSize, kWidthShare, kHeightShare, screenArea(kDesignSize)));
-    quillLib::rescaleChildren(this, reference);
+    growToScreenShare(kDesignSize, kWidthShare, kHeightShare);
 }
 
 } // namespace qx

@@ -4,30 +4,27 @@
 #include "CQuillImageButton.h"
 #include "CQuillProgress.h"
 #include "CQuillText.h"
-#include "DialogHelpers.h"
 #include "FontMap.h"
-#include "SkinSetups.h"
 #include "device/CDeviceJob.h"
 #include "device/ConfigUpload.h"
 #include "i18n/UiText.h"
 #include "macro/MacroFile.h"
-#include "mainwnd/ScreenArea.h"
 
 #include <algorithm>
 
 namespace qx {
 
+namespace {
+constexpr double kWidthShare = 0.5;
+constexpr double kHeightShare = 0.3;
+} // namespace
+
 CDialogUpdata::CDialogUpdata(CTactlinkLoader& loader, QWidget* parent)
-    : CDialogBG(parent), m_loader(loader), m_close(new quillLib::CQuillImageButton(this, kCloseButtonId)),
+    : CSkinDialog(parent), m_loader(loader), m_close(new quillLib::CQuillImageButton(this, kCloseButtonId)),
       m_text(new quillLib::CQuillText(this, kTextId)),
       m_progress(new quillLib::CQuillProgress(this, kProgressId)) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    quillLib::applyDialogFont(this);
-    resize(kDesignSize);
-    setBackground(QStringLiteral("msg_nr.png"));
-
-    quillLib::applyCloseSkin(*m_close, this);
-    m_close->setGeometry(690, 10, 16, 15);
+    setUpMessageFrame(kDesignSize, *m_close, QRect(690, 10, 16, 15));
     m_text->setBackgroundSource(this);
     m_text->setTextColour(quillLib::rgb(255, 255, 255));
     m_text->setFont(quillLib::pointFont(QStringLiteral("微软雅黑"), 9.5));
@@ -65,33 +62,16 @@ void CDialogUpdata::setTitleText(const QString& text) {
     m_titleText = text;
 }
 
-void CDialogUpdata::setScreenSize(QSize screen) {
-    m_screen = screen;
-}
-
 QSize CDialogUpdata::sizeForScreen(QSize screen) {
-    return {std::max(700, static_cast<int>(0.5 * screen.width())),
-            std::max(200, static_cast<int>(0.3 * screen.height()))};
+    return grownSize(kMinimumSize, kWidthShare, kHeightShare, screen);
 }
 
-void CDialogUpdata::setVisible(bool visible) {
-    if (visible && !m_started) {
-        m_started = true;
-        startRun();
-    }
-    CDialogBG::setVisible(visible);
-}
-
-void CDialogUpdata::startRun() {
+void CDialogUpdata::initDialog() {
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_poll.start();
     m_text->setText(m_titleText);
-
-    QSize reference = size();
-    const QSize screen = m_screen.isValid() ? m_screen : primaryScreenArea(kDesignSize);
-    resize(sizeForScreen(screen));
-    quillLib::rescaleChildren(this, reference);
+    growToScreenShare(kMinimumSize, kWidthShare, kHeightShare);
 
     CTactlinkLoader& loader = m_loader;
     m_job = CDeviceJob::start(
@@ -152,7 +132,7 @@ void CDialogUpdata::closeWhenBarSettled() {
 void CDialogUpdata::done(int /*result*/) {
     m_poll.stop();
     m_closeTimer.stop();
-    CDialogBG::done(QDialog::Rejected);
+    CSkinDialog::done(QDialog::Rejected);
 }
 
 } // namespace qx

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CDialogBG.h"
 #include "device/ConfigUpload.h"
+#include "dialogs/CSkinDialog.h"
 #include "profile/ProfileConfig.h"
 
 #include <QSize>
@@ -29,13 +29,15 @@ class CTactlinkLoader;
 /// The upload runs as a device job on a copy of the profile. Closing the window early leaves
 /// the job to finish in the background (the keyboard library is never cut off while it works),
 /// and the next device job waits for it.
-class CDialogUpdata : public quillLib::CDialogBG {
+class CDialogUpdata : public CSkinDialog {
     Q_OBJECT
 public:
     static constexpr int kCloseButtonId = 1002;
     static constexpr int kTextId = 1003;
     static constexpr int kProgressId = 1045;
     static constexpr QSize kDesignSize{730, 200};
+    /// The window never gets smaller than this, however small the screen.
+    static constexpr QSize kMinimumSize{700, 200};
     static constexpr int kPollMs = 200;
     static constexpr int kCloseDelayMs = 400;
     /// A failure stays readable longer than a success.
@@ -51,9 +53,6 @@ public:
     void setMacroLibrary(const std::filesystem::path& library) { m_macroLibrary = library; }
     /// The text shown while the upload runs.
     void setTitleText(const QString& text);
-    /// The full-screen client area the window takes its size from; the primary screen's
-    /// available area unless set.
-    void setScreenSize(QSize screen);
 
     /// The window's size for a screen: half its width and 0.3 of its height, at least 700 × 200.
     static QSize sizeForScreen(QSize screen);
@@ -74,11 +73,10 @@ signals:
 
 protected:
     /// The run begins as the window is first shown, so that it is placed at its final size.
-    void setVisible(bool visible) override;
+    void initDialog() override;
     void done(int result) override;
 
 private:
-    void startRun();
     void showProgress();
     void uploadEnded(int result);
     bool barSettled() const;
@@ -90,8 +88,6 @@ private:
     ProfileConfig m_profile{};
     std::filesystem::path m_macroLibrary;
     QString m_titleText;
-    QSize m_screen;
-    bool m_started = false;
     bool m_closing = false;
     bool m_successPending = false; ///< the upload succeeded; its text waits for the full bar
     std::shared_ptr<CDeviceJob> m_job;

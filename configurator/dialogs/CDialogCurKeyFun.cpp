@@ -99,9 +99,7 @@ void CDialogCurKeyFun::initDialog() {
     fillTree();
     showCurrentFunction();
 
-    QSize reference = size();
-    resize(grownSize(kDesignSize, kWidthShare, kHeightShare, screenArea(kDesignSize)));
-    quillLib::rescaleChildren(this, reference);
+    growToScreenShare(kDesignSize, kWidthShare, kHeightShare);
 }
 
 void CDialogCurKeyFun::placeControls() {

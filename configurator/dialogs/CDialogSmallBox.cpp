@@ -28,10 +28,6 @@ CDialogSmallBox::CDialogSmallBox(QWidget* parent, const QRect& textRect)
     connect(m_close, &quillLib::CQuillImageButton::clicked, this, &QDialog::reject);
 }
 
-QSize CDialogSmallBox::scaledSize(const QSize& area) {
-    return grownSize(kDesignSize, kWidthShare, kHeightShare, area);
-}
-
 void CDialogSmallBox::initDialog() {
     setUpMessageFrame(kDesignSize, *m_close, kCloseRect);
     quillLib::applyButtonSkin(*m_ok, this);
@@ -49,9 +45,7 @@ void CDialogSmallBox::initDialog() {
     m_ok->setText(uiText("qx_ok"));
     m_cancel->setText(uiText("qx_cancel"));
 
-    QSize reference = size();
-    resize(scaledSize(screenArea(kDesignSize)));
-    quillLib::rescaleChildren(this, reference);
+    growToScreenShare(kDesignSize, kWidthShare, kHeightShare);
 }
 
 } // namespace qx

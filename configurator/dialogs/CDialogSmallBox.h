@@ -23,9 +23,6 @@ public:
 
     static constexpr QSize kDesignSize{530, 200};
 
-    /// Size of the dialog on a screen area of `area`.
-    static QSize scaledSize(const QSize& area);
-
 protected:
     /// `textRect` is where the text line sits in the 530 × 200 design.
     CDialogSmallBox(QWidget* parent, const QRect& textRect);

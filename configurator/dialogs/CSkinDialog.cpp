@@ -5,8 +5,6 @@
 #include "SkinSetups.h"
 #include "mainwnd/ScreenArea.h"
 
-#include <algorithm>
-
 namespace qx {
 
 void CSkinDialog::setVisible(bool visible) {
@@ -24,9 +22,8 @@ QSize CSkinDialog::screenArea(const QSize& fallback) const {
     return primaryScreenArea(fallback);
 }
 
-QSize CSkinDialog::grownSize(const QSize& design, double widthShare, double heightShare, const QSize& area) {
-    return {std::max(design.width(), static_cast<int>(widthShare * area.width())),
-            std::max(design.height(), static_cast<int>(heightShare * area.height()))};
+void CSkinDialog::growToScreenShare(QSize minimum, double widthShare, double heightShare) {
+    growTo(grownSize(minimum, widthShare, heightShare, screenArea(minimum)));
 }
 
 void CSkinDialog::setUpMessageFrame(QSize design, quillLib::CQuillImageButton& close, QRect closeRect) {

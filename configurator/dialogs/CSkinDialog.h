@@ -27,16 +27,15 @@ public:
     /// The set area, else the primary screen's available area (`fallback` without a screen).
     QSize screenArea(const QSize& fallback) const;
 
-    /// `design` grown to the given shares of `area` (computed in floating point, truncated), never
-    /// below `design`.
-    static QSize grownSize(const QSize& design, double widthShare, double heightShare, const QSize& area);
-
 protected:
     /// Skins, places and labels the controls from the dialog's settings.
     virtual void initDialog() = 0;
     /// The frame of the message-style dialogs: the dialog font on every control, the design size,
     /// the "msg_nr.png" picture, and the close button at `closeRect`.
     void setUpMessageFrame(QSize design, quillLib::CQuillImageButton& close, QRect closeRect);
+    /// Grows the dialog to its shares of the screen area, never below `minimum` (grownSize,
+    /// growTo): the last step of initDialog().
+    void growToScreenShare(QSize minimum, double widthShare, double heightShare);
 
 private:
     bool m_initialised = false;

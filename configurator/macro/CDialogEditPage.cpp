@@ -44,10 +44,6 @@ CDialogEditPage::~CDialogEditPage() {
     m_events = nullptr;
 }
 
-QSize CDialogEditPage::scaledSize(const QSize& area) {
-    return grownSize(kDesignSize, kWidthShare, kHeightShare, area);
-}
-
 void CDialogEditPage::initDialog() {
     quillLib::applyDialogFont(this);
     resize(kDesignSize);
@@ -58,9 +54,7 @@ void CDialogEditPage::initDialog() {
     m_library->setUp();
     m_events->setUp();
 
-    QSize reference = size();
-    resize(scaledSize(screenArea(kDesignSize)));
-    quillLib::rescaleChildren(this, reference);
+    growToScreenShare(kDesignSize, kWidthShare, kHeightShare);
 
     m_library->fillTree();
 }

@@ -82,9 +82,6 @@ public:
                     QWidget* parent = nullptr);
     ~CDialogEditPage() override;
 
-    /// Size of the editor on a screen area of `area`: 60 % of its width and 70 % of its height,
-    /// never below 724 × 446.
-    static QSize scaledSize(const QSize& area);
     /// How popup menus are run (tests choose the command themselves).
     void setMenuChooser(MenuChooser chooser) { m_prompts.setMenuChooser(std::move(chooser)); }
 

@@ -88,9 +88,7 @@ CQXKeyboardDriverDlg::CQXKeyboardDriverDlg(MainWindowContext context, QWidget* p
 CQXKeyboardDriverDlg::~CQXKeyboardDriverDlg() = default;
 
 QSize CQXKeyboardDriverDlg::windowSizeFor(ScreenSize screen) {
-    const int width = static_cast<int>(0.75 * screen.width);
-    const int height = static_cast<int>(0.85 * screen.height);
-    return {std::max(kDesignWidth, width), std::max(kDesignHeight, height)};
+    return grownSize({kDesignWidth, kDesignHeight}, 0.75, 0.85, {screen.width, screen.height});
 }
 
 bool CQXKeyboardDriverDlg::initialise() {
@@ -381,10 +379,9 @@ void CQXKeyboardDriverDlg::swatchColour(quillLib::CQuillButton& button, std::uin
 }
 
 void CQXKeyboardDriverDlg::scaleToScreen() {
-    m_baseClientSize = size();
     const ScreenSize screen = m_context.screenSize();
-    resize(windowSizeFor(screen));
-    quillLib::rescaleChildren(this, m_baseClientSize);
+    growTo(windowSizeFor(screen));
+    m_baseClientSize = size();
     // The key rectangles grow by the same factors as the window, so hit test and marks stay on
     // the picture.
     m_keyboard->bindKeyTable(scaledKeyTable(screen));

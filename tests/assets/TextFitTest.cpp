@@ -1,6 +1,9 @@
 // Texts of the language files against the controls that show them: in the fonts the windows use,
 // each text must fit the room its control leaves for it at the window's design size (the
-// smallest size the window takes), or it is cut off on screen.
+// smallest size the window takes), or it is cut off on screen. A window grows its controls and
+// their fonts together, so the texts must still fit at the largest growth: the rounding of the
+// grown font and of the grown edges must not cut a text that fits at the design size.
+#include "DialogHelpers.h"
 #include "FontMap.h"
 
 #include <QFontMetrics>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -33,7 +37,7 @@ QFont fontOf(Face face) {
 
 struct Room {
     const char* key;
-    int width; ///< pixels the control leaves for the text
+    int width; ///< pixels the control leaves for the text at the design size
     Face face;
     const char* suffix = "";      ///< what the program appends to the text
     const char* argKey = nullptr; ///< the text of this key stands in for the text's %1
@@ -116,11 +120,20 @@ const std::vector<Room> kRooms = {
     {"qx_macro_replace", 420, Face::Message},
 };
 
-class TextFit : public ::testing::TestWithParam<const char*> {};
+// The main window on a 3840 × 2160 screen at scale 1 is 2880 × 1836, 2.9 times its design size
+// at most; the windows grow controls and fonts alike.
+constexpr double kLargestGrowth = 2.9;
+
+// Popup menus are windows of their own, at their design size whatever the size of their owner.
+bool grows(Face face) {
+    return face != Face::Menu;
+}
+
+class TextFit : public ::testing::TestWithParam<std::tuple<const char*, double>> {};
 
 TEST_P(TextFit, EveryTextFitsItsControl) {
-    const auto path =
-        std::filesystem::path(std::getenv("QX_TEST_SOURCE_DIR")) / "assets" / "Language" / GetParam();
+    const auto [file, growth] = GetParam();
+    const auto path = std::filesystem::path(std::getenv("QX_TEST_SOURCE_DIR")) / "assets" / "Language" / file;
     CSimpleIniA ini(true);
     ASSERT_EQ(ini.LoadFile(path.c_str()), SI_OK);
     for (const Room& room : kRooms) {
@@ -129,15 +142,22 @@ TEST_P(TextFit, EveryTextFitsItsControl) {
         text.replace(QStringLiteral("%1"), room.argKey != nullptr
                                                ? QString::fromUtf8(ini.GetValue("Language", room.argKey, ""))
                                                : QString::fromLatin1(room.arg));
-        const int width = QFontMetrics(fontOf(room.face)).horizontalAdvance(text);
-        EXPECT_LE(width, room.width) << room.key << " \"" << text.toStdString() << "\" is " << width
-                                     << " pixels wide";
+        const double factor = grows(room.face) ? growth : 1.0;
+        // The room's left edge at 0: the narrowest the truncated edges can leave it.
+        const int roomWidth = quillLib::scaledRect(QRect(0, 0, room.width, 1), factor, factor).width();
+        const QFont font = quillLib::scaledFont(fontOf(room.face), factor);
+        const int width = QFontMetrics(font).horizontalAdvance(text);
+        EXPECT_LE(width, roomWidth) << room.key << " \"" << text.toStdString() << "\" is " << width
+                                    << " pixels wide at " << factor << " times the design size";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Language, TextFit, ::testing::Values("english.ini", "zh-CHS.ini"),
-                         [](const ::testing::TestParamInfo<const char*>& test) {
-                             return std::string(test.param).substr(0, 2);
+INSTANTIATE_TEST_SUITE_P(Language, TextFit,
+                         ::testing::Combine(::testing::Values("english.ini", "zh-CHS.ini"),
+                                            ::testing::Values(1.0, kLargestGrowth)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, double>>& test) {
+                             return std::string(std::get<0>(test.param)).substr(0, 2) +
+                                    (std::get<1>(test.param) == 1.0 ? "_design" : "_largest");
                          });
 
 } // namespace

@@ -216,15 +216,18 @@ private slots:
         QTest::addColumn<int>("screenWidth");
         QTest::addColumn<int>("screenHeight");
         QTest::addColumn<QSize>("expected");
-        QTest::newRow("1280x984") << 1280 << 984 << QSize(1000, 836);
-        QTest::newRow("1920x1017") << 1920 << 1017 << QSize(1440, 864);
-        QTest::newRow("1024x728") << 1024 << 728 << QSize(1000, 640);
+        QTest::addColumn<int>("fontPixels"); ///< the dialog font (16 pixels) grown with the window
+        QTest::newRow("1280x984") << 1280 << 984 << QSize(1000, 836) << 16;
+        QTest::newRow("1920x1017") << 1920 << 1017 << QSize(1440, 864) << 21;
+        QTest::newRow("1024x728") << 1024 << 728 << QSize(1000, 640) << 16;
+        QTest::newRow("3840x2160") << 3840 << 2160 << QSize(2880, 1836) << 45;
     }
 
     void windowScalesToTheScreen() {
         QFETCH(int, screenWidth);
         QFETCH(int, screenHeight);
         QFETCH(QSize, expected);
+        QFETCH(int, fontPixels);
         QCOMPARE(Dlg::windowSizeFor({screenWidth, screenHeight}), expected);
         auto window = openWindow({screenWidth, screenHeight}, false);
         QVERIFY(window);
@@ -235,6 +238,11 @@ private slots:
         QCOMPARE(window->control(Dlg::kIdApply)->geometry().left(), static_cast<int>(900 * rx));
         QCOMPARE(window->control(Dlg::kIdApply)->geometry().top(), static_cast<int>(576 * ry));
         QCOMPARE(window->control(Dlg::kIdAnimation1)->geometry(), QRect(0, 66, 400, 30));
+        // The text grows with the controls, by the smaller of the two ratios.
+        for (const int id :
+             {Dlg::kIdApply, Dlg::kIdProfile1, Dlg::kIdLightModeLabel, Dlg::kIdLightModeList}) {
+            QCOMPARE(window->control(id)->font().pixelSize(), fontPixels);
+        }
         // The keys grow with the picture: the last key still lies on it.
         const QRect picture = window->control(Dlg::kIdKeyboard)->geometry();
         const KeyRect last = window->keyboardPicture().keys()[kKeyCount - 1].rect;

@@ -79,7 +79,7 @@ private:
         CDialogUpdata dialog(m_loader);
         dialog.setProfile(profile);
         dialog.setTitleText(QStringLiteral("Writing to the keyboard"));
-        dialog.setScreenSize(QSize(1920, 1040));
+        dialog.setScreenArea(QSize(1920, 1040));
         QElapsedTimer clock;
         qint64 outcomeAt = -1;
         connect(&dialog, &CDialogUpdata::uploadFinished, &dialog, [&] {
@@ -161,7 +161,8 @@ private slots:
         // Closes by itself (the run returned), never before the outcome has been shown for its
         // time: 400 ms after a success, 2 s after a failure; how soon after that is measured by
         // `make bench`.
-        QVERIFY2(record.outcomeToCloseMs >= closeMs - 10, qPrintable(QString::number(record.outcomeToCloseMs)));
+        QVERIFY2(record.outcomeToCloseMs >= closeMs - 10,
+                 qPrintable(QString::number(record.outcomeToCloseMs)));
         if (keyboard) {
             QCOMPARE(m_keyboard->state().lightBlock, (std::array<uint8_t, 4>{7, 3, 3, 1}));
         } else {
@@ -185,7 +186,7 @@ private slots:
             return; // the layout is checked once, on the screen of the example
         }
         CDialogUpdata dialog(m_loader);
-        dialog.setScreenSize(screen);
+        dialog.setScreenArea(screen);
         ModalRunner::pushAnswer(ModalRunner::interact([&](QDialog&) {
             QCOMPARE(dialog.size(), expected);
             // Children scaled by 960/730 and 312/200 from their design places, edges truncated.

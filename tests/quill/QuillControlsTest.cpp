@@ -1,6 +1,7 @@
 // The other skinned controls: hue strip, edit, drop-down list, list box, menu, progress bar,
 // slider and static text.
 #include "CDialogBG.h"
+#include "CEditOutline.h"
 #include "CQuillColorBoard.h"
 #include "CQuillComBox.h"
 #include "CQuillEditEx.h"
@@ -149,6 +150,24 @@ private slots:
         QCOMPARE(ring(), pixel(dialog.backgroundCache(), 19, 35));
     }
 
+    void editHiddenBeforeItsDialogShowsLeavesNoOutline() {
+        CDialogBG dialog;
+        dialog.resize(200, 100);
+        auto* edit = new CQuillEditEx(&dialog);
+        const QList<CEditOutline*> outlines = dialog.findChildren<CEditOutline*>();
+        QCOMPARE(outlines.size(), 1);
+        CEditOutline* outline = outlines.front();
+        edit->setGeometry(20, 40, 100, 30);
+        edit->hide(); // as dialogs do with the edits of their other modes
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!outline->isVisible());
+        edit->show();
+        QVERIFY(outline->isVisible());
+        QCOMPARE(outline->geometry(), QRect(19, 39, 102, 32));
+        QCOMPARE(pixel(grabImage(dialog), 19, 55), QColor(102, 102, 153));
+    }
+
     void comboFaceShowsPromptUntilSelected() {
         setTextLookup(
             [](const QString& key) { return key == "qx_adv_str35" ? QStringLiteral("请选择") : key; });
@@ -290,7 +309,7 @@ private slots:
         QVERIFY(!contains(grabImage(progress), QColor(93, 93, 93)));
     }
 
-    void sliderNotifiesAfterPaint() {
+    void sliderDrawsChannelAndThumb() {
         quilltest::TempSkin skin;
         QImage thumb(10, 20, QImage::Format_ARGB32);
         thumb.fill(Qt::magenta);
@@ -300,11 +319,7 @@ private slots:
         slider.setRange(0, 3);
         slider.setValue(3);
         QVERIFY(slider.setThumbImage("sliderBright.png"));
-        QSignalSpy notes(&slider, &CQuillSlider::positionNotify);
         const QImage shot = grabImage(slider);
-        QVERIFY(notes.count() >= 1);
-        QCOMPARE(notes.at(0).at(0).toInt(), 1019);
-        QCOMPARE(notes.at(0).at(1).toInt(), 0x401);
         const QRect channel = slider.channelRect();
         QCOMPARE(pixel(shot, channel.left() + 2, channel.center().y()), QColor(2, 172, 255));
         const QRect handle = slider.thumbRect();

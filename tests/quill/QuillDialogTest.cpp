@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
@@ -359,6 +360,104 @@ private slots:
         // 3·1.5 = 4.5 → 4; 33·1.5 = 49.5 → 49; 10·1.5 = 15; 21·1.5 = 31.5 → 31
         QCOMPARE(child->geometry(), QRect(QPoint(4, 15), QPoint(48, 30)));
         QCOMPARE(reference, QSize(150, 75));
+    }
+
+    void growToScalesEdgesAndFonts_data() {
+        QTest::addColumn<QSize>("grown");
+        QTest::addColumn<QRect>("childRect");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<qreal>("points");
+        // Child at 3, 10, 30 × 11 in a 100 × 50 dialog; fonts of 16 pixels and 9.5 points.
+        QTest::newRow("same size") << QSize(100, 50) << QRect(3, 10, 30, 11) << 16 << 9.5;
+        QTest::newRow("1.5 both ways")
+            << QSize(150, 75) << QRect(QPoint(4, 15), QPoint(48, 30)) << 24 << 14.25;
+        // The text grows by the smaller ratio, so what fits the narrower edge still fits.
+        QTest::newRow("wider than tall")
+            << QSize(300, 60) << QRect(QPoint(9, 12), QPoint(98, 24)) << 19 << 11.4;
+        QTest::newRow("2.9 times") << QSize(290, 145) << QRect(QPoint(8, 29), QPoint(94, 59)) << 46 << 27.55;
+    }
+    void growToScalesEdgesAndFonts() {
+        QFETCH(QSize, grown);
+        QFETCH(QRect, childRect);
+        QFETCH(int, pixels);
+        QFETCH(qreal, points);
+        CDialogBG dialog;
+        dialog.resize(100, 50);
+        auto* child = new CQuillText(&dialog);
+        child->setGeometry(3, 10, 30, 11);
+        child->setFont(pixelFont(QStringLiteral("宋体"), 16));
+        auto* nested = new QLineEdit(new QWidget(&dialog));
+        nested->setFont(pointFont(QStringLiteral("微软雅黑"), 9.5));
+        dialog.growTo(grown);
+        QCOMPARE(dialog.size(), grown);
+        QCOMPARE(dialog.designSize(), QSize(100, 50));
+        QCOMPARE(child->geometry(), childRect);
+        QCOMPARE(child->font().pixelSize(), pixels);
+        QVERIFY(qAbs(nested->font().pointSizeF() - points) < 1e-6);
+    }
+
+    void fontsGrowFromTheirDesignFont() {
+        QWidget dialog;
+        auto* label = new CQuillText(&dialog);
+        label->setFont(pixelFont(QStringLiteral("宋体"), 16));
+        auto* inherits = new CQuillText(&dialog);
+        // A window of its own (a drop-down list's popup) is left to its control.
+        auto* popup = new QWidget(&dialog, Qt::Popup);
+        popup->setFont(pixelFont(QStringLiteral("宋体"), 10));
+        scaleFonts(&dialog, 2.0);
+        QCOMPARE(label->font().pixelSize(), 32);
+        QVERIFY(!inherits->testAttribute(Qt::WA_SetFont));
+        QCOMPARE(popup->font().pixelSize(), 10);
+        scaleFonts(&dialog, 3.0); // from the design font again, not from the grown one
+        QCOMPARE(label->font().pixelSize(), 48);
+        label->setFont(pixelFont(QStringLiteral("宋体"), 10)); // the program's own new font
+        scaleFonts(&dialog, 1.5);
+        QCOMPARE(label->font().pixelSize(), 15);
+        QCOMPARE(scaledFont(pixelFont(QStringLiteral("宋体"), 1), 0.5).pixelSize(), 1);
+        QCOMPARE(fontGrowth(QSize(1000, 640), QSize(1440, 918)), 918.0 / 640.0);
+        QCOMPARE(fontGrowth(QSize(), QSize(1440, 918)), 1.0);
+    }
+
+    void dialogOfAHiddenWindowIsCentredOnTheScreen_data() {
+        QTest::addColumn<bool>("parentShown");
+        QTest::addColumn<bool>("movedByCaller");
+        QTest::newRow("parent still hidden") << false << false;
+        QTest::newRow("parent on show") << true << false;
+        QTest::newRow("placed by the caller") << false << true;
+    }
+    void dialogOfAHiddenWindowIsCentredOnTheScreen() {
+        QFETCH(bool, parentShown);
+        QFETCH(bool, movedByCaller);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The parent sits at the screen's top-left corner, far from its centre, as the main
+        // window does while it sets itself up.
+        QWidget parent;
+        parent.setGeometry(screen.left(), screen.top(), 200, 150);
+        if (parentShown) {
+            parent.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        }
+        CDialogBG dialog(&parent);
+        dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        dialog.resize(120, 60);
+        const QPoint callersPlace = screen.topLeft() + QPoint(5, 7);
+        if (movedByCaller) {
+            dialog.move(callersPlace);
+        }
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (parentShown) {
+            // Qt's own placement over the window on show, not the screen's centre.
+            QVERIFY(parent.frameGeometry().contains(dialog.frameGeometry().center()));
+            return;
+        }
+        QRect expected(QPoint(0, 0), dialog.size());
+        if (movedByCaller) {
+            expected.moveTopLeft(callersPlace);
+        } else {
+            expected.moveCenter(screen.center());
+        }
+        QCOMPARE(dialog.frameGeometry(), expected);
     }
 
     void dialogFontMapsToInstalledChineseFamily() {
