@@ -9,7 +9,8 @@ namespace quillLib {
 
 /// Horizontal slider: the dialog's background, a coloured channel and a thumb drawn from an image
 /// (at its own size) or as a pointed grey marker. Each repaint ends with positionNotify(), which
-/// owners use to read the position.
+/// owners use to read the position. With the keyboard focus the arrow keys, Page Up/Down, Home and
+/// End move it; the focused slider carries the focus mark.
 class CQuillSlider : public QSlider, public CWidgetBase {
     Q_OBJECT
 public:
@@ -25,10 +26,15 @@ public:
 signals:
     /// Sent after every repaint, with the control's id and kNotifyCode.
     void positionNotify(int id, int code);
+    /// The user let the slider go: the left button was released over it (thumb or channel), or a
+    /// key that moves it was let go. Carries the control's id; value() is the chosen position.
+    void released(int id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:

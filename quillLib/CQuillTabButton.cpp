@@ -16,6 +16,8 @@ TabGroup& tabGroup() {
 } // namespace
 
 CQuillTabButton::CQuillTabButton(QWidget* parent, int id) : CQuillImageButton(parent, id) {
+    // A click gives a tab the focus too, which draws it selected.
+    setFocusPolicy(Qt::StrongFocus);
     if (tabGroup().members++ == 0) {
         tabGroup().selected = 0;
     }

@@ -1,5 +1,7 @@
 #include "CQuillTreeCtrl.h"
 
+#include "FocusMark.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -153,6 +155,12 @@ void CQuillTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 void CQuillTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     emit contextMenuId(m_controlId, itemAt(event->pos()), event->globalPos());
     event->accept();
+}
+
+void CQuillTreeCtrl::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    QPainter painter(viewport());
+    paintFocusMark(painter, *this, viewport()->rect());
 }
 
 } // namespace quillLib

@@ -56,6 +56,9 @@ public:
     void createDefaultFont();
     /// Repaints the parent one pixel around the control, so that it redraws what lies behind.
     void invalidateOwnArea() const;
+    /// Whether Enter and Return go to the control while it has the focus (a button presses, the
+    /// keyboard picture acts on its key); otherwise the dialog's key filter takes them.
+    virtual bool takesEnter() const { return false; }
 
 protected:
     QWidget* owner() const { return m_owner; }

@@ -40,4 +40,14 @@ void rescaleChildren(QWidget* dialog, QSize& reference) {
     reference = current;
 }
 
+void chainTabOrder(const QList<QWidget*>& controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, control);
+        }
+        previous = control;
+    }
+}
+
 } // namespace quillLib

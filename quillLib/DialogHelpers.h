@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QSize>
 
 class QWidget;
@@ -17,5 +18,9 @@ QFont dialogFont();
 /// edge is multiplied by the width or height ratio and truncated toward zero. `reference` becomes
 /// the current size.
 void rescaleChildren(QWidget* dialog, QSize& reference);
+
+/// Puts the controls into the window's Tab chain in this order, each right after the one before
+/// (the first keeps its place); controls left out keep theirs.
+void chainTabOrder(const QList<QWidget*>& controls);
 
 } // namespace quillLib

@@ -209,6 +209,7 @@ void CDialogEditPage::initDialog() {
         ensureFolder(m_macroRoot);
     }
     fillTree();
+    m_tree->setFocus();
 }
 
 void CDialogEditPage::placeControls() {
@@ -869,7 +870,12 @@ bool CDialogEditPage::recordingKey(QObject* watched, QEvent* event) {
     if (widget != this && !isAncestorOf(widget)) {
         return false;
     }
-    recordKey(static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (CMacroRecorder::isStopKey(*key)) {
+        stopRecording();
+        return true;
+    }
+    recordKey(key);
     return true;
 }
 
