@@ -2,6 +2,7 @@
 
 #include "CQuillCheckButton.h"
 #include "CQuillImageButton.h"
+#include "TextLookup.h"
 
 namespace quillLib {
 
@@ -16,6 +17,7 @@ void applyImageSkin(CQuillImageButton& button, CDialogBG* dialog, const char* no
 void applyCloseSkin(CQuillImageButton& button, CDialogBG* dialog) {
     applyImageSkin(button, dialog, "exit_nr.png", "exit_ov.png");
     button.setText(QString());
+    button.setAccessibleName(lookupControlText(QStringLiteral("qx_a11y_close")));
 }
 
 void applyButtonSkin(CQuillImageButton& button, CDialogBG* dialog) {

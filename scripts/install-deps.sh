@@ -10,6 +10,7 @@ packages=(
     fonts-noto-cjk
     umockdev libumockdev-dev libudev-dev
     xvfb libx11-dev libxtst-dev
+    at-spi2-core dbus python3-pyatspi
     sway grim xwayland qt6-wayland libwayland-dev libwayland-bin
     libgtest-dev libgmock-dev libbenchmark-dev
     debhelper lintian appstream desktop-file-utils

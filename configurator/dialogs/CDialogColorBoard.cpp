@@ -54,6 +54,7 @@ constexpr int kValueTop[3] = {51, 68, 85};
 constexpr int kValueDigits = 3;
 constexpr int kMaxChannel = 255;
 constexpr const char* kLabelText[3] = {"R", "G", "B"};
+constexpr const char* kValueNameKeys[3] = {"qx_a11y_red", "qx_a11y_green", "qx_a11y_blue"};
 constexpr ColorRef kWhite = rgb(255, 255, 255);
 constexpr ColorRef kBlack = rgb(0, 0, 0);
 
@@ -128,6 +129,15 @@ void CDialogColorBoard::initDialog() {
 
     m_ok->setText(uiText("qx_ok"));
     m_cancel->setText(uiText("qx_cancel"));
+    // Names for a screen reader: the swatches and the strip show only colours, the edits a letter.
+    for (int i = 0; i < kPresetCount; ++i) {
+        m_presets[i]->setAccessibleName(uiText(lightColourNameKey(i)));
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_values[i]->setAccessibleName(uiText(kValueNameKeys[i]));
+    }
+    m_hueStrip->setAccessibleName(uiText("qx_a11y_hue"));
+    m_swatch->setAccessibleName(uiText("qx_a11y_chosen"));
 }
 
 void CDialogColorBoard::showSwatch() {

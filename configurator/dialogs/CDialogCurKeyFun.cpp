@@ -195,6 +195,12 @@ void CDialogCurKeyFun::setTexts() {
     m_macroLabel->setText(uiText("qx_macro_list"));
     m_inUseNote->setText(uiText("qx_msg37"));
     m_multimediaLabel->setText(uiText("qx_page3"));
+    // Names for a screen reader where the control shows no text of its own.
+    m_back->setAccessibleName(uiText("qx_a11y_close"));
+    m_reset->setAccessibleName(uiText("qx_a11y_keyreset"));
+    m_keyEdit->setAccessibleName(uiText("qx_combokey"));
+    m_macroTree->setAccessibleName(uiText("qx_macro_list"));
+    m_multimediaList->setAccessibleName(uiText("qx_page3"));
     for (const MultimediaFunction& function : kMultimediaFunctions) {
         m_multimediaList->addItem(uiText(function.textKey));
     }

@@ -2,6 +2,7 @@
 
 #include "Cmemdc.h"
 #include "FocusMark.h"
+#include "KeyboardAccessible.h"
 #include "SkinFolder.h"
 #include "keyboard/KeyNavigation.h"
 #include "mainwnd/ProfileConfig.h"
@@ -27,6 +28,8 @@ CKeyboardPayer::CKeyboardPayer(QWidget* parent, const KeyTable& keys) : QWidget(
     bindKeyTable(keys);
 }
 
+CKeyboardPayer::~CKeyboardPayer() = default;
+
 void CKeyboardPayer::bindKeyTable(const KeyTable& keys) {
     m_keys = keys;
     for (KeyEntry& key : m_keys) {
@@ -43,6 +46,10 @@ bool CKeyboardPayer::loadImage(const QString& path) {
 
 void CKeyboardPayer::refreshMarks(const ProfileConfig& profile, View view) {
     m_view = view;
+    if (!m_profile) {
+        m_profile = std::make_unique<ProfileConfig>();
+    }
+    *m_profile = profile;
     for (std::size_t i = 0; i < m_keys.size(); ++i) {
         KeyEntry& key = m_keys[i];
         if (view == GameView) {
@@ -55,6 +62,7 @@ void CKeyboardPayer::refreshMarks(const ProfileConfig& profile, View view) {
             key.color = kDefaultMarkColor;
         }
     }
+    announceKeyFunctions(this);
     update();
 }
 

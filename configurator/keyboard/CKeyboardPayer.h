@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 
 namespace qx {
 
@@ -26,6 +27,7 @@ public:
     enum View { NormalView = 0, GameView = 1 };
 
     explicit CKeyboardPayer(QWidget* parent = nullptr, const KeyTable& keys = keyTable());
+    ~CKeyboardPayer() override;
 
     /// Takes a key table (its marks as they are) and makes every fill colour red.
     void bindKeyTable(const KeyTable& keys);
@@ -41,6 +43,8 @@ public:
     /// an assignment, in red; in the game view every key with a game colour, in that colour.
     void refreshMarks(const ProfileConfig& profile, View view);
     View view() const { return m_view; }
+    /// The profile the marks were last taken from; null before the first refreshMarks().
+    const ProfileConfig* profile() const { return m_profile.get(); }
     void clearMarks();
     bool noneMarked() const;
 
@@ -88,6 +92,7 @@ private:
     KeyTable m_keys;
     QImage m_image;
     View m_view = NormalView;
+    std::unique_ptr<ProfileConfig> m_profile;
     int m_hover = -1;
     int m_current = -1;
     int m_clicked = -1;

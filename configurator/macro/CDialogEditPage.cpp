@@ -200,6 +200,11 @@ void CDialogEditPage::initDialog() {
         quillLib::applyDefineSkin(*button, this);
         button->setText(uiText(key));
     }
+    // Names for a screen reader, from the labels the lists and the edit stand under.
+    m_tree->setAccessibleName(uiText("qx_macro_list"));
+    m_keyList->setAccessibleName(uiText("qx_macro_key_list"));
+    m_countEdit->setAccessibleName(uiText("qx_macro_loop1"));
+    m_eventList->setAccessibleName(uiText("qx_macro_loop"));
 
     QSize reference = size();
     resize(scaledSize(screenArea(kDesignSize)));

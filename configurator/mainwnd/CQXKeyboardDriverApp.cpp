@@ -7,6 +7,7 @@
 #include "device/CTactlinkLoader.h"
 #include "i18n/Language.h"
 #include "i18n/UiText.h"
+#include "keyboard/KeyboardAccessible.h"
 #include "logger/CLogger.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 #include "mainwnd/ScreenArea.h"
@@ -31,6 +32,7 @@ int CQXKeyboardDriverApp::run() {
         QIcon(QString::fromStdString((programFolder / "QXKeyboardDriver.png").string())));
     setLanguageFolder(programFolder / "Language");
     installControlTextLookup();
+    installAccessibility();
 
     CTactlinkLoader loader(LOGGER::CLogger::program());
     CQXKeyboardDriverDlg window({programFolder, dataFolder(), loader, primaryScreenSize});

@@ -321,6 +321,16 @@ void CQXKeyboardDriverDlg::labelControls() {
     m_hiddenButton->setText(uiText("qx_adv_str24"));
     m_versionLabel->setText(uiText("qx_adv_str31") + QString::fromLatin1(kVersion));
     m_hintLabel->setText(uiText("qx_msg23"));
+    // Names for a screen reader where the control shows no text of its own.
+    m_languageButton->setAccessibleName(uiText("qx_a11y_language"));
+    m_minimiseButton->setAccessibleName(uiText("qx_a11y_minimise"));
+    m_closeButton->setAccessibleName(uiText("qx_a11y_close"));
+    m_lightColourButton->setAccessibleName(uiText("qx_a11y_lightcolour"));
+    m_gameKeyColourButton->setAccessibleName(uiText("qx_a11y_gamekeycolour"));
+    m_backColourButton->setAccessibleName(uiText("qx_a11y_backcolour"));
+    m_lightModeList->setAccessibleName(uiText("qx_adv_str17"));
+    m_gamePresetList->setAccessibleName(uiText("qx_a11y_gamepreset"));
+    m_keyboard->setAccessibleName(uiText("qx_a11y_keyboard"));
     if (m_statusLine != nullptr) {
         m_statusLine->relabel();
     }
@@ -653,6 +663,7 @@ void CQXKeyboardDriverDlg::OnBnClickedKeyboard() {
         return;
     }
     m_store.assignKey(key, result, m_keyboard->keys());
+    selectProfileView(); // the picture describes the key's new function
     m_keyboard->setHoverIndex(-1);
 }
 

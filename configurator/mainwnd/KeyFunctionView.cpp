@@ -1,10 +1,12 @@
 #include "mainwnd/KeyFunctionView.h"
 
 #include "dialogs/MultimediaFunctions.h"
+#include "i18n/Language.h"
 #include "macro/KeyNamer.h"
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <utility>
 
 namespace qx {
@@ -77,6 +79,24 @@ KeyFunctionView keyFunctionOf(const ProfileConfig& profile, int key) {
     view.mode = KeyFunctionMode::Combination;
     view.combination = combinationText(low, high);
     return view;
+}
+
+std::string keyFunctionText(const ProfileConfig& profile, int key) {
+    const KeyFunctionView view = keyFunctionOf(profile, key);
+    switch (view.mode) {
+    case KeyFunctionMode::Combination:
+        return view.combination;
+    case KeyFunctionMode::Macro: {
+        std::string text = lookupText("qx_a11y_keymacro");
+        const std::string name = std::filesystem::path(view.macroPath).stem().string();
+        const auto place = text.find("%1");
+        return place == std::string::npos ? text + ' ' + name : text.replace(place, 2, name);
+    }
+    case KeyFunctionMode::Multimedia:
+        return lookupText(kMultimediaFunctions[static_cast<std::size_t>(view.multimediaRow)].textKey);
+    default:
+        return lookupText("qx_adv_str24");
+    }
 }
 
 } // namespace qx

@@ -20,4 +20,9 @@ struct KeyFunctionView {
 /// The function of key `key` (0..124) in `profile`. A macro code whose slot is free reads as None.
 KeyFunctionView keyFunctionOf(const ProfileConfig& profile, int key);
 
+/// What key `key` does in `profile`, in words of the current language for a screen reader: its
+/// combination ("Ctrl + Shift + A"), its macro ("Macro: name", the file's name without its
+/// extension), its multimedia function ("Volume up"), or "Default" for a key doing its own.
+std::string keyFunctionText(const ProfileConfig& profile, int key);
+
 } // namespace qx

@@ -17,6 +17,11 @@ constexpr std::array<LightModeRow, kLightModeCount> kRows = {{
 constexpr std::array<std::uint32_t, kLightColourCount> kLightColours = {
     0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
+/// The names of kLightColours, then black.
+constexpr std::array<const char*, kLightColourCount + 1> kLightColourNames = {
+    "qx_a11y_red",     "qx_a11y_green",  "qx_a11y_blue",  "qx_a11y_cyan",
+    "qx_a11y_magenta", "qx_a11y_yellow", "qx_a11y_white", "qx_a11y_black",
+};
 
 constexpr int kLowestStep = 1;
 constexpr int kHighestStep = 4;
@@ -40,6 +45,12 @@ std::uint32_t lightColourOf(int colorIndex) {
     return colorIndex >= 0 && colorIndex < kLightColourCount
                ? kLightColours[static_cast<std::size_t>(colorIndex)]
                : 0;
+}
+
+const char* lightColourNameKey(int colorIndex) {
+    return colorIndex >= 0 && colorIndex <= kLightColourCount
+               ? kLightColourNames[static_cast<std::size_t>(colorIndex)]
+               : nullptr;
 }
 
 LightInEffect lightInEffect(const LightSettings& stored) {

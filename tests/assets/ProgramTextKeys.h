@@ -57,10 +57,19 @@ inline const std::vector<std::string> kSingleKeys = {
     "qx_kbd_ready", "qx_kbd_none", "qx_kbd_noaccess", "qx_kbd_nointerface", "qx_kbd_failed", "qx_kbd_unsent",
     "qx_kbd_fix", "qx_kbd_fixintro", "qx_kbd_fixreadme", "qx_kbd_fixafter", "qx_kbd_copy"};
 
+// Names that only a screen reader says: controls without a text of their own, a key's macro.
+inline const std::vector<std::string> kAccessibleNameKeys = {
+    "qx_a11y_language",      "qx_a11y_minimise",   "qx_a11y_close",      "qx_a11y_lightcolour",
+    "qx_a11y_gamekeycolour", "qx_a11y_backcolour", "qx_a11y_gamepreset", "qx_a11y_keyboard",
+    "qx_a11y_keymacro",      "qx_a11y_keyreset",   "qx_a11y_hue",        "qx_a11y_chosen",
+    "qx_a11y_red",           "qx_a11y_green",      "qx_a11y_blue",       "qx_a11y_cyan",
+    "qx_a11y_magenta",       "qx_a11y_yellow",     "qx_a11y_white",      "qx_a11y_black"};
+
 // Every key, each once.
 inline std::vector<std::string> allProgramKeys() {
     std::vector<std::string> all = kSingleKeys;
-    for (const auto* list : {&kLightModeKeys, &kGamePresetKeys, &kMultimediaKeys, &kInsertStepKeys})
+    for (const auto* list :
+         {&kLightModeKeys, &kGamePresetKeys, &kMultimediaKeys, &kInsertStepKeys, &kAccessibleNameKeys})
         all.insert(all.end(), list->begin(), list->end());
     return all;
 }

@@ -1,5 +1,6 @@
 #include "i18n/Language.h"
 
+#include "ScopedLanguage.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,15 @@ using test::TempFolder;
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedFolder = languageFolder();
-        m_savedLanguage = currentLanguage();
-        setLanguageFolder(folder.path());
         setLanguage(0);
         test::writeText(folder / "zh-CHS.ini", "[Language]\nqx_ok=确定\nqx_empty=\n");
         test::writeText(folder / "english.ini", "[Language]\r\nqx_ok=OK\r\nqx_cancel = Cancel \r\n");
-    }
-    void TearDown() override {
-        setLanguageFolder(m_savedFolder);
-        setLanguage(m_savedLanguage);
     }
 
     TempFolder folder;
 
 private:
-    std::filesystem::path m_savedFolder;
-    int m_savedLanguage = 0;
+    test::ScopedLanguage m_language{folder.path()};
 };
 
 TEST_F(LanguageTest, LooksUpInTheCurrentLanguage) {
