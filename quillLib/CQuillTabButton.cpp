@@ -1,5 +1,7 @@
 #include "CQuillTabButton.h"
 
+#include <QFocusEvent>
+
 namespace quillLib {
 
 namespace {
@@ -55,13 +57,18 @@ void CQuillTabButton::select() {
 
 int CQuillTabButton::faceState() {
     int face = CQuillImageButton::faceState();
-    if (face == Normal && (selectedId() == controlId() || hasFocus())) {
+    if (face == Normal && (selectedId() == controlId() || (hasFocus() && m_focusFromClick))) {
         face = Pressed;
     }
     if (face == Pressed) {
         select();
     }
     return face;
+}
+
+void CQuillTabButton::focusInEvent(QFocusEvent* event) {
+    m_focusFromClick = event->reason() == Qt::MouseFocusReason;
+    CQuillImageButton::focusInEvent(event);
 }
 
 } // namespace quillLib

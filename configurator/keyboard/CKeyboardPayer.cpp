@@ -98,6 +98,7 @@ void CKeyboardPayer::setCurrentKey(int key) {
     update(currentMarkRect(m_current));
     m_current = key;
     update(currentMarkRect(m_current));
+    announceCurrentKey(this);
     emit currentKeyChanged(m_current);
 }
 

@@ -7,6 +7,7 @@
 #include "CQuillListBoxST.h"
 #include "CQuillRadioButton.h"
 #include "CQuillSlider.h"
+#include "CQuillTabButton.h"
 #include "CQuillTreeCtrl.h"
 #include "FocusMark.h"
 #include "QuillTestSupport.h"
@@ -218,6 +219,21 @@ private slots:
         QVERIFY(!first->isChecked());
         QTest::keyClick(second, Qt::Key_Up);
         QVERIFY(first->isChecked());
+    }
+
+    void tabReachesAProfileTabWithoutSelectingIt() {
+        // The selected tab stays the profile on show; Space or Enter (a click) selects.
+        Focused f;
+        auto* shown = f.make<CQuillTabButton>();
+        shown->setControlId(5);
+        auto* other = new CQuillTabButton(f.window.get(), 6);
+        other->setGeometry(10, 55, 160, 20);
+        shown->select();
+        QVERIFY(f.show());
+        other->setFocus(Qt::TabFocusReason);
+        grabImage(*other); // the tab draws its face, where a focused tab used to take the selection
+        QCOMPARE(other->selectedId(), 5);
+        QVERIFY(markPixels(*other) > 0);
     }
 
     void buttonActsWhenTheKeyIsLetGo() {
