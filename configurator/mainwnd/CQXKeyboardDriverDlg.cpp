@@ -27,6 +27,7 @@
 #include "i18n/Settings.h"
 #include "i18n/UiText.h"
 #include "keyboard/CKeyboardPayer.h"
+#include "keyboard/KeyboardAccessible.h"
 #include "logger/CLogger.h"
 #include "macro/CDialogEditPage.h"
 #include "macro/MacroFile.h"
@@ -331,6 +332,7 @@ void CQXKeyboardDriverDlg::labelControls() {
     m_lightModeList->setAccessibleName(uiText("qx_adv_str17"));
     m_gamePresetList->setAccessibleName(uiText("qx_a11y_gamepreset"));
     m_keyboard->setAccessibleName(uiText("qx_a11y_keyboard"));
+    announceKeyFunctions(m_keyboard); // "Default" and the macro and multimedia names change too
     if (m_statusLine != nullptr) {
         m_statusLine->relabel();
     }
