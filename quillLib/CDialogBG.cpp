@@ -1,5 +1,6 @@
 #include "CDialogBG.h"
 
+#include "CWidgetBase.h"
 #include "DialogHelpers.h"
 
 #include <QApplication>
@@ -23,7 +24,11 @@ CDialogBG::CDialogBG(QWidget* parent) : QDialog(parent) {
     setPalette(pal);
     addKeyFilter(Qt::Key_Return);
     addKeyFilter(Qt::Key_Enter);
-    addKeyFilter(Qt::Key_Escape);
+    addKeyFilter(Qt::Key_Escape, [this] {
+        if (m_cancelOnEscape) {
+            reject();
+        }
+    });
     qApp->installEventFilter(this);
 }
 
@@ -145,9 +150,14 @@ bool CDialogBG::captureKey(QKeyEvent* /*event*/) {
     return false;
 }
 
-bool CDialogBG::filterKey(QKeyEvent* event) {
+bool CDialogBG::filterKey(QKeyEvent* event, QWidget* target) {
     if (captureKey(event)) {
         return true;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const CWidgetBase* control = CWidgetBase::of(target);
+    if (enter && control != nullptr && control->takesEnter()) {
+        return false;
     }
     const auto entry = std::find_if(m_keyFilter.begin(), m_keyFilter.end(),
                                     [event](const KeyFilterEntry& e) { return e.key == event->key(); });
@@ -164,7 +174,7 @@ bool CDialogBG::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == this || isAncestorOf(widget)) {
-            return filterKey(static_cast<QKeyEvent*>(event));
+            return filterKey(static_cast<QKeyEvent*>(event), widget);
         }
     }
     return QDialog::eventFilter(watched, event);

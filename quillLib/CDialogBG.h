@@ -15,8 +15,9 @@ namespace quillLib {
 
 /// Base of every skinned dialog: a picture from the skin folder as background (with its average
 /// colour under it and an opacity), a cached copy of the painted background that transparent
-/// controls draw behind themselves, a key filter that swallows Enter and Escape, and dragging by
-/// any point that is not a child control.
+/// controls draw behind themselves, a key filter, and dragging by any point that is not a child
+/// control. The key filter swallows Enter and Return unless the focused control takes them (a
+/// button as a press), and Escape closes the dialog as its Cancel does (reject()).
 class CDialogBG : public QDialog {
     Q_OBJECT
 public:
@@ -60,6 +61,11 @@ public:
 
     void setVisible(bool visible) override;
 
+    /// Whether Escape closes the dialog (on by default); a window that is no dialog turns it off,
+    /// and Escape is then swallowed.
+    void setCancelOnEscape(bool cancel) { m_cancelOnEscape = cancel; }
+    bool cancelsOnEscape() const { return m_cancelOnEscape; }
+
     /// Whether pressing on a free point of the dialog drags it (on by default).
     void setDraggable(bool draggable) { m_draggable = draggable; }
     bool isDraggable() const { return m_draggable; }
@@ -87,7 +93,7 @@ private:
         std::function<void()> callback;
     };
 
-    bool filterKey(QKeyEvent* event);
+    bool filterKey(QKeyEvent* event, QWidget* target);
     void composeCache();
     /// Lays the children out for the present size from the size they were laid out for.
     void layOutFrom(QSize& reference);
@@ -102,6 +108,7 @@ private:
     bool m_cacheValid = false;
     std::vector<KeyFilterEntry> m_keyFilter;
     bool m_draggable = true;
+    bool m_cancelOnEscape = true;
     QSize m_ownSize;
     QSize m_layoutSize;
     QSize m_designSize;

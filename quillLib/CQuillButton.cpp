@@ -2,6 +2,7 @@
 
 #include "Cmemdc.h"
 #include "DrawHelpers.h"
+#include "FocusMark.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,6 +53,7 @@ void CQuillButton::drawPlain(QPainter& painter, const QRect& rect) {
     if (!text().isEmpty()) {
         drawText(painter, rect, text(), textColourFor(state), font(), 1);
     }
+    paintFocusMark(painter, *this, rect);
 }
 
 void CQuillButton::drawImageFace(QPainter& painter, const QRect& rect, const CSkinImage& image, int state) {
@@ -64,6 +66,7 @@ void CQuillButton::drawImageFace(QPainter& painter, const QRect& rect, const CSk
         }
         drawText(painter, textRect, text(), textColourFor(state), font(), 1);
     }
+    paintFocusMark(painter, *this, rect);
 }
 
 void CQuillButton::paintEvent(QPaintEvent* /*event*/) {
@@ -89,5 +92,11 @@ void CQuillButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CQuillButton::nextCheckState() {}
+
+void CQuillButton::pressByKey() {
+    // As a left press and release do: the flag flips first, the click reports it.
+    setChecked(!isChecked());
+    click();
+}
 
 } // namespace quillLib

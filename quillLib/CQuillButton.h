@@ -7,7 +7,8 @@ namespace quillLib {
 /// Self-drawn push button: a rounded frame whose colour follows the mouse, an optional fill and a
 /// centred text. Base of the image, check and tab buttons, which use its four image slots.
 ///
-/// Every left press flips the checked flag (isChecked()); a click emits clickedId(controlId()).
+/// Every left press flips the checked flag (isChecked()), and so does a press by key; a click
+/// emits clickedId(controlId()). The focused button carries the focus mark.
 class CQuillButton : public CQuillButtonBase {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void nextCheckState() override;
+    void pressByKey() override;
 };
 
 } // namespace quillLib

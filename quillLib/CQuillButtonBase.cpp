@@ -1,12 +1,22 @@
 #include "CQuillButtonBase.h"
 
 #include <algorithm>
+#include <QKeyEvent>
 
 namespace quillLib {
+
+namespace {
+bool isPressKey(const QKeyEvent& event) {
+    const int key = event.key();
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+} // namespace
 
 CQuillButtonBase::CQuillButtonBase(QWidget* parent, int id) : QAbstractButton(parent), CWidgetBase(this) {
     setControlId(id);
     setAttribute(Qt::WA_Hover);
+    // Reached with Tab; a click does not move the focus (nor its mark) to the button.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { emit clickedId(controlId()); });
 }
 
@@ -33,6 +43,34 @@ void CQuillButtonBase::enterEvent(QEnterEvent* event) {
 void CQuillButtonBase::leaveEvent(QEvent* event) {
     setState(Normal);
     QAbstractButton::leaveEvent(event);
+}
+
+void CQuillButtonBase::pressByKey() {
+    click();
+}
+
+void CQuillButtonBase::keyPressEvent(QKeyEvent* event) {
+    if (!isPressKey(*event)) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) {
+        setDown(true);
+    }
+    event->accept();
+}
+
+void CQuillButtonBase::keyReleaseEvent(QKeyEvent* event) {
+    if (!isPressKey(*event)) {
+        QAbstractButton::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // A release whose press went elsewhere (the key that opened this window) presses nothing.
+    if (!event->isAutoRepeat() && isDown()) {
+        setDown(false);
+        pressByKey();
+    }
 }
 
 } // namespace quillLib

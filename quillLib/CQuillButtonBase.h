@@ -10,6 +10,8 @@ namespace quillLib {
 
 /// What every skinned button shares: the mouse state (normal, hover, pressed, disabled) that the
 /// pointer entering and leaving sets, four image slots, and a click signal carrying the control's id.
+/// With the keyboard focus, Space, Enter and Return press the button: down while the key is held,
+/// pressByKey() once it is let go.
 class CQuillButtonBase : public QAbstractButton, public CWidgetBase {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     int state() const { return m_state; }
     void setState(int state);
     int drawnState() const { return isEnabled() ? m_state : Disabled; }
+
+    bool takesEnter() const override { return true; }
 
     /// Image slots 1..4 (index 0..3).
     const CSkinImage& slot(int index) const { return m_slots.at(static_cast<std::size_t>(index)); }
@@ -38,8 +42,13 @@ protected:
     /// Sets the state without repainting.
     void setStateQuietly(int state) { m_state = state; }
 
+    /// What a key press of the button does once the key is let go; a click here.
+    virtual void pressByKey();
+
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     int m_state = Normal;

@@ -1,6 +1,7 @@
 #include "CQuillButtonEx.h"
 
 #include "Cmemdc.h"
+#include "FocusMark.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,7 @@ void CQuillButtonEx::draw(QPainter& painter, const QRect& rect) {
 void CQuillButtonEx::paintEvent(QPaintEvent* /*event*/) {
     QPainter target(this);
     draw(target, rect());
+    paintFocusMark(target, *this, rect());
 }
 
 void CQuillButtonEx::mousePressEvent(QMouseEvent* event) {

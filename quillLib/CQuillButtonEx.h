@@ -5,7 +5,8 @@
 namespace quillLib {
 
 /// Self-drawn button whose look comes entirely from the overridable draw(); the base draws a red
-/// rectangle, so every subclass replaces it. Press shows state 2, release state 1.
+/// rectangle, so every subclass replaces it. Press shows state 2, release state 1. The focus mark
+/// goes over whatever draw() drew.
 class CQuillButtonEx : public CQuillButtonBase {
     Q_OBJECT
 public:

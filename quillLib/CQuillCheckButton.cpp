@@ -2,6 +2,7 @@
 
 #include "Cmemdc.h"
 #include "DrawHelpers.h"
+#include "FocusMark.h"
 
 #include <QPainter>
 
@@ -27,6 +28,7 @@ void CQuillCheckButton::paintEvent(QPaintEvent* event) {
     slot(isChecked() ? 3 : 0).drawStretched(painter, box);
     const QRect textRect = rect().adjusted(box.width() + 3, 0, 0, 0);
     drawText(painter, textRect, text(), textColourFor(drawnState()), font(), 0);
+    paintFocusMark(painter, *this, rect());
 }
 
 } // namespace quillLib

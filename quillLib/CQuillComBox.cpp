@@ -3,6 +3,7 @@
 #include "CComboItemDelegate.h"
 #include "Cmemdc.h"
 #include "DrawHelpers.h"
+#include "FocusMark.h"
 #include "TextLookup.h"
 
 #include <QAbstractItemView>
@@ -62,6 +63,7 @@ void CQuillComBox::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(face, toQColor(kFaceFill));
     m_face.drawStretched(painter, face);
     drawText(painter, face, faceText(), rgb(0, 0, 0), font(), 1);
+    paintFocusMark(painter, *this, face);
 }
 
 } // namespace quillLib

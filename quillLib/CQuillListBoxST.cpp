@@ -2,6 +2,7 @@
 
 #include "CListBoxItemDelegate.h"
 #include "DrawHelpers.h"
+#include "FocusMark.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,6 +103,8 @@ bool CQuillListBoxST::event(QEvent* event) {
         painter.fillRect(rect(), toQColor(m_background));
         painter.setPen(toQColor(kFrame));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The mark takes the band's place, outside the rows.
+        paintFocusMark(painter, *this, rect());
         return true;
     }
     return QListWidget::event(event);

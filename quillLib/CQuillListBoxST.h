@@ -9,7 +9,8 @@
 namespace quillLib {
 
 /// List box with word-wrapped rows of variable height, an optional icon per row, rows that can be
-/// disabled (grey, double clicks swallowed) and tool tips with the full text of a row.
+/// disabled (grey, double clicks swallowed) and tool tips with the full text of a row. The focused
+/// list carries the focus mark in the band around its rows.
 class CQuillListBoxST : public QListWidget {
     Q_OBJECT
 public:

@@ -1,7 +1,9 @@
 #include "CQuillSlider.h"
 
 #include "Cmemdc.h"
+#include "FocusMark.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -13,6 +15,22 @@ namespace {
 constexpr ColorRef kChannel = rgb(2, 172, 255);
 constexpr ColorRef kThumbNormal = rgb(204, 204, 204);
 constexpr int kChannelHeight = 4;
+
+bool movesSlider(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 CQuillSlider::CQuillSlider(QWidget* parent, int id) : QSlider(Qt::Horizontal, parent), CWidgetBase(this) {
@@ -67,6 +85,7 @@ void CQuillSlider::paintEvent(QPaintEvent* /*event*/) {
     } else {
         drawPointedThumb(painter, thumb);
     }
+    paintFocusMark(painter, *this, rect());
 }
 
 void CQuillSlider::mouseMoveEvent(QMouseEvent* event) {
@@ -76,6 +95,21 @@ void CQuillSlider::mouseMoveEvent(QMouseEvent* event) {
         update();
     }
     QSlider::mouseMoveEvent(event);
+}
+
+void CQuillSlider::mouseReleaseEvent(QMouseEvent* event) {
+    QSlider::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        emit released(controlId());
+    }
+}
+
+void CQuillSlider::keyReleaseEvent(QKeyEvent* event) {
+    QSlider::keyReleaseEvent(event);
+    // A held key moves the slider once per repeat; the choice is made when it is let go.
+    if (movesSlider(event->key()) && !event->isAutoRepeat()) {
+        emit released(controlId());
+    }
 }
 
 void CQuillSlider::leaveEvent(QEvent* event) {

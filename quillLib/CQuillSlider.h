@@ -8,7 +8,8 @@
 namespace quillLib {
 
 /// Horizontal slider: the dialog's background, a coloured channel and a thumb drawn from an image
-/// (at its own size) or as a pointed grey marker.
+/// (at its own size) or as a pointed grey marker. With the keyboard focus the arrow keys, Page
+/// Up/Down, Home and End move it; the focused slider carries the focus mark.
 class CQuillSlider : public QSlider, public CWidgetBase {
     Q_OBJECT
 public:
@@ -19,9 +20,16 @@ public:
     QRect channelRect() const;
     QRect thumbRect() const;
 
+signals:
+    /// The user let the slider go: the left button was released over it (thumb or channel), or a
+    /// key that moves it was let go. Carries the control's id; value() is the chosen position.
+    void released(int id);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:

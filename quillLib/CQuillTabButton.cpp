@@ -1,5 +1,7 @@
 #include "CQuillTabButton.h"
 
+#include <QFocusEvent>
+
 namespace quillLib {
 
 namespace {
@@ -16,6 +18,8 @@ TabGroup& tabGroup() {
 } // namespace
 
 CQuillTabButton::CQuillTabButton(QWidget* parent, int id) : CQuillImageButton(parent, id) {
+    // A click gives a tab the focus too, which draws it selected.
+    setFocusPolicy(Qt::StrongFocus);
     if (tabGroup().members++ == 0) {
         tabGroup().selected = 0;
     }
@@ -53,13 +57,18 @@ void CQuillTabButton::select() {
 
 int CQuillTabButton::faceState() {
     int face = CQuillImageButton::faceState();
-    if (face == Normal && (selectedId() == controlId() || hasFocus())) {
+    if (face == Normal && (selectedId() == controlId() || (hasFocus() && m_focusFromClick))) {
         face = Pressed;
     }
     if (face == Pressed) {
         select();
     }
     return face;
+}
+
+void CQuillTabButton::focusInEvent(QFocusEvent* event) {
+    m_focusFromClick = event->reason() == Qt::MouseFocusReason;
+    CQuillImageButton::focusInEvent(event);
 }
 
 } // namespace quillLib

@@ -1,6 +1,7 @@
 #include "CQuillTreeCtrl.h"
 
 #include "DrawHelpers.h"
+#include "FocusMark.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -143,6 +144,12 @@ void CQuillTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 void CQuillTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
     emit contextMenuId(m_controlId, itemAt(event->pos()), event->globalPos());
     event->accept();
+}
+
+void CQuillTreeCtrl::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    QPainter painter(viewport());
+    paintFocusMark(painter, *this, viewport()->rect());
 }
 
 } // namespace quillLib

@@ -11,7 +11,7 @@ namespace quillLib {
 /// Tree of folders and files on a dark background: one image from the image list and one line of
 /// text per item, no expand buttons (double click or the keyboard opens a folder), the text of the
 /// selected item highlighted. Every item shows the same image selected or not. What the user does
-/// reaches the owner as signals carrying the control's id.
+/// reaches the owner as signals carrying the control's id. The focused tree carries the focus mark.
 class CQuillTreeCtrl : public QTreeWidget {
     Q_OBJECT
 public:
@@ -60,6 +60,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyColours();

@@ -52,6 +52,9 @@ public:
     void paintParentBackground(QPainter& painter) const;
     /// The parent's background when transparent, otherwise the fill colour.
     void paintBackground(QPainter& painter) const;
+    /// Whether Enter and Return go to the control while it has the focus (a button presses, the
+    /// keyboard picture acts on its key); otherwise the dialog's key filter takes them.
+    virtual bool takesEnter() const { return false; }
 
 protected:
     QWidget* owner() const { return m_owner; }

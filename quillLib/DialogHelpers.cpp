@@ -82,4 +82,14 @@ void scaleFonts(QWidget* dialog, double factor) {
     }
 }
 
+void chainTabOrder(const QList<QWidget*>& controls) {
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, control);
+        }
+        previous = control;
+    }
+}
+
 } // namespace quillLib

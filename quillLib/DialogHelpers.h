@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QList>
 #include <QSize>
 
 class QWidget;
@@ -30,5 +31,9 @@ double fontGrowth(QSize design, QSize now);
 /// by `factor` (scaledFont). The font set before the first call is the design font each later
 /// call grows from, until the program sets another one.
 void scaleFonts(QWidget* dialog, double factor);
+
+/// Puts the controls into the window's Tab chain in this order, each right after the one before
+/// (the first keeps its place); controls left out keep theirs.
+void chainTabOrder(const QList<QWidget*>& controls);
 
 } // namespace quillLib

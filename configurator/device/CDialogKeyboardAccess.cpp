@@ -3,6 +3,7 @@
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
 #include "DialogHelpers.h"
+#include "FocusMark.h"
 #include "SkinSetups.h"
 #include "device/KeyboardDiagnosis.h"
 #include "i18n/UiText.h"
@@ -53,9 +54,10 @@ void CDialogKeyboardAccess::initDialog() {
     setUpMessageFrame(kDesignSize, *m_close, kCloseRect);
     for (quillLib::CQuillImageButton* button : {m_copy, m_ok}) {
         quillLib::applyButtonSkin(*button, this);
-        button->setFocusPolicy(Qt::NoFocus);
     }
     m_copy->setGeometry(kCopyRect);
+    quillLib::chainTabOrder({m_close, m_commands, m_copy, m_ok});
+    m_ok->setFocus();
     m_ok->setGeometry(kOkRect);
     const std::pair<quillLib::CQuillText*, QRect> lines[] = {
         {m_title, kTitleRect}, {m_intro, kIntroRect}, {m_readme, kReadmeRect}, {m_after, kAfterRect}};
@@ -71,9 +73,13 @@ void CDialogKeyboardAccess::initDialog() {
     m_commands->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_commands->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_commands->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // With the focus its border becomes the skin's focus mark.
     m_commands->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: #101418; color: #e8e8e8; "
-                       "border: 1px solid #3a4650; selection-background-color: #18676e; }"));
+                       "border: 1px solid #3a4650; selection-background-color: #18676e; } "
+                       "QPlainTextEdit:focus { border: %1px solid %2; }")
+            .arg(quillLib::kFocusMarkWidth)
+            .arg(quillLib::toQColor(quillLib::kFocusMarkColour).name()));
     m_commands->setPlainText(commandsText());
     m_commands->setGeometry(kCommandsRect);
 

@@ -24,7 +24,6 @@ KeyboardStatusLine::KeyboardStatusLine(quillLib::CDialogBG* dialog, KeyboardStat
     m_text->setBackgroundSource(dialog);
     m_text->setGeometry(textRect);
     quillLib::applyButtonSkin(*m_help, dialog);
-    m_help->setFocusPolicy(Qt::NoFocus);
     m_help->setGeometry(buttonRect);
     // Added after the dialog gave its controls their font.
     m_text->setFont(quillLib::dialogFont());

@@ -98,6 +98,10 @@ void CDialogColorBoard::initDialog() {
     m_ok->setGeometry(dialogRect(39, 104, 50, 17));
     quillLib::applyButtonSkin(*m_cancel, this);
     m_cancel->setGeometry(dialogRect(99, 104, 50, 17));
+    // Reading order: the preset row, the red, green and blue values, OK and Cancel.
+    QList<QWidget*> order(m_presets.begin(), m_presets.end());
+    order << m_values[0] << m_values[1] << m_values[2] << m_ok << m_cancel;
+    quillLib::chainTabOrder(order);
     for (int i = 0; i < kPresetCount; ++i) {
         quillLib::applyColourSwatch(*m_presets[i], kPresets[i], quillLib::kPresetSwatchFrame);
         m_presets[i]->setGeometry(dialogRect(kPresetLeft + i * kPresetStep, 8, 14, 13));

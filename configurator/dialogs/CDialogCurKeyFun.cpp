@@ -9,6 +9,7 @@
 #include "FontMap.h"
 #include "SkinSetups.h"
 #include "dialogs/CDialogMessagebox.h"
+#include "dialogs/CaptureFocus.h"
 #include "dialogs/KeyCombinationCapture.h"
 #include "dialogs/ModalRunner.h"
 #include "dialogs/MultimediaFunctions.h"
@@ -20,6 +21,7 @@
 
 #include <QKeyEvent>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 namespace qx {
 
@@ -71,8 +73,14 @@ CDialogCurKeyFun::CDialogCurKeyFun(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     for (std::size_t i = 0; i < m_kindButtons.size(); ++i) {
         m_kindButtons[i] = new quillLib::CQuillImageButton(this, IdCombination + static_cast<int>(i));
-        connect(m_kindButtons[i], &quillLib::CQuillImageButton::clicked, this,
-                [this, i] { showMode(kKindModes[i]); });
+        connect(m_kindButtons[i], &quillLib::CQuillImageButton::clicked, this, [this, i] {
+            showMode(kKindModes[i]);
+            if (kKindModes[i] == KeyFunctionMode::Combination) {
+                beginCapture();
+            }
+            // On to what the kind asks for.
+            modeControl(kKindModes[i])->setFocus(Qt::OtherFocusReason);
+        });
     }
     connect(m_ok, &quillLib::CQuillImageButton::clicked, this, &CDialogCurKeyFun::onOk);
     connect(m_cancel, &quillLib::CQuillImageButton::clicked, this, [this] { done(Rejected); });
@@ -99,7 +107,27 @@ void CDialogCurKeyFun::initDialog() {
     fillTree();
     showCurrentFunction();
 
+    // Reading order: the corner buttons, the kinds, what the kind shows, OK and Cancel.
+    quillLib::chainTabOrder({m_back, m_reset, m_kindButtons[0], m_kindButtons[1], m_kindButtons[2], m_keyEdit,
+                             m_macroTree, m_multimediaList, m_ok, m_cancel});
+    // The dialog opens on the kind of the key's present function (the first kind for none), so
+    // that no key is captured before the user asks for it.
+    const auto kind = std::find(kKindModes.begin(), kKindModes.end(), m_result.mode);
+    m_kindButtons[kind != kKindModes.end() ? static_cast<std::size_t>(kind - kKindModes.begin()) : 0]
+        ->setFocus();
+
     growToScreenShare(kDesignSize, kWidthShare, kHeightShare);
+}
+
+QWidget* CDialogCurKeyFun::modeControl(KeyFunctionMode mode) const {
+    switch (mode) {
+    case KeyFunctionMode::Macro:
+        return m_macroTree;
+    case KeyFunctionMode::Multimedia:
+        return m_multimediaList;
+    default:
+        return m_keyEdit;
+    }
 }
 
 void CDialogCurKeyFun::placeControls() {
@@ -193,6 +221,7 @@ void CDialogCurKeyFun::showMode(KeyFunctionMode mode) {
     switch (mode) {
     case KeyFunctionMode::Combination:
         m_capture.start();
+        m_capturing = false;
         m_keyEdit->clear();
         m_hint->show();
         m_keyEdit->show();
@@ -221,8 +250,20 @@ void CDialogCurKeyFun::onFrameTimer() {
     }
 }
 
+void CDialogCurKeyFun::beginCapture() {
+    m_capture.start();
+    m_keyEdit->clear();
+    m_capturing = true;
+    m_captureStarted = false;
+}
+
+void CDialogCurKeyFun::endCapture() {
+    m_capturing = false;
+    m_ok->setFocus(Qt::TabFocusReason);
+}
+
 bool CDialogCurKeyFun::captureKey(QKeyEvent* event) {
-    if (m_result.mode != KeyFunctionMode::Combination) {
+    if (m_result.mode != KeyFunctionMode::Combination || !m_capturing) {
         return false;
     }
     // Every key press is the capture's, Enter, Escape, Tab and the arrows too. A held key is one
@@ -231,6 +272,7 @@ bool CDialogCurKeyFun::captureKey(QKeyEvent* event) {
     if (event->isAutoRepeat() || word == 0) {
         return true;
     }
+    m_captureStarted = true;
     if (m_capture.press(virtualKeyFromEvent(*event), word)) {
         // The edit always names exactly the keys that OK would store.
         m_keyEdit->setText(QString::fromStdString(m_capture.text()));
@@ -239,14 +281,26 @@ bool CDialogCurKeyFun::captureKey(QKeyEvent* event) {
 }
 
 bool CDialogCurKeyFun::eventFilter(QObject* watched, QEvent* event) {
-    if (m_result.mode == KeyFunctionMode::Combination && watched->isWidgetType()) {
+    if (m_result.mode == KeyFunctionMode::Combination && watched == m_keyEdit) {
+        const CaptureFocusChange change = captureFocusChange(*event);
+        if (change == CaptureFocusChange::Gained && !m_capturing) {
+            beginCapture();
+        } else if (change == CaptureFocusChange::Lost) {
+            m_capturing = false;
+        }
+    }
+    if (m_result.mode == KeyFunctionMode::Combination && m_capturing && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         const bool mine = widget == this || isAncestorOf(widget);
         if (mine && event->type() == QEvent::KeyRelease) {
-            // A released key leaves the keys held, so it is not part of the next combination.
+            // A released key leaves the keys held, so it is not part of the next combination;
+            // once none of this capture's keys is held the capture is done.
             const auto* key = static_cast<QKeyEvent*>(event);
             if (!key->isAutoRepeat()) {
                 m_capture.release(keyWordFromEvent(*key));
+                if (m_captureStarted && !m_capture.keysHeld()) {
+                    endCapture();
+                }
             }
             return true;
         }

@@ -25,6 +25,10 @@ struct ProfileConfig;
 /// keyboard, a macro of the library, a multimedia function, or its own function again (reset).
 /// Ends Accepted when a choice was made; result() then holds it for ProfileStore::assignKey.
 /// Nothing is written or sent from here.
+///
+/// A combination is captured while the capture field has the focus: every key goes to it (Tab,
+/// Enter and Escape too) until each key pressed has been released, and then the focus moves on to
+/// OK. Focusing the field again (a click, Shift+Tab, choosing Key combination) starts a new capture.
 class CDialogCurKeyFun : public CSkinDialog {
     Q_OBJECT
 public:
@@ -76,6 +80,10 @@ private:
     void setTexts();
     void fillTree();
     void showMode(KeyFunctionMode mode);
+    /// The control of a kind that the user works with: the capture field, the macro tree, the list.
+    QWidget* modeControl(KeyFunctionMode mode) const;
+    void beginCapture();
+    void endCapture();
     /// Opens on the key's present function: its kind, with the combination, macro or row shown.
     void showCurrentFunction();
     void onFrameTimer();
@@ -106,6 +114,8 @@ private:
     std::filesystem::path m_macroRoot;
     KeyFunctionResult m_result;
     KeyCombinationCapture m_capture{m_result};
+    bool m_capturing = false;      ///< the capture field takes the keys
+    bool m_captureStarted = false; ///< a key of this capture was pressed
 };
 
 } // namespace qx

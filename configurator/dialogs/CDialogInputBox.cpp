@@ -1,7 +1,9 @@
 #include "dialogs/CDialogInputBox.h"
 
 #include "CQuillEditEx.h"
+#include "CQuillImageButton.h"
 #include "CQuillText.h"
+#include "dialogs/CaptureFocus.h"
 #include "keyboard/KeyEventWord.h"
 #include "macro/KeyNamer.h"
 
@@ -43,6 +45,7 @@ void CDialogInputBox::initBox() {
     m_length->setVisible(!m_captureKey);
     showLength();
     m_edit->setFocus();
+    setTabOrder(&closeButton(), m_edit);
     textLine().setTextAlignment(kLeftAligned);
     textLine().setText(m_promptText);
     m_edit->setAccessibleName(m_promptText); // a screen reader names the field by its prompt
@@ -62,7 +65,7 @@ void CDialogInputBox::onOk() {
 }
 
 bool CDialogInputBox::captureKey(QKeyEvent* event) {
-    if (!m_captureKey) {
+    if (!m_captureKey || !m_capturing) {
         return false;
     }
     // Every key press is the answer, Enter and Escape included; a key the program does not know
@@ -71,8 +74,28 @@ bool CDialogInputBox::captureKey(QKeyEvent* event) {
     if (word != 0) {
         m_resultText = QString::number(static_cast<std::int32_t>(word));
         m_edit->setText(QString::fromStdString(keyNameFromKeyWord(word)));
+        m_keyTaken = true;
     }
     return true;
+}
+
+bool CDialogInputBox::eventFilter(QObject* watched, QEvent* event) {
+    if (m_captureKey && watched == m_edit) {
+        const CaptureFocusChange change = captureFocusChange(*event);
+        if (change != CaptureFocusChange::None) {
+            m_capturing = change == CaptureFocusChange::Gained;
+            m_keyTaken = false;
+        }
+    }
+    if (m_captureKey && m_capturing && m_keyTaken && event->type() == QEvent::KeyRelease &&
+        watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched)) &&
+        !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        // The key was let go: the answer is in, and Enter now confirms it.
+        m_capturing = false;
+        okButton().setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return CDialogSmallBox::eventFilter(watched, event);
 }
 
 } // namespace qx

@@ -15,7 +15,9 @@ namespace qx {
 /// Asks for one short line of text (at most 11 characters) or, in key mode, for one key press.
 /// In key mode every key press in the dialog is taken as the answer: the edit shows the key's name
 /// and the result is the key word as a signed decimal number ("-2145517568" for A), empty until a
-/// key was pressed. Ends Accepted for OK, Rejected for Cancel or the close button.
+/// key was pressed. The capture runs while the edit has the focus and ends when the key is let go:
+/// the focus then moves to OK; focusing the edit again captures anew. Ends Accepted for OK,
+/// Rejected for Cancel, the close button or (outside a capture) Escape.
 class CDialogInputBox : public CDialogSmallBox {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ protected:
     void initBox() override;
     void onOk() override;
     bool captureKey(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// "7/11" under the edit in text mode; at the limit it turns to the warning colour, so a key
@@ -47,6 +50,8 @@ private:
     QString m_promptText;
     QString m_resultText;
     bool m_captureKey = false;
+    bool m_capturing = true; ///< key mode: the edit takes the keys
+    bool m_keyTaken = false; ///< key mode: this capture took a key
 };
 
 } // namespace qx

@@ -41,6 +41,15 @@ void CDialogSmallBox::initDialog() {
     m_text->setGeometry(m_textRect);
 
     initBox();
+    // Enter answers with the box's first button, unless the box put the focus elsewhere.
+    if (focusWidget() == nullptr) {
+        for (quillLib::CQuillImageButton* button : {m_ok, m_cancel, m_close}) {
+            if (!button->isHidden()) {
+                button->setFocus();
+                break;
+            }
+        }
+    }
 
     m_ok->setText(uiText("qx_ok"));
     m_cancel->setText(uiText("qx_cancel"));

@@ -29,6 +29,8 @@ public:
     void release(std::uint32_t keyWord);
     /// Every key counts as released (the window lost the keyboard, so releases may never come).
     void releaseAll() { m_held.clear(); }
+    /// Whether a key pressed since start() is still held.
+    bool keysHeld() const { return !m_held.empty(); }
 
     /// The names of the captured keys joined by " + ".
     std::string text() const;

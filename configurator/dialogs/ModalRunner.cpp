@@ -24,7 +24,14 @@ RunnerState& state() {
 int ModalRunner::run(QDialog& dialog) {
     RunnerState& s = state();
     if (!s.answerMode) {
-        return dialog.exec();
+        const int result = dialog.exec();
+        // The keyboard goes back to the window that opened the dialog. A window manager does that
+        // itself; on an X server without one the keys would go nowhere until a click.
+        QWidget* owner = dialog.parentWidget();
+        if (owner != nullptr && owner->window()->isVisible()) {
+            owner->window()->activateWindow();
+        }
+        return result;
     }
     if (s.answers.empty()) {
         const QString name = QString::fromLatin1(dialog.metaObject()->className());

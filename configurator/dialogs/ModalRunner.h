@@ -8,10 +8,11 @@ class QDialog;
 
 namespace qx {
 
-/// Every modal dialog of the program is run through here. Normally that is QDialog::exec(); a
-/// test queues answers instead, so that no test ever waits for a person. In answer mode a dialog
-/// that finds no queued answer is not shown: it is reported through the failure hook and ends
-/// with Rejected, so a test that forgot to answer fails instead of hanging.
+/// Every modal dialog of the program is run through here. Normally that is QDialog::exec(), after
+/// which the window that opened the dialog gets the keyboard back; a test queues answers instead,
+/// so that no test ever waits for a person. In answer mode a dialog that finds no queued answer is
+/// not shown: it is reported through the failure hook and ends with Rejected, so a test that
+/// forgot to answer fails instead of hanging.
 class ModalRunner {
 public:
     /// Gets the dialog that was to run and returns its result code.

@@ -1,10 +1,13 @@
 #include "CKeyboardPayer.h"
 
 #include "Cmemdc.h"
+#include "FocusMark.h"
 #include "KeyboardAccessible.h"
 #include "SkinFolder.h"
+#include "keyboard/KeyNavigation.h"
 #include "profile/ProfileConfig.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -13,12 +16,15 @@ namespace qx {
 
 namespace {
 const QColor kHoverFrame(0, 255, 0);
+/// The current key's mark sits this far outside the key, around the hover frame.
+constexpr int kCurrentMarkGap = 3;
 } // namespace
 
 CKeyboardPayer::CKeyboardPayer(QWidget* parent, const KeyTable& keys) : QWidget(parent), CWidgetBase(this) {
     setControlId(kControlId);
     setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     bindKeyTable(keys);
 }
 
@@ -78,6 +84,33 @@ void CKeyboardPayer::setHoverIndex(int index) {
     }
 }
 
+QRect CKeyboardPayer::currentMarkRect(int key) const {
+    const QRect r = keyRect(key);
+    return r.isEmpty() ? QRect()
+                       : r.adjusted(-kCurrentMarkGap, -kCurrentMarkGap, kCurrentMarkGap, kCurrentMarkGap);
+}
+
+void CKeyboardPayer::setCurrentKey(int key) {
+    if (key < -1 || key >= kKeyCount || key == m_current) {
+        return;
+    }
+    // Only the two marks change.
+    update(currentMarkRect(m_current));
+    m_current = key;
+    update(currentMarkRect(m_current));
+    announceCurrentKey(this);
+    emit currentKeyChanged(m_current);
+}
+
+void CKeyboardPayer::activateKey(int key) {
+    if (keyRect(key).isEmpty()) {
+        return;
+    }
+    setCurrentKey(key);
+    m_clicked = key;
+    emit clickedId(controlId());
+}
+
 QRect CKeyboardPayer::keyRect(int index) const {
     if (index < 0 || index >= kKeyCount) {
         return {};
@@ -118,6 +151,12 @@ void CKeyboardPayer::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(hover));
     }
+    if (hasFocus()) {
+        const QRect current = currentMarkRect(m_current);
+        if (!current.isEmpty()) {
+            quillLib::drawFocusMark(painter, current);
+        }
+    }
 }
 
 void CKeyboardPayer::mouseMoveEvent(QMouseEvent* event) {
@@ -139,10 +178,53 @@ void CKeyboardPayer::mouseReleaseEvent(QMouseEvent* event) {
         m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click) {
+        // A click beside every key is still the control's click, with no key.
+        m_clicked = m_hover;
+        if (m_hover >= 0) {
+            setCurrentKey(m_hover);
+        }
         emit clickedId(controlId());
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void CKeyboardPayer::keyPressEvent(QKeyEvent* event) {
+    const auto step = [this](KeyStep direction) {
+        setCurrentKey(neighbourKey(m_keys, m_current, direction));
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step(KeyStep::Left);
+        break;
+    case Qt::Key_Right:
+        step(KeyStep::Right);
+        break;
+    case Qt::Key_Up:
+        step(KeyStep::Up);
+        break;
+    case Qt::Key_Down:
+        step(KeyStep::Down);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat()) {
+            activateKey(m_current >= 0 ? m_current : firstKeyOnPicture(m_keys));
+        }
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CKeyboardPayer::focusInEvent(QFocusEvent* event) {
+    if (keyRect(m_current).isEmpty()) {
+        setCurrentKey(firstKeyOnPicture(m_keys));
+    }
+    QWidget::focusInEvent(event);
 }
 
 } // namespace qx

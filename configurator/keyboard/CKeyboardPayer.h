@@ -15,7 +15,10 @@ struct ProfileConfig;
 /// a translucent fill over every marked key and a green frame around the key under the pointer.
 /// It keeps its own key table (rectangles in the control's pixels) and changes only the keys'
 /// marks and fill colours. A left click is reported to the owner with the control's id; the
-/// owner reads hoverIndex() to know which key was clicked.
+/// owner reads clickedKey() to know which key was clicked.
+///
+/// From the keyboard: Tab reaches the picture, the arrow keys move its current key (marked with the
+/// focus mark while the picture has the focus) and Enter, Return or Space act on it as a click.
 class CKeyboardPayer : public QWidget, public quillLib::CWidgetBase {
     Q_OBJECT
 public:
@@ -49,6 +52,17 @@ public:
     int hoverIndex() const { return m_hover; }
     /// Sets the hover key and repaints when it changed.
     void setHoverIndex(int index);
+    /// The key the arrow keys move and Enter acts on, -1 before there is one.
+    int currentKey() const { return m_current; }
+    /// Makes `key` the current key (-1 for none) and repaints its mark.
+    void setCurrentKey(int key);
+    /// Acts on `key` as a click on it does: it becomes the current key and the owner hears clickedId.
+    void activateKey(int key);
+    /// The key of the last click or activation, -1 for none.
+    int clickedKey() const { return m_clicked; }
+
+    bool takesEnter() const override { return true; }
+
     /// The first key whose rectangle holds the point, -1 for none.
     int keyAt(QPoint point) const;
     /// A key's rectangle in the control, as hit-tested and painted; empty for keys not on the picture.
@@ -61,19 +75,27 @@ public:
 signals:
     /// A left click on the control.
     void clickedId(int id);
+    void currentKeyChanged(int key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    /// Where the current key's mark is drawn: around the key, clear of the hover frame.
+    QRect currentMarkRect(int key) const;
+
     KeyTable m_keys;
     QImage m_image;
     View m_view = NormalView;
     std::unique_ptr<ProfileConfig> m_profile;
     int m_hover = -1;
+    int m_current = -1;
+    int m_clicked = -1;
     bool m_pressed = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -51,7 +52,10 @@ public:
     QAccessible::State state() const override {
         QAccessible::State state;
         state.selectable = true;
-        state.selected = m_picture->hoverIndex() == m_key;
+        state.focusable = true;
+        // The current key: the one the arrow keys moved to or the last one clicked.
+        state.selected = m_picture->currentKey() == m_key;
+        state.focused = state.selected && m_picture->hasFocus();
         state.invisible = !m_picture->isVisible();
         state.disabled = !m_picture->isEnabled();
         return state;
@@ -132,6 +136,16 @@ public:
         return nullptr;
     }
 
+    /// The interface of a key of the picture, null for a key not on it.
+    QAccessibleInterface* childForKey(int key) const {
+        const auto it = std::find(m_keys.begin(), m_keys.end(), key);
+        return it != m_keys.end() ? child(static_cast<int>(it - m_keys.begin())) : nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        return picture()->hasFocus() ? childForKey(picture()->currentKey()) : nullptr;
+    }
+
     /// The keys' interfaces built so far.
     std::vector<QAccessibleInterface*> builtChildren() const {
         std::vector<QAccessibleInterface*> built;
@@ -184,6 +198,20 @@ void announceKeyFunctions(CKeyboardPayer* picture) {
         QAccessibleEvent event(key, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void announceCurrentKey(CKeyboardPayer* picture) {
+    if (!QAccessible::isActive() || !picture->hasFocus()) {
+        return;
+    }
+    auto* iface = dynamic_cast<AccessibleKeyboardPicture*>(QAccessible::queryAccessibleInterface(picture));
+    QAccessibleInterface* key = iface != nullptr ? iface->childForKey(picture->currentKey()) : nullptr;
+    if (key == nullptr) {
+        return;
+    }
+    // A screen reader follows the focus: the key the arrows moved to is said as it is reached.
+    QAccessibleEvent event(key, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace qx

@@ -22,4 +22,8 @@ int accessibleKeysBuilt();
 /// while none listens.
 void announceKeyFunctions(CKeyboardPayer* picture);
 
+/// Tells a listening assistive technology that the focused picture's current key changed (the
+/// key gets the focus event); does nothing while none listens.
+void announceCurrentKey(CKeyboardPayer* picture);
+
 } // namespace qx

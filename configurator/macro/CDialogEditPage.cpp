@@ -57,6 +57,7 @@ void CDialogEditPage::initDialog() {
     growToScreenShare(kDesignSize, kWidthShare, kHeightShare);
 
     m_library->fillTree();
+    m_library->focusTree();
 }
 
 void CDialogEditPage::placeControls() {

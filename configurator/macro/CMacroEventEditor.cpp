@@ -503,7 +503,12 @@ bool CMacroEventEditor::recordingKey(QObject* watched, QEvent* event) {
     if (widget != &m_window && !m_window.isAncestorOf(widget)) {
         return false;
     }
-    recordKey(static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (CMacroRecorder::isStopKey(*key)) {
+        stopRecording();
+        return true;
+    }
+    recordKey(key);
     return true;
 }
 

@@ -104,6 +104,10 @@ void CMacroLibraryPanel::placeControls() {
 
 // --- Tree --------------------------------------------------------------------------------------
 
+void CMacroLibraryPanel::focusTree() {
+    m_tree->setFocus();
+}
+
 void CMacroLibraryPanel::fillTree() {
     if (!isFolder(m_macroRoot)) {
         ensureFolder(m_macroRoot);

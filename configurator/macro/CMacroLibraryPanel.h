@@ -43,6 +43,8 @@ public:
     void placeControls();
     /// Lists the library (the folder is made when missing).
     void fillTree();
+    /// Gives the keyboard focus to the macro list, where the editor opens.
+    void focusTree();
 
     /// The selected tree item's file when it is a macro, else empty.
     std::filesystem::path selectedMacroPath() const;

@@ -11,6 +11,7 @@ namespace qx {
 
 namespace {
 constexpr std::uint32_t kVkF10 = 0x79;
+constexpr std::uint32_t kVkS = 0x53;
 
 /// The window holding the recording grab; one recording grabs at a time in the process.
 QPointer<QWidget>& activeGrab() {
@@ -65,6 +66,11 @@ bool CMacroRecorder::isRecordable(const QKeyEvent& event) {
     }
     const std::uint32_t vk = virtualKeyFromEvent(event);
     return vk != kVkAlt && vk != kVkF10 && !event.modifiers().testFlag(Qt::AltModifier);
+}
+
+bool CMacroRecorder::isStopKey(const QKeyEvent& event) {
+    return event.type() == QEvent::KeyPress && !event.isAutoRepeat() &&
+           event.modifiers().testFlag(Qt::AltModifier) && virtualKeyFromEvent(event) == kVkS;
 }
 
 std::vector<MacroLine> CMacroRecorder::record(const QKeyEvent& event, bool autoDelay) {

@@ -44,6 +44,10 @@ public:
     /// repeat (a held key records one more press per repeat), and, as system keys, Alt itself, F10
     /// and every key pressed while Alt is held.
     static bool isRecordable(const QKeyEvent& event);
+    /// The key that stops a recording from the keyboard, named on the stop button: Alt+S (S for
+    /// stop, as a button's key goes). A recording leaves out Alt and every key pressed while Alt is
+    /// held anyway, so no key that could be recorded is lost to it.
+    static bool isStopKey(const QKeyEvent& event);
 
 private:
     void releaseGrab();

@@ -40,7 +40,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QTimerEvent>
 #include <algorithm>
@@ -80,6 +79,8 @@ CQXKeyboardDriverDlg::CQXKeyboardDriverDlg(MainWindowContext context, QWidget* p
       m_store(ProfileStore::fileIn(m_context.dataFolder)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("QXKeyboardDriver"));
+    // The main window is no dialog: Escape does not end the program.
+    setCancelOnEscape(false);
     if (!m_context.screenSize) {
         m_context.screenSize = primaryScreenSize;
     }
@@ -112,6 +113,12 @@ bool CQXKeyboardDriverDlg::initialise() {
     createControls();
     m_keyboardStatus = new KeyboardStatus({}, this);
     m_statusLine = new KeyboardStatusLine(this, *m_keyboardStatus, kStatusRect, kStatusHelpRect);
+    // Reading order: the left column, then the keyboard picture and the status line's button
+    // under it, then the buttons at the bottom right.
+    setTabOrder(m_resetButton, m_keyboard);
+    setTabOrder(m_keyboard, m_statusLine->helpButton());
+    // The window opens with the focus on the profiles, as it always did.
+    m_profileTabs[0]->setFocus();
     // Queued: the upload's modal run must not nest inside udev's event handler.
     connect(m_keyboardStatus, &KeyboardStatus::sendPending, this, &CQXKeyboardDriverDlg::apply,
             Qt::QueuedConnection);
@@ -153,7 +160,6 @@ quillLib::CQuillImageButton* imageButton(quillLib::CDialogBG* dialog, int id, QR
                       pressed != nullptr ? QString::fromLatin1(pressed) : QString());
     button->setBackgroundSource(dialog);
     button->setTextColour(kWhite);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -164,7 +170,6 @@ quillLib::CQuillImageButton* wideButton(quillLib::CDialogBG* dialog, int id, QRe
 quillLib::CQuillImageButton* dialogButton(quillLib::CDialogBG* dialog, int id, QRect rect) {
     auto* button = place(new quillLib::CQuillImageButton(dialog), id, rect);
     quillLib::applyButtonSkin(*button, dialog);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -182,7 +187,6 @@ quillLib::CQuillComBox* dropDown(quillLib::CDialogBG* dialog, int id, QRect rect
     list->setItemColour(kListRows);
     list->setSelectedItemColour(kListSelection);
     list->setBackgroundSource(dialog);
-    list->setFocusPolicy(Qt::NoFocus);
     return list;
 }
 
@@ -192,32 +196,11 @@ quillLib::CQuillSlider* slider(quillLib::CDialogBG* dialog, int id, QRect rect) 
     control->setPageStep(1);
     control->setThumbImage(QStringLiteral("sliderBright.png"));
     control->setBackgroundSource(dialog);
-    control->setFocusPolicy(Qt::NoFocus);
     return control;
 }
 
-/// Reports a left-button release on the watched widget once the widget has handled it.
-class ReleaseWatcher : public QObject {
-public:
-    ReleaseWatcher(QObject* parent, std::function<void()> onRelease)
-        : QObject(parent), m_onRelease(std::move(onRelease)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            QMetaObject::invokeMethod(this, m_onRelease, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onRelease;
-};
-
 quillLib::CQuillButton* swatch(quillLib::CDialogBG* dialog, int id, QRect rect) {
     auto* button = place(new quillLib::CQuillButton(dialog), id, rect);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -250,7 +233,6 @@ void CQXKeyboardDriverDlg::createControls() {
     m_speed = slider(this, kIdSpeed, {28, 455, 248, 26});
     m_gameMode = place(new quillLib::CQuillCheckButton(this), kIdGameMode, QRect(30, 486, 100, 18));
     quillLib::applyCheckSkin(*m_gameMode, this);
-    m_gameMode->setFocusPolicy(Qt::NoFocus);
     m_gamePresetList = dropDown(this, kIdGamePresetList, {30, 510, 245, kGamePresetListHeight});
     m_gameKeyColourLabel = label(this, kIdGameKeyColourLabel, {30, 545, 71, 20});
     m_gameKeyColourButton = swatch(this, kIdGameKeyColour, {103, 545, 30, 20});
@@ -313,10 +295,11 @@ void CQXKeyboardDriverDlg::connectControls() {
     // Only the user's choices count: refilling or selecting a row from here is not a command.
     connect(m_lightModeList, &QComboBox::activated, this, &CQXKeyboardDriverDlg::OnCbnSelchangeLightMode);
     connect(m_gamePresetList, &QComboBox::activated, this, &CQXKeyboardDriverDlg::OnCbnSelchangeGamePreset);
-    // A slider acts once the mouse lets it go, wherever it was pressed (thumb or channel).
+    // A slider acts once the mouse or the key lets it go; queued, so that the upload's modal run
+    // does not nest inside the slider's event handler.
     for (quillLib::CQuillSlider* slider : {m_brightness, m_speed}) {
-        const int id = slider->controlId();
-        slider->installEventFilter(new ReleaseWatcher(slider, [this, id] { OnSliderReleased(id); }));
+        connect(slider, &quillLib::CQuillSlider::released, this, &CQXKeyboardDriverDlg::OnSliderReleased,
+                Qt::QueuedConnection);
     }
 }
 
@@ -647,7 +630,7 @@ void CQXKeyboardDriverDlg::OnBnClickedBackColour() {
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedKeyboard() {
-    const int key = m_keyboard->hoverIndex();
+    const int key = m_keyboard->clickedKey();
     if (key < 0) {
         return;
     }

@@ -105,17 +105,27 @@ private slots:
         QCOMPARE(ended, result);
     }
 
-    void messageBoxSwallowsEnterAndEscape() {
+    void messageBoxSwallowsEnterAndCancelsOnEscape() {
+        // Enter presses only the button with the focus (OK when the box opens); not the dialog's.
         CDialogMessagebox box;
         box.setMessage(QStringLiteral("Saved."), CDialogMessagebox::kNotice);
-        const int ended = runWith<CDialogMessagebox>(box, [](CDialogMessagebox& d) {
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        int ended = runWith<CDialogMessagebox>(box, [](CDialogMessagebox& d) {
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
                 QTest::keyClick(&d, key);
                 QVERIFY2(d.isVisible(), "a key closed the message box");
             }
-            click(button(d, CDialogSmallBox::IdOk));
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(button(d, CDialogSmallBox::IdOk)));
+            QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+            QVERIFY(!d.isVisible());
         });
         QCOMPARE(ended, int(QDialog::Accepted));
+        CDialogMessagebox question;
+        question.setMessage(QStringLiteral("Sure?"), CDialogMessagebox::kQuestion);
+        ended = runWith<CDialogMessagebox>(question, [](CDialogMessagebox& d) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+            QVERIFY2(!d.isVisible(), "Escape did not close the message box");
+        });
+        QCOMPARE(ended, int(QDialog::Rejected));
     }
 
     // --- Both boxes grow with the screen ----------------------------------------------------------
@@ -157,9 +167,8 @@ private slots:
                 QCOMPARE(focus,
                          static_cast<QWidget*>(control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit)));
                 QTest::keyClicks(focus, QStringLiteral("macro-twelve"));
-                // Enter and Escape neither accept nor cancel, nor reach the edit.
+                // Enter neither accepts nor reaches the edit (Escape cancels: TestKeyboardUse).
                 QTest::keyClick(focus, Qt::Key_Return);
-                QTest::keyClick(focus, Qt::Key_Escape);
             },
             &result);
         QCOMPARE(result, int(QDialog::Accepted));

@@ -214,14 +214,10 @@ private slots:
             << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_B} << QList<int>{KEY_LEFTCTRL, KEY_B} << 0x05E0;
         QTest::newRow("Ctrl A, B, C")
             << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_B, KEY_C} << QList<int>{KEY_LEFTCTRL, KEY_C} << 0x06E0;
-        // ... and a released key is no part of the next combination.
-        QTest::newRow("Ctrl K released, then J")
-            << QList<int>{KEY_LEFTCTRL, KEY_K, KEY_K | kUp, KEY_LEFTCTRL | kUp, KEY_J} << QList<int>{KEY_J}
-            << 0x000D;
+        // ... and a released key is no part of the next combination (once every key is released
+        // the capture is over: captureEndsWhenEveryKeyIsReleased).
         QTest::newRow("Ctrl K, K again") << QList<int>{KEY_LEFTCTRL, KEY_K, KEY_K | kUp, KEY_K}
                                          << QList<int>{KEY_LEFTCTRL, KEY_K} << 0x0EE0;
-        QTest::newRow("Ctrl released before A")
-            << QList<int>{KEY_LEFTCTRL, KEY_LEFTCTRL | kUp, KEY_A} << QList<int>{KEY_A} << 0x0004;
         QTest::newRow("Shift released from Ctrl Shift")
             << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTSHIFT | kUp, KEY_A}
             << QList<int>{KEY_LEFTCTRL, KEY_A} << 0x04E0;
@@ -304,6 +300,98 @@ private slots:
         });
         QCOMPARE(ended, int(QDialog::Rejected));
         QCOMPARE(dialog.result().keyCount, 2);
+    }
+
+    // --- The end of a capture ------------------------------------------------------------------
+
+    void captureEndsWhenEveryKeyIsReleased_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("captured");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("Ctrl Shift A, all let go")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT,       KEY_A,
+                          KEY_A | kUp,  KEY_LEFTSHIFT | kUp, KEY_LEFTCTRL | kUp}
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A} << true;
+        QTest::newRow("a modifier still held")
+            << QList<int>{KEY_LEFTCTRL, KEY_A, KEY_A | kUp} << QList<int>{KEY_LEFTCTRL, KEY_A} << false;
+        QTest::newRow("let go in another order")
+            << QList<int>{KEY_A, KEY_B, KEY_A | kUp, KEY_B | kUp} << QList<int>{KEY_A, KEY_B} << true;
+        QTest::newRow("Tab is captured") << QList<int>{KEY_TAB, KEY_TAB | kUp} << QList<int>{KEY_TAB} << true;
+        QTest::newRow("Enter is captured")
+            << QList<int>{KEY_ENTER, KEY_ENTER | kUp} << QList<int>{KEY_ENTER} << true;
+        QTest::newRow("Escape is captured")
+            << QList<int>{KEY_ESC, KEY_ESC | kUp} << QList<int>{KEY_ESC} << true;
+        QTest::newRow("a lone modifier")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTCTRL | kUp, KEY_A} << QList<int>{KEY_LEFTCTRL} << true;
+        QTest::newRow("keys after the end are not taken")
+            << QList<int>{KEY_LEFTCTRL, KEY_K, KEY_K | kUp, KEY_LEFTCTRL | kUp, KEY_J}
+            << QList<int>{KEY_LEFTCTRL, KEY_K} << true;
+        QTest::newRow("a held key's repeats")
+            << QList<int>{KEY_A, KEY_A | kRepeat, KEY_A | kRepeat, KEY_A | kUp} << QList<int>{KEY_A} << true;
+        // The release of the key that chose Key combination has no press in this capture.
+        QTest::newRow("a release without its press") << QList<int>{KEY_ENTER | kUp} << QList<int>{} << false;
+        QTest::newRow("a key without a code")
+            << QList<int>{KEY_POWER, KEY_POWER | kUp} << QList<int>{} << false;
+    }
+    void captureEndsWhenEveryKeyIsReleased() {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, captured);
+        QFETCH(bool, ended);
+        CDialogCurKeyFun dialog;
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            auto* edit = control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit);
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(edit));
+            pressKeys(d, keys);
+            QVERIFY2(d.isVisible(), "a key closed the dialog");
+            QCOMPARE(editText(d), namesOf(captured));
+            QCOMPARE(d.result().keyCount, int(captured.size()));
+            QWidget* focus = ended ? static_cast<QWidget*>(button(d, CDialogCurKeyFun::IdOk)) : edit;
+            QCOMPARE(d.focusWidget(), focus);
+        });
+    }
+
+    void afterACaptureEnterConfirmsAndShiftTabCapturesAnew() {
+        CDialogCurKeyFun dialog;
+        const int ended = runWith(dialog, [](CDialogCurKeyFun& d) {
+            d.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            auto* edit = control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit);
+            auto* ok = button(d, CDialogCurKeyFun::IdOk);
+            // Keys only: the dialog opens on Key combination, Space chooses it.
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(button(d, CDialogCurKeyFun::IdCombination)));
+            QTest::keyClick(d.focusWidget(), Qt::Key_Space);
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(edit));
+            pressKeys(d, {KEY_LEFTCTRL, KEY_A, KEY_A | kUp, KEY_LEFTCTRL | kUp});
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(ok));
+            QCOMPARE(editText(d), namesOf({KEY_LEFTCTRL, KEY_A}));
+            // Tab moves on to Cancel, Shift+Tab twice comes back to the field: a new capture.
+            QTest::keyClick(ok, Qt::Key_Tab);
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(button(d, CDialogCurKeyFun::IdCancel)));
+            QTest::keyClick(d.focusWidget(), Qt::Key_Backtab);
+            QTest::keyClick(d.focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(edit));
+            QVERIFY(editText(d).isEmpty());
+            QCOMPARE(d.result().keyCount, 0);
+            pressKeys(d, {KEY_B, KEY_B | kUp});
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(ok));
+            QTest::keyClick(ok, Qt::Key_Return);
+            QVERIFY(!d.isVisible());
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+        Store store;
+        QCOMPARE(int(store.assign(dialog)), 0x0005);
+    }
+
+    void escapeOutsideACaptureCancels() {
+        CDialogCurKeyFun dialog;
+        const int ended = runWith(dialog, [](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, {KEY_A, KEY_A | kUp}); // the capture is over
+            QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
+            QVERIFY(!d.isVisible());
+        });
+        QCOMPARE(ended, int(QDialog::Rejected));
     }
 
     void keysOutsideTheCaptureAreNotTaken() {

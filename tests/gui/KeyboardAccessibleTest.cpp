@@ -117,7 +117,8 @@ private slots:
         actions->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(clicks.size(), 1);
         QCOMPARE(clicks.at(0).at(0).toInt(), CKeyboardPayer::kControlId);
-        QCOMPARE(picture.hoverIndex(), kEnter); // the owner reads the clicked key from here
+        QCOMPARE(picture.hoverIndex(), kEnter);
+        QCOMPARE(picture.clickedKey(), kEnter); // the owner reads the clicked key from here
         QVERIFY(enter->state().selected);
         QVERIFY(!keyChild(picture, kSpace)->state().selected);
     }

@@ -186,7 +186,8 @@ private slots:
         mouse(picture, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(20, 40));
         QCOMPARE(clicks.size(), 1);
         QCOMPARE(clicks.at(0).at(0).toInt(), 1029);
-        QCOMPARE(picture.hoverIndex(), kEsc); // the owner reads the key from here
+        QCOMPARE(picture.hoverIndex(), kEsc);
+        QCOMPARE(picture.clickedKey(), kEsc); // the owner reads the key from here
         // A click where no key is still reports (the owner then does nothing); a right click does not.
         mouse(picture, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(60, 50));
         mouse(picture, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(60, 50));

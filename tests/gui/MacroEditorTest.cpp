@@ -411,6 +411,29 @@ private slots:
                  (kHeaderOnce + Bytes{0x04, 0x80, 0, 0x04, 0x80, 0, 0x29, 0x80, 0}));
     }
 
+    void altSStopsTheRecordingAndIsNotRecorded() {
+        // The stop button stays reachable from the keyboard while every key is recorded: by the
+        // key it names, which no recording takes.
+        EditorFixture f;
+        f.open();
+        f.clickItem(QStringLiteral("empty"));
+        f.clickButton(CDialogEditPage::IdAutoDelay);
+        f.clickButton(CDialogEditPage::IdRecord);
+        QCOMPARE(f.button(CDialogEditPage::IdRecord)->text(), uiText("qx_macro_stop"));
+        QVERIFY(uiText("qx_macro_stop").contains(QStringLiteral("Alt+S")));
+        sendKey(f.keyTarget(), KEY_S, true, 1); // S alone is a key like any other
+        sendKey(f.keyTarget(), KEY_S, false, 2);
+        sendKey(f.keyTarget(), KEY_LEFTALT, true, 3);
+        sendKey(f.keyTarget(), KEY_S, true, 4, Qt::AltModifier);
+        QVERIFY(!f.editor().isRecording());
+        QCOMPARE(QWidget::keyboardGrabber(), nullptr);
+        QCOMPARE(f.button(CDialogEditPage::IdRecord)->text(), uiText("qx_macro_start"));
+        sendKey(&f.editor(), KEY_S, false, 5, Qt::AltModifier);
+        sendKey(&f.editor(), KEY_LEFTALT, false, 6, Qt::AltModifier);
+        QCOMPARE(f.lines(), (QStringList{"S", "S"}));
+        QCOMPARE(test::readAll(f.root() / "empty.qx"), (kHeaderOnce + Bytes{0x16, 0x80, 0, 0x16, 0, 0}));
+    }
+
     void keysForAFocusedControlAreRecordedToo() {
         // Without a grab (Wayland) keys go to the focused control: they are recorded all the same
         // and do not work the control.

@@ -158,11 +158,7 @@ private:
     static const std::vector<Opening>& openings() {
         static const std::vector<Opening> table = {
             {"macro editor", [](Dlg& w) { w.OnBnClickedMacroEditor(); }},
-            {"key-function dialog",
-             [](Dlg& w) {
-                 w.keyboardPicture().setHoverIndex(52);
-                 w.OnBnClickedKeyboard();
-             }},
+            {"key-function dialog", [](Dlg& w) { w.keyboardPicture().activateKey(52); }},
             {"colour board", [](Dlg& w) { w.OnBnClickedLightColour(); }},
             {"message box", [](Dlg& w) { w.OnBnClickedFactoryReset(); }},
             {"progress dialog", [](Dlg& w) { w.OnBnClickedApply(); }},

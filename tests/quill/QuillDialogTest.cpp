@@ -291,7 +291,8 @@ private slots:
         QCOMPARE(pixel(quilltest::grabImage(*withoutSource), 5, 5), toQColor(SystemColour::menu));
     }
 
-    void enterAndEscapeAreSwallowed() {
+    void enterIsSwallowed() {
+        // Escape cancels the dialog: QuillKeyboardTest.
         CDialogBG dialog;
         auto* edit = new QLineEdit(&dialog);
         auto* button = new QPushButton(QStringLiteral("OK"), &dialog);
@@ -302,7 +303,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         for (QWidget* focus : {static_cast<QWidget*>(edit), static_cast<QWidget*>(button)}) {
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
                 QTest::keyClick(focus, key);
             }
         }
