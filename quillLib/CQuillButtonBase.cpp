@@ -1,7 +1,7 @@
 #include "CQuillButtonBase.h"
 
-#include <algorithm>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace quillLib {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QFont>
-#include <QRect>
 #include <QList>
+#include <QRect>
 #include <QSize>
 
 class QWidget;

@@ -43,4 +43,3 @@ int32_t runCommand(LibraryState& state, const CommandPlan& plan, ReportSequence&
         }
     }
 }
-
