@@ -1,5 +1,6 @@
 #include "CTactlinkLoader.h"
 
+#include "CDeviceJob.h"
 #include "ExportTable.h"
 #include "logger/CLogger.h"
 
@@ -16,6 +17,9 @@ CTactlinkLoader::~CTactlinkLoader() {
 
 void CTactlinkLoader::release() {
     if (m_handle != nullptr) {
+        // No device job may still be running inside the library when it goes (a key-count read
+        // the window started may outlive the window).
+        CDeviceJob::waitForAll();
         dlclose(m_handle);
         m_handle = nullptr;
     }

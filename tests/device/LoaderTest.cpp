@@ -1,10 +1,13 @@
 #include "CapturedOutput.h"
 #include "FakeLibrary.h"
 #include "PinnedLog.h"
+#include "device/CDeviceJob.h"
 #include "device/CTactlinkLoader.h"
 #include "device/DeviceCommands.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -13,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <tactlink/tactlink.h>
+#include <thread>
 
 namespace {
 
@@ -183,6 +187,27 @@ TEST_F(LoadedLoaderTest, KeyCountIsStoredOnlyOnSuccess) {
     EXPECT_EQ(count, -1);
     EXPECT_NE(pinned.text().find(PinnedLog::debug(" : ReadKBKeyNum fail! nRet:-4086\n\r\n")),
               std::string::npos);
+}
+
+// A device job (the window's key-count read, say) may outlive whoever started it; the library stays
+// until it has ended, so a loader that goes never pulls the code from under a running job.
+TEST_F(LoaderTest, TheLibraryGoesOnlyOnceNoDeviceJobRunsInIt) {
+    std::atomic<bool> finished{false};
+    qx::DeviceResult result = qx::kDeviceLibraryMissing;
+    {
+        CTactlinkLoader local{pinned.log()};
+        local.load(QX_FAKE_TACTLINK_DIR, nullptr);
+        ASSERT_FALSE(local.libraryMissing());
+        qx::CDeviceJob::start([&](std::atomic<int32_t>&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            int32_t count = 0;
+            result = qx::readKeyCount(local, count);
+            finished = true;
+            return result;
+        });
+    } // the loader goes while the job still waits
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(result, qx::kDeviceDone);
 }
 
 TEST_F(LoaderTest, AnExportThatCannotBeBoundFailsItsStepInsteadOfCrashing) {
