@@ -33,9 +33,9 @@ QList<QPixmap> loadIconStrip(const QString& path, int iconWidth, ColorRef maskCo
 /// widget's own.
 struct ViewColours {
     ColorRef background;
-    std::optional<ColorRef> text;
-    std::optional<ColorRef> highlight;
-    std::optional<ColorRef> highlightedText;
+    std::optional<ColorRef> text{};
+    std::optional<ColorRef> highlight{};
+    std::optional<ColorRef> highlightedText{};
 };
 /// Puts the colours into the widget's palette (the background as Base and Window) and repaints
 /// it; a scrolling view fills its viewport with the background.

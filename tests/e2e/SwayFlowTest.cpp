@@ -233,8 +233,8 @@ TEST_P(ProgramOnSway, FloatsAtItsSizeAndTakesPhysicalKeysToTheKeyboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, ProgramOnSway, testing::Values(Platform::Wayland, Platform::XWayland),
-                         [](const testing::TestParamInfo<Platform>& info) {
-                             return info.param == Platform::Wayland ? "Wayland" : "XWayland";
+                         [](const testing::TestParamInfo<Platform>& platform) {
+                             return platform.param == Platform::Wayland ? "Wayland" : "XWayland";
                          });
 
 } // namespace
