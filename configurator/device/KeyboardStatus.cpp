@@ -100,10 +100,10 @@ QString KeyboardStatus::text() const {
         key = "qx_kbd_nointerface";
         break;
     case KeyboardState::Ready:
-        // Ready, yet the last upload failed: a transfer went wrong on the way.
         if (!m_unsent && m_keyCount) {
             return uiText("qx_kbd_readykeys").arg(*m_keyCount);
         }
+        // Ready, yet the last upload failed: a transfer went wrong on the way.
         key = m_unsent ? "qx_kbd_failed" : "qx_kbd_ready";
         break;
     }
