@@ -38,9 +38,7 @@ CDialogBG::~CDialogBG() {
 
 bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
     const bool loaded = m_background.loadSkin(skinName);
-    if (loaded) {
-        m_averageColour = m_background.averageColour();
-    }
+    m_averageColour.reset();
     m_opacity = std::clamp(opacityPercent, 0, 100);
     m_cacheValid = false;
     update();
@@ -48,20 +46,22 @@ bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
 }
 
 void CDialogBG::composeCache() {
-    const QSize area = size();
-    if (m_cache.size() != area) {
-        m_cache = QImage(area, QImage::Format_RGB32);
-    }
     if (m_background.isSet()) {
-        m_cache.fill(toQColor(m_averageColour));
-        QPainter painter(&m_cache);
-        m_background.drawWithOpacity(painter, m_cache.rect(), m_opacity);
+        m_cache = m_background.composedOver(averageColour(), size(), m_opacity);
         // The cache is all that is painted; the picture is read again should the size change.
         m_background.releasePixels();
     } else {
+        m_cache = QImage(size(), QImage::Format_RGB32);
         m_cache.fill(palette().color(backgroundRole()));
     }
     m_cacheValid = true;
+}
+
+ColorRef CDialogBG::averageColour() const {
+    if (!m_averageColour) {
+        m_averageColour = m_background.hasPixels() ? m_background.averageColour() : 0;
+    }
+    return *m_averageColour;
 }
 
 const QImage& CDialogBG::backgroundCache() {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPoint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QKeyEvent;
@@ -24,12 +25,15 @@ public:
     explicit CDialogBG(QWidget* parent = nullptr);
     ~CDialogBG() override;
 
-    /// Loads the background picture (skin name or path), computes its average colour when it has
-    /// pixels, stores the opacity (percent, 0..100) and repaints. False when the picture has no pixels.
+    /// Loads the background picture (skin name or path), stores the opacity (percent, 0..100) and
+    /// repaints. False when the picture has no pixels.
     bool setBackground(const QString& skinName, int opacityPercent = 100);
     const CSkinImage& background() const { return m_background; }
     int backgroundOpacity() const { return m_opacity; }
-    ColorRef averageColour() const { return m_averageColour; }
+    /// The picture's average colour, which shows through where the picture is blended or
+    /// transparent; 0 without pixels. Worked out on first use: an opaque picture drawn whole
+    /// never needs it.
+    ColorRef averageColour() const;
 
     /// The painted background at the dialog's size; made on first use and kept until the picture
     /// or the size changes.
@@ -103,7 +107,7 @@ private:
 
     CSkinImage m_background;
     int m_opacity = 100;
-    ColorRef m_averageColour = 0;
+    mutable std::optional<ColorRef> m_averageColour;
     QImage m_cache;
     bool m_cacheValid = false;
     std::vector<KeyFilterEntry> m_keyFilter;

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
 
 namespace quillLib {
 
@@ -95,9 +96,10 @@ void CSkinImage::drawWithOpacity(QPainter& painter, const QRect& target, int per
         p.drawImage(0, 0, scaledTo(target.size()));
     }
     const auto alpha = static_cast<std::uint32_t>(blendAlpha(percent));
+    const int width = surface.width();
     for (int y = 0; y < surface.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(surface.scanLine(y));
-        for (int x = 0; x < surface.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb c = line[x];
             line[x] = (alpha << 24) | ((static_cast<std::uint32_t>(qRed(c)) * alpha / 255) << 16) |
                       ((static_cast<std::uint32_t>(qGreen(c)) * alpha / 255) << 8) |
@@ -105,6 +107,46 @@ void CSkinImage::drawWithOpacity(QPainter& painter, const QRect& target, int per
         }
     }
     painter.drawImage(target.topLeft(), surface);
+}
+
+QImage CSkinImage::composedOver(ColorRef under, const QSize& size, int percent) const {
+    QImage result;
+    if (image().format() != QImage::Format_RGB32 || size.isEmpty()) {
+        result = QImage(size, QImage::Format_RGB32);
+        result.fill(toQColor(under));
+        QPainter painter(&result);
+        drawWithOpacity(painter, result.rect(), percent);
+        return result;
+    }
+    // An opaque picture (a window's background): the same blend worked out in one pass over the
+    // picture at the target's size (scaled as drawWithOpacity() scales it). Each channel c becomes c × a /
+    // 255 (the premultiplied surface) plus the colour under it times 255 − a, rounded as the raster engine's
+    // source-over rounds it; per channel both terms come from a table.
+    const auto alpha = static_cast<std::uint32_t>(blendAlpha(percent));
+    const auto keep = [alpha](std::uint32_t c) { return c * alpha / 255; };
+    const auto beneath = [alpha](std::uint32_t c) {
+        const std::uint32_t product = c * (255 - alpha);
+        return (product + (product >> 8) + 0x80) >> 8;
+    };
+    std::array<std::uint32_t, 256> scaled{};
+    for (std::uint32_t c = 0; c < 256; ++c) {
+        scaled[c] = keep(c);
+    }
+    const std::uint32_t red = beneath(static_cast<std::uint32_t>(redOf(under)));
+    const std::uint32_t green = beneath(static_cast<std::uint32_t>(greenOf(under)));
+    const std::uint32_t blue = beneath(static_cast<std::uint32_t>(blueOf(under)));
+    const QImage pixels = scaledTo(size);
+    result = QImage(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb c = from[x];
+            to[x] = 0xff000000u | ((scaled[qRed(c)] + red) << 16) | ((scaled[qGreen(c)] + green) << 8) |
+                    (scaled[qBlue(c)] + blue);
+        }
+    }
+    return result;
 }
 
 ColorRef CSkinImage::averageColour() const {
@@ -119,9 +161,10 @@ ColorRef CSkinImage::averageColour() const {
     std::uint64_t r = 0;
     std::uint64_t g = 0;
     std::uint64_t b = 0;
+    const int width = plain.width();
     for (int y = 0; y < plain.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
-        for (int x = 0; x < plain.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             r += static_cast<std::uint64_t>(qRed(line[x]));
             g += static_cast<std::uint64_t>(qGreen(line[x]));
             b += static_cast<std::uint64_t>(qBlue(line[x]));

@@ -42,6 +42,10 @@ public:
     /// constant alpha of percent × 2.55 (see blendAlpha()).
     void drawWithOpacity(QPainter& painter, const QRect& target, int percent) const;
 
+    /// An opaque picture of `size`: `under` filled, with the image drawn over it as
+    /// drawWithOpacity() draws it.
+    QImage composedOver(ColorRef under, const QSize& size, int percent) const;
+
     /// Mean red, green and blue over all pixels (integer division); 0 without pixels.
     ColorRef averageColour() const;
 

@@ -4,6 +4,7 @@
 #include "FocusMark.h"
 #include "KeyboardAccessible.h"
 #include "SkinFolder.h"
+#include "SkinImageCache.h"
 #include "keyboard/KeyNavigation.h"
 #include "profile/ProfileConfig.h"
 
@@ -39,7 +40,9 @@ void CKeyboardPayer::bindKeyTable(const KeyTable& keys) {
 }
 
 bool CKeyboardPayer::loadImage(const QString& path) {
-    m_image = QImage(quillLib::skinFile(path));
+    // Through the skin cache: read as every skin file is, and decoded beside the window's set-up
+    // when the program preloads it.
+    m_image = quillLib::SkinImageCache::image(quillLib::skinFile(path));
     update();
     return !m_image.isNull();
 }

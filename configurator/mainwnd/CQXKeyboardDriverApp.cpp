@@ -23,16 +23,20 @@ int CQXKeyboardDriverApp::run() {
     const std::filesystem::path programFolder = executableFolder();
     quillLib::setSkinFolder(programFolder / "skin");
     QApplication application(m_argc, m_argv);
-    // The window's background is the largest picture to decode; that runs beside the rest of the
-    // set-up and the start-up check. Not earlier: Qt's main thread is the first that uses it.
-    quillLib::SkinImageCache::preload(quillLib::skinFile(QStringLiteral("bg.png")));
+    // The window's largest pictures (background, keyboard, icon) are decoded beside the rest of the
+    // set-up and the start-up check. Not earlier: Qt's main thread is the first that uses them.
+    const QString icon = QString::fromStdString((programFolder / "QXKeyboardDriver.png").string());
+    for (const QString& picture : {quillLib::skinFile(QStringLiteral("bg.png")),
+                                   quillLib::skinFile(QStringLiteral("keyboard61.png")), icon}) {
+        quillLib::SkinImageCache::preload(picture);
+    }
     QApplication::setApplicationName(QStringLiteral("QXKeyboardDriver"));
     QApplication::setDesktopFileName(QStringLiteral("QXKeyboardDriver"));
-    QApplication::setWindowIcon(
-        QIcon(QString::fromStdString((programFolder / "QXKeyboardDriver.png").string())));
     setLanguageFolder(programFolder / "Language");
     installControlTextLookup();
     installAccessibility();
+
+    QApplication::setWindowIcon(QIcon(quillLib::SkinImageCache::pixmap(icon)));
 
     CTactlinkLoader loader(LOGGER::CLogger::program());
     CQXKeyboardDriverDlg window({programFolder, dataFolder(), loader, primaryScreenSize});

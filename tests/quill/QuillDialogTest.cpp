@@ -179,6 +179,42 @@ private slots:
         QCOMPARE(dialog.backgroundCache().size(), QSize(200, 100));
     }
 
+    // An opaque picture is composed in one pass of its own; it must give exactly what drawing it
+    // with opacity over its average colour gives, at its own size and stretched.
+    void opaquePictureComposesAsItDraws_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QSize>("dialogSize");
+        for (const int percent : {0, 1, 37, 50, 99, 100}) {
+            QTest::addRow("%d%%", percent) << percent << QSize(37, 23);
+        }
+        QTest::addRow("stretched, 100%%") << 100 << QSize(50, 40);
+        QTest::addRow("shrunk, 50%%") << 50 << QSize(20, 11);
+    }
+
+    void opaquePictureComposesAsItDraws() {
+        QFETCH(int, percent);
+        QFETCH(QSize, dialogSize);
+        QImage noise(37, 23, QImage::Format_RGB32);
+        std::uint32_t state = 12345;
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                noise.setPixel(x, y, 0xff000000u | (state >> 8));
+            }
+        }
+        quilltest::TempSkin skin;
+        skin.write("bg.png", noise);
+        CDialogBG dialog;
+        dialog.resize(dialogSize);
+        QVERIFY(dialog.setBackground("bg.png", percent));
+        QImage drawn(dialogSize, QImage::Format_RGB32);
+        drawn.fill(toQColor(dialog.averageColour()));
+        QPainter painter(&drawn);
+        dialog.background().drawWithOpacity(painter, drawn.rect(), percent);
+        painter.end();
+        QCOMPARE(dialog.backgroundCache(), drawn);
+    }
+
     void missingPictureIsSetWithoutPixels() {
         quilltest::TempSkin skin;
         CDialogBG dialog;
