@@ -33,11 +33,16 @@ function(qx_add_test)
     qx_sanitizer_environment(${T_NAME} "${T_UMOCKDEV}")
 endfunction()
 
-# Sanitizer builds: under umockdev the preload library comes before the ASan runtime, which ASan
-# refuses unless told the order is fine; TSan needs the suppressions for the uninstrumented
+# Sanitizer builds: LeakSanitizer is told of the third-party leaks it is to pass over; under
+# umockdev the preload library comes before the ASan runtime, which ASan refuses unless told the
+# order is fine; TSan needs the suppressions for the uninstrumented
 # libraries' own threads (umockdev's worker, Qt's thread pool) in every test. `underUmockdev` is
 # true for a test that runs under umockdev itself or starts programs that do.
 function(qx_sanitizer_environment test underUmockdev)
+    if(QX_SANITIZE STREQUAL "address")
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+    endif()
     if(underUmockdev AND QX_SANITIZE STREQUAL "address")
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=verify_asan_link_order=0")
     elseif(QX_SANITIZE STREQUAL "thread")

@@ -29,7 +29,6 @@ CDialogBG::CDialogBG(QWidget* parent) : QDialog(parent) {
             reject();
         }
     });
-    qApp->installEventFilter(this);
 }
 
 CDialogBG::~CDialogBG() {
@@ -112,6 +111,13 @@ void CDialogBG::centreWithoutShownParent() {
 
 void CDialogBG::setVisible(bool visible) {
     if (visible) {
+        // The application's events pass the dialog's filter from its first showing on. Not from
+        // its construction: a derived dialog makes its controls before its own members exist, and
+        // the events of that would reach its filter.
+        if (!m_filtering) {
+            qApp->installEventFilter(this);
+            m_filtering = true;
+        }
         if (!m_ownSize.isValid()) {
             m_ownSize = size();
             m_layoutSize = m_ownSize;

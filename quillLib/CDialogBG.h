@@ -117,6 +117,7 @@ private:
     QSize m_layoutSize;
     QSize m_designSize;
     bool m_dragging = false;
+    bool m_filtering = false; ///< the application's events pass eventFilter()
     QPoint m_dragOffset;
 };
 

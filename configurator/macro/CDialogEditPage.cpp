@@ -7,6 +7,7 @@
 #include "macro/CMacroLibraryPanel.h"
 
 #include <QCloseEvent>
+#include <utility>
 
 namespace qx {
 
@@ -38,10 +39,10 @@ CDialogEditPage::CDialogEditPage(fs::path macroRoot, MacroBindings bindings, LOG
 
 CDialogEditPage::~CDialogEditPage() {
     // Before the window goes: a running recording lets its keyboard grab go on a whole window.
-    delete m_library;
-    m_library = nullptr;
-    delete m_events;
-    m_events = nullptr;
+    // Each panel is out of reach of the event filter before it is taken apart: its children's
+    // removal sends events through the filter while it goes.
+    delete std::exchange(m_library, nullptr);
+    delete std::exchange(m_events, nullptr);
 }
 
 void CDialogEditPage::initDialog() {

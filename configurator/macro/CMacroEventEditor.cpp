@@ -408,8 +408,11 @@ bool CMacroEventEditor::keyListMouse(QEvent* event) {
         // The menu belongs to the right-button press and opens once, there.
         return true;
     }
+    if (type != QEvent::MouseButtonPress || isRecording()) {
+        return false;
+    }
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (type != QEvent::MouseButtonPress || mouse->button() != Qt::RightButton || isRecording()) {
+    if (mouse->button() != Qt::RightButton) {
         return false;
     }
     // The menu acts on the line under the pointer: it becomes the selected line first.
