@@ -6,8 +6,24 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace quillLib {
+
+namespace {
+
+/// Where each channel of a 32-bit pixel (QRgb) lies among its four bytes in memory.
+struct ChannelBytes {
+    std::size_t red;
+    std::size_t green;
+    std::size_t blue;
+    std::size_t alpha;
+};
+constexpr ChannelBytes kChannelBytes =
+    std::endian::native == std::endian::little ? ChannelBytes{2, 1, 0, 3} : ChannelBytes{1, 2, 3, 0};
+
+} // namespace
 
 bool CSkinImage::load(const QString& path) {
     release();
@@ -119,31 +135,45 @@ QImage CSkinImage::composedOver(ColorRef under, const QSize& size, int percent) 
         return result;
     }
     // An opaque picture (a window's background): the same blend worked out in one pass over the
-    // picture at the target's size (scaled as drawWithOpacity() scales it). Each channel c becomes c × a /
-    // 255 (the premultiplied surface) plus the colour under it times 255 − a, rounded as the raster engine's
-    // source-over rounds it; per channel both terms come from a table.
+    // picture at the target's size (scaled as drawWithOpacity() scales it). Each byte c of a pixel
+    // becomes c × a / 255 (the premultiplied surface, truncated) plus the colour under it times
+    // 255 − a, rounded as the raster engine's source-over rounds it. The alpha byte is 255 and so
+    // comes out as a + (255 − a). Byte by byte, so that the compiler can vectorise the loop.
     const auto alpha = static_cast<std::uint32_t>(blendAlpha(percent));
-    const auto keep = [alpha](std::uint32_t c) { return c * alpha / 255; };
-    const auto beneath = [alpha](std::uint32_t c) {
-        const std::uint32_t product = c * (255 - alpha);
-        return (product + (product >> 8) + 0x80) >> 8;
+    const auto beneath = [alpha](int c) {
+        const auto product = static_cast<std::uint32_t>(c) * (255 - alpha);
+        return static_cast<std::uint8_t>((product + (product >> 8) + 0x80) >> 8);
     };
-    std::array<std::uint32_t, 256> scaled{};
-    for (std::uint32_t c = 0; c < 256; ++c) {
-        scaled[c] = keep(c);
-    }
-    const std::uint32_t red = beneath(static_cast<std::uint32_t>(redOf(under)));
-    const std::uint32_t green = beneath(static_cast<std::uint32_t>(greenOf(under)));
-    const std::uint32_t blue = beneath(static_cast<std::uint32_t>(blueOf(under)));
+    std::array<std::uint8_t, 4> added{};
+    added[kChannelBytes.red] = beneath(redOf(under));
+    added[kChannelBytes.green] = beneath(greenOf(under));
+    added[kChannelBytes.blue] = beneath(blueOf(under));
+    added[kChannelBytes.alpha] = static_cast<std::uint8_t>(255 - alpha);
     const QImage pixels = scaledTo(size);
     result = QImage(size, QImage::Format_RGB32);
+    // x / 255 for x below 65535, without a division and in 16 bits (c × a is at most 65025).
+    const auto scaled = [a = static_cast<std::uint16_t>(alpha)](std::uint8_t c) {
+        const auto x = static_cast<std::uint16_t>(c * a);
+        return static_cast<std::uint8_t>((x + 1 + (x >> 8)) >> 8);
+    };
+    // Four pixels at a time: a block the width of a vector register.
+    constexpr std::size_t kBlock = 16;
+    std::array<std::uint8_t, kBlock> addedBlock{};
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        addedBlock[i] = added[i % 4];
+    }
+    const std::size_t bytes = static_cast<std::size_t>(size.width()) * 4;
+    const std::size_t wholeBlocks = bytes - bytes % kBlock;
     for (int y = 0; y < size.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const QRgb c = from[x];
-            to[x] = 0xff000000u | ((scaled[qRed(c)] + red) << 16) | ((scaled[qGreen(c)] + green) << 8) |
-                    (scaled[qBlue(c)] + blue);
+        const std::uint8_t* from = pixels.constScanLine(y);
+        std::uint8_t* to = result.scanLine(y);
+        for (std::size_t i = 0; i < wholeBlocks; i += kBlock) {
+            for (std::size_t j = 0; j < kBlock; ++j) {
+                to[i + j] = static_cast<std::uint8_t>(scaled(from[i + j]) + addedBlock[j]);
+            }
+        }
+        for (std::size_t i = wholeBlocks; i < bytes; ++i) {
+            to[i] = static_cast<std::uint8_t>(scaled(from[i]) + added[i % 4]);
         }
     }
     return result;
@@ -158,20 +188,27 @@ ColorRef CSkinImage::averageColour() const {
     const QImage& pixels = image();
     const bool direct = pixels.format() == QImage::Format_RGB32 || pixels.format() == QImage::Format_ARGB32;
     const QImage plain = direct ? pixels : pixels.convertToFormat(QImage::Format_ARGB32);
-    std::uint64_t r = 0;
-    std::uint64_t g = 0;
-    std::uint64_t b = 0;
-    const int width = plain.width();
+    // Sums per byte of the pixel, row by row in 32 bits (255 times a row's width is far below
+    // 2^32), which the compiler can vectorise.
+    std::array<std::uint64_t, 4> sums{};
+    const std::size_t bytes = static_cast<std::size_t>(plain.width()) * 4;
     for (int y = 0; y < plain.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            r += static_cast<std::uint64_t>(qRed(line[x]));
-            g += static_cast<std::uint64_t>(qGreen(line[x]));
-            b += static_cast<std::uint64_t>(qBlue(line[x]));
+        const std::uint8_t* line = plain.constScanLine(y);
+        std::array<std::uint32_t, 4> row{};
+        for (std::size_t i = 0; i < bytes; i += 4) {
+            row[0] += line[i];
+            row[1] += line[i + 1];
+            row[2] += line[i + 2];
+            row[3] += line[i + 3];
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            sums[i] += row[i];
         }
     }
     const auto count = static_cast<std::uint64_t>(plain.width()) * static_cast<std::uint64_t>(plain.height());
-    return rgb(static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count));
+    return rgb(static_cast<int>(sums[kChannelBytes.red] / count),
+               static_cast<int>(sums[kChannelBytes.green] / count),
+               static_cast<int>(sums[kChannelBytes.blue] / count));
 }
 
 } // namespace quillLib

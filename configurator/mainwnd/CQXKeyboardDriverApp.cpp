@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 
 namespace qx {
 
@@ -36,7 +37,9 @@ int CQXKeyboardDriverApp::run() {
     installControlTextLookup();
     installAccessibility();
 
-    QApplication::setWindowIcon(QIcon(quillLib::SkinImageCache::pixmap(icon)));
+    // The icon keeps its own pixmap; the decoded picture is not kept beside it.
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(quillLib::SkinImageCache::image(icon))));
+    quillLib::SkinImageCache::prune();
 
     CTactlinkLoader loader(LOGGER::CLogger::program());
     CQXKeyboardDriverDlg window({programFolder, dataFolder(), loader, primaryScreenSize});

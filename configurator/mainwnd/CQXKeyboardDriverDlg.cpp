@@ -190,6 +190,24 @@ quillLib::CQuillComBox* dropDown(quillLib::CDialogBG* dialog, int id, QRect rect
     return list;
 }
 
+/// Gives the list's rows the texts of `rows` in order and shows the first. Rows already there are
+/// renamed in place: rebuilding them would put the list's model through a removal and an insertion
+/// at every language switch.
+template <typename Rows> void labelRows(QComboBox& list, const Rows& rows) {
+    if (list.count() != static_cast<int>(rows.size())) {
+        list.clear();
+        for (const auto& row : rows) {
+            list.addItem(uiText(row.textKey));
+        }
+    } else {
+        int index = 0;
+        for (const auto& row : rows) {
+            list.setItemText(index++, uiText(row.textKey));
+        }
+    }
+    list.setCurrentIndex(0);
+}
+
 quillLib::CQuillSlider* slider(quillLib::CDialogBG* dialog, int id, QRect rect) {
     auto* control = place(new quillLib::CQuillSlider(dialog), id, rect);
     control->setRange(0, 3);
@@ -341,16 +359,8 @@ void CQXKeyboardDriverDlg::labelControls() {
     }
 
     // The lists are refilled in list order and show their first row, whatever the profile holds.
-    m_lightModeList->clear();
-    for (const LightModeRow& row : lightModeList()) {
-        m_lightModeList->addItem(uiText(row.textKey));
-    }
-    m_lightModeList->setCurrentIndex(0);
-    m_gamePresetList->clear();
-    for (const GamePresetRow& row : gamePresetList()) {
-        m_gamePresetList->addItem(uiText(row.textKey));
-    }
-    m_gamePresetList->setCurrentIndex(0);
+    labelRows(*m_lightModeList, lightModeList());
+    labelRows(*m_gamePresetList, gamePresetList());
     if (m_tray != nullptr) {
         m_tray->setToolTip(QStringLiteral("RV-314P"));
     }
