@@ -29,8 +29,9 @@ bool CSkinImage::load(const QString& path) {
     release();
     m_set = true;
     m_path = path;
-    m_image = SkinImageCache::image(path);
-    m_size = m_image.size();
+    // The size comes from the picture's header; the pixels are decoded on the cache's worker and
+    // waited for when first drawn.
+    m_size = SkinImageCache::size(path);
     return hasPixels();
 }
 
@@ -64,6 +65,10 @@ void CSkinImage::releasePixels() {
 const QImage& CSkinImage::image() const {
     if (m_image.isNull() && !m_path.isEmpty() && !m_size.isEmpty()) {
         m_image = SkinImageCache::image(m_path);
+        if (m_image.isNull()) {
+            // A header without a picture behind it: there are no pixels after all.
+            m_size = QSize();
+        }
     }
     return m_image;
 }
@@ -188,6 +193,9 @@ ColorRef CSkinImage::averageColour() const {
     const QImage& pixels = image();
     const bool direct = pixels.format() == QImage::Format_RGB32 || pixels.format() == QImage::Format_ARGB32;
     const QImage plain = direct ? pixels : pixels.convertToFormat(QImage::Format_ARGB32);
+    if (plain.isNull()) {
+        return 0;
+    }
     // Sums per byte of the pixel, row by row in 32 bits (255 times a row's width is far below
     // 2^32), which the compiler can vectorise.
     std::array<std::uint64_t, 4> sums{};

@@ -56,8 +56,8 @@ private:
     const QPixmap& stretched(const QSize& size) const;
     QImage scaledTo(const QSize& size) const;
 
-    QString m_path; ///< empty for a picture handed over by setImage()
-    QSize m_size;
+    QString m_path;       ///< empty for a picture handed over by setImage()
+    mutable QSize m_size; ///< from the header until the pixels are decoded
     mutable QImage m_image;
     bool m_set = false;
     mutable QPixmap m_stretched;

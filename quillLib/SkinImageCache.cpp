@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
+#include <QThreadPool>
+#include <memory>
 
 namespace quillLib {
 
@@ -18,45 +21,92 @@ QByteArray readBytes(const QString& path) {
     return bytes;
 }
 
-QImage decode(const QByteArray& bytes, const QString& path) {
+/// A reader of the bytes as the file they came from.
+struct Reader {
+    Reader(const QByteArray& bytes, const QString& path) {
+        buffer.setData(bytes);
+        // The name's suffix picks the decoder first, as for a file; the contents decide otherwise.
+        reader.setDevice(&buffer);
+        reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+        reader.setAutoTransform(false);
+    }
     QBuffer buffer;
-    buffer.setData(bytes);
-    // The name's suffix picks the decoder first, as for a file; the contents decide otherwise.
-    QImageReader reader(&buffer, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setAutoTransform(false);
+    QImageReader reader;
+};
+
+QImage decode(const QByteArray& bytes, const QString& path) {
+    Reader file(bytes, path);
     // Kept as decoded (not premultiplied), so that averages see the stored colour channels.
-    return reader.read();
+    return file.reader.read();
+}
+
+/// The one thread pictures are decoded on, one after another. It goes with the application
+/// object, waiting for a decoding under way.
+QThreadPool& decoder() {
+    static QPointer<QThreadPool> pool;
+    if (pool == nullptr) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
 }
 
 } // namespace
 
-std::unordered_map<QString, std::future<SkinImageCache::Decoded>>& SkinImageCache::pending() {
-    static std::unordered_map<QString, std::future<Decoded>> decoding;
+std::unordered_map<QString, SkinImageCache::Pending>& SkinImageCache::pending() {
+    static std::unordered_map<QString, Pending> decoding;
     return decoding;
-}
-
-SkinImageCache::Decoded SkinImageCache::decodeFile(const QString& path) {
-    // Skin files are small; comparing their contents also sees a file rewritten within the
-    // resolution of its time stamp.
-    const QByteArray bytes = readBytes(path);
-    return {decode(bytes, path), qHash(bytes)};
-}
-
-void SkinImageCache::preload(const QString& path) {
-    if (!pending().contains(path)) {
-        pending().emplace(path, std::async(std::launch::async, decodeFile, path));
-    }
 }
 
 std::unordered_map<QString, SkinImageCache::Entry>& SkinImageCache::entries() {
     static std::unordered_map<QString, Entry> cache;
     static const bool cleared = [] {
         // Pixmaps go with the application object, not at exit after it.
-        qAddPostRoutine([] { entries().clear(); });
+        qAddPostRoutine([] {
+            entries().clear();
+            pending().clear();
+        });
         return true;
     }();
     (void)cleared;
     return cache;
+}
+
+void SkinImageCache::startDecoding(const QString& path, const QByteArray& bytes, std::size_t contents) {
+    if (const auto kept = entries().find(path);
+        kept != entries().end() && !kept->second.image.isNull() && kept->second.contents == contents) {
+        return;
+    }
+    if (const auto started = pending().find(path);
+        started != pending().end() && started->second.contents == contents) {
+        return;
+    }
+    auto result = std::make_shared<std::promise<QImage>>();
+    pending()[path] = Pending{contents, result->get_future().share()};
+    decoder().start([result, bytes, path] { result->set_value(decode(bytes, path)); });
+}
+
+void SkinImageCache::preload(const QString& path) {
+    // Skin files are small: they are read here, and their contents tell a file rewritten within
+    // the resolution of its time stamp.
+    const QByteArray bytes = readBytes(path);
+    startDecoding(path, bytes, qHash(bytes));
+}
+
+QSize SkinImageCache::size(const QString& path) {
+    const QByteArray bytes = readBytes(path);
+    const std::size_t contents = qHash(bytes);
+    if (const auto kept = entries().find(path);
+        kept != entries().end() && kept->second.contents == contents) {
+        return kept->second.image.size();
+    }
+    Reader file(bytes, path);
+    const QSize size = file.reader.size();
+    if (size.isEmpty()) {
+        return {};
+    }
+    startDecoding(path, bytes, contents);
+    return size;
 }
 
 void SkinImageCache::prune() {
@@ -70,9 +120,8 @@ SkinImageCache::Entry& SkinImageCache::entry(const QString& path) {
     prune();
     Entry& e = entries()[path];
     if (const auto started = pending().find(path); started != pending().end()) {
-        const Decoded decoded = started->second.get();
+        e = Entry{started->second.image.get(), QPixmap(), started->second.contents};
         pending().erase(started);
-        e = Entry{decoded.image, QPixmap(), decoded.contents};
         return e;
     }
     const QByteArray bytes = readBytes(path);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <future>
 #include <unordered_map>
@@ -12,14 +13,21 @@ namespace quillLib {
 /// loads a picture another control already shows gets the same pixels (QImage and QPixmap are
 /// implicitly shared) instead of decoding the file again. An entry lives while some control still
 /// holds its pixels; a file whose contents changed since it was decoded is decoded again.
+///
+/// Pictures are decoded on one worker thread, in the order they are asked for: a window that
+/// loads its pictures while it sets itself up gets them decoded beside that work, and waits only
+/// when it first needs the pixels.
 class SkinImageCache {
 public:
     /// The decoded picture of the file; null when it is missing or not an image.
     static QImage image(const QString& path);
     /// The picture as a pixmap at its own size, made once per picture.
     static QPixmap pixmap(const QString& path);
-    /// Starts decoding a file on a worker thread, for a picture needed soon; image() and pixmap()
-    /// of it wait for that result.
+    /// The picture's size as its header gives it, empty when the file is missing or not an image;
+    /// starts decoding it when it is not decoded already.
+    static QSize size(const QString& path);
+    /// Starts decoding a file on the worker thread, for a picture needed soon; image() and
+    /// pixmap() of it wait for that result.
     static void preload(const QString& path);
     /// Forgets the pictures no control holds any more (a control that let go of its pixels calls
     /// it, so a window-sized picture drawn once does not stay decoded).
@@ -34,14 +42,15 @@ private:
         std::size_t contents = 0; ///< hash of the file's bytes
     };
 
-    struct Decoded {
-        QImage image;
-        std::size_t contents = 0;
+    struct Pending {
+        std::size_t contents = 0; ///< hash of the bytes handed to the worker
+        std::shared_future<QImage> image;
     };
 
     static std::unordered_map<QString, Entry>& entries();
-    static std::unordered_map<QString, std::future<Decoded>>& pending();
-    static Decoded decodeFile(const QString& path);
+    static std::unordered_map<QString, Pending>& pending();
+    /// Hands the file's bytes to the worker unless that picture is decoded or on its way already.
+    static void startDecoding(const QString& path, const QByteArray& bytes, std::size_t contents);
     /// The entry of a file, decoded now when it is not there or the file changed.
     static Entry& entry(const QString& path);
 };

@@ -273,6 +273,8 @@ private slots:
         QVERIFY(drawn.loadSkin("wide.png"));
         CSkinImage sharing;
         QVERIFY(sharing.loadSkin("wide.png"));
+        // Both show it: their pixels are decoded when first drawn.
+        QVERIFY(!drawn.image().isNull() && !sharing.image().isNull());
         const std::size_t kept = SkinImageCache::keptPictures();
         drawn.releasePixels();
         QCOMPARE(SkinImageCache::keptPictures(), kept); // another slot still shows it
