@@ -2,6 +2,7 @@
 
 #include "CWidgetBase.h"
 #include "DialogHelpers.h"
+#include "SkinImageCache.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -40,11 +41,45 @@ bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
     m_averageColour.reset();
     m_opacity = std::clamp(opacityPercent, 0, 100);
     m_cacheValid = false;
+    m_composing = {};
+    if (loaded) {
+        // Drawn beside the rest of the window's set-up, at the size the dialog has now; a dialog
+        // that is shown at another size draws it again then.
+        auto result = std::make_shared<std::promise<Composed>>();
+        m_composing = result->get_future();
+        SkinImageCache::afterDecoding(
+            m_background.path(), [result, area = size(), opacity = m_opacity](const QImage& decoded) {
+                CSkinImage picture;
+                picture.setImage(decoded);
+                const ColorRef average = picture.averageColour();
+                result->set_value({picture.composedOver(average, area, opacity), average, area, opacity});
+            });
+    }
     update();
     return loaded;
 }
 
+bool CDialogBG::takeComposed() {
+    if (!m_composing.valid()) {
+        return false;
+    }
+    const Composed composed = m_composing.get();
+    m_composing = {};
+    m_averageColour = composed.average;
+    if (composed.size != size() || composed.opacity != m_opacity || m_background.image().isNull()) {
+        return false;
+    }
+    m_cache = composed.cache;
+    // The picture was decoded for this drawing: it goes now that it is drawn.
+    m_background.releasePixels();
+    m_cacheValid = true;
+    return true;
+}
+
 void CDialogBG::composeCache() {
+    if (takeComposed()) {
+        return;
+    }
     if (m_background.isSet()) {
         m_cache = m_background.composedOver(averageColour(), size(), m_opacity);
         // The cache is all that is painted; the picture is read again should the size change.
@@ -57,6 +92,9 @@ void CDialogBG::composeCache() {
 }
 
 ColorRef CDialogBG::averageColour() const {
+    if (!m_averageColour && m_composing.valid()) {
+        m_averageColour = m_composing.get().average;
+    }
     if (!m_averageColour) {
         m_averageColour = m_background.hasPixels() ? m_background.averageColour() : 0;
     }

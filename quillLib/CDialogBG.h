@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPoint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,17 @@ private:
     CSkinImage m_background;
     int m_opacity = 100;
     mutable std::optional<ColorRef> m_averageColour;
+    /// The background drawn at the size and opacity it was asked for, with its average colour.
+    struct Composed {
+        QImage cache;
+        ColorRef average = 0;
+        QSize size;
+        int opacity = 0;
+    };
+    /// The background being drawn on the skin pictures' worker, started when it was set.
+    std::shared_future<Composed> m_composing;
+    /// Takes the worker's drawing when there is one of the present size and opacity.
+    bool takeComposed();
     QImage m_cache;
     bool m_cacheValid = false;
     std::vector<KeyFilterEntry> m_keyFilter;

@@ -31,6 +31,8 @@ public:
     void releasePixels();
 
     bool isSet() const { return m_set; }
+    /// The file the picture was loaded from; empty for one handed over in memory.
+    const QString& path() const { return m_path; }
     bool hasPixels() const { return !m_size.isEmpty(); }
     /// (0, 0, width, height), empty when there are no pixels.
     QRect rect() const { return QRect(QPoint(0, 0), m_size); }

@@ -93,6 +93,18 @@ void SkinImageCache::preload(const QString& path) {
     startDecoding(path, bytes, qHash(bytes));
 }
 
+void SkinImageCache::afterDecoding(const QString& path, std::function<void(const QImage&)> work) {
+    std::shared_future<QImage> decoded;
+    if (const auto started = pending().find(path); started != pending().end()) {
+        decoded = started->second.image;
+    } else {
+        std::promise<QImage> ready;
+        ready.set_value(image(path));
+        decoded = ready.get_future().share();
+    }
+    decoder().start([decoded, work = std::move(work)] { work(decoded.get()); });
+}
+
 QSize SkinImageCache::size(const QString& path) {
     const QByteArray bytes = readBytes(path);
     const std::size_t contents = qHash(bytes);

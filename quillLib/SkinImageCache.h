@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <future>
 #include <unordered_map>
 
@@ -29,6 +30,9 @@ public:
     /// Starts decoding a file on the worker thread, for a picture needed soon; image() and
     /// pixmap() of it wait for that result.
     static void preload(const QString& path);
+    /// Runs `work` on the worker thread with the file's decoded picture (null when it is not a
+    /// picture), after the decoding that is under way or at once when it is decoded already.
+    static void afterDecoding(const QString& path, std::function<void(const QImage&)> work);
     /// Forgets the pictures no control holds any more (a control that let go of its pixels calls
     /// it, so a window-sized picture drawn once does not stay decoded).
     static void prune();
