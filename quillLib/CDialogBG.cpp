@@ -49,10 +49,10 @@ bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
         m_composing = result->get_future();
         SkinImageCache::afterDecoding(
             m_background.path(), [result, area = size(), opacity = m_opacity](const QImage& decoded) {
-                CSkinImage picture;
-                picture.setImage(decoded);
-                const ColorRef average = picture.averageColour();
-                result->set_value({picture.composedOver(average, area, opacity), average, area, opacity});
+                // Pixels only on this thread: no pixmap, nothing of the window.
+                const ColorRef average = CSkinImage::averageOf(decoded);
+                result->set_value(
+                    {CSkinImage::composed(decoded, average, area, opacity), average, area, opacity});
             });
     }
     update();

@@ -85,7 +85,10 @@ const QPixmap& CSkinImage::stretched(const QSize& size) const {
 }
 
 QImage CSkinImage::scaledTo(const QSize& size) const {
-    const QImage& pixels = image();
+    return scaled(image(), size);
+}
+
+QImage CSkinImage::scaled(const QImage& pixels, const QSize& size) {
     return pixels.size() == size ? pixels
                                  : pixels.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -103,7 +106,13 @@ int CSkinImage::blendAlpha(int percent) {
 }
 
 void CSkinImage::drawWithOpacity(QPainter& painter, const QRect& target, int percent) const {
-    if (!hasPixels() || target.isEmpty()) {
+    if (hasPixels()) {
+        drawWithOpacity(image(), painter, target, percent);
+    }
+}
+
+void CSkinImage::drawWithOpacity(const QImage& picture, QPainter& painter, const QRect& target, int percent) {
+    if (picture.isNull() || target.isEmpty()) {
         return;
     }
     // The picture is first put on an opaque black surface: transparent parts of the image blend as
@@ -114,7 +123,7 @@ void CSkinImage::drawWithOpacity(QPainter& painter, const QRect& target, int per
     {
         // Drawn from a passing copy: the surface is the owner's to keep.
         QPainter p(&surface);
-        p.drawImage(0, 0, scaledTo(target.size()));
+        p.drawImage(0, 0, scaled(picture, target.size()));
     }
     const auto alpha = static_cast<std::uint32_t>(blendAlpha(percent));
     const int width = surface.width();
@@ -131,12 +140,16 @@ void CSkinImage::drawWithOpacity(QPainter& painter, const QRect& target, int per
 }
 
 QImage CSkinImage::composedOver(ColorRef under, const QSize& size, int percent) const {
+    return composed(image(), under, size, percent);
+}
+
+QImage CSkinImage::composed(const QImage& picture, ColorRef under, const QSize& size, int percent) {
     QImage result;
-    if (image().format() != QImage::Format_RGB32 || size.isEmpty()) {
+    if (picture.format() != QImage::Format_RGB32 || size.isEmpty()) {
         result = QImage(size, QImage::Format_RGB32);
         result.fill(toQColor(under));
         QPainter painter(&result);
-        drawWithOpacity(painter, result.rect(), percent);
+        drawWithOpacity(picture, painter, result.rect(), percent);
         return result;
     }
     // An opaque picture (a window's background): the same blend worked out in one pass over the
@@ -154,7 +167,7 @@ QImage CSkinImage::composedOver(ColorRef under, const QSize& size, int percent) 
     added[kChannelBytes.green] = beneath(greenOf(under));
     added[kChannelBytes.blue] = beneath(blueOf(under));
     added[kChannelBytes.alpha] = static_cast<std::uint8_t>(255 - alpha);
-    const QImage pixels = scaledTo(size);
+    const QImage pixels = scaled(picture, size);
     result = QImage(size, QImage::Format_RGB32);
     // x / 255 for x below 65535, without a division and in 16 bits (c × a is at most 65025).
     const auto scaled = [a = static_cast<std::uint16_t>(alpha)](std::uint8_t c) {
@@ -185,12 +198,12 @@ QImage CSkinImage::composedOver(ColorRef under, const QSize& size, int percent) 
 }
 
 ColorRef CSkinImage::averageColour() const {
-    if (!hasPixels()) {
-        return 0;
-    }
+    return hasPixels() ? averageOf(image()) : 0;
+}
+
+ColorRef CSkinImage::averageOf(const QImage& pixels) {
     // 32-bit pictures are read as they are (RGB32 is ARGB32 with opaque alpha): a converted copy
     // of a window-sized picture costs more than the sums.
-    const QImage& pixels = image();
     const bool direct = pixels.format() == QImage::Format_RGB32 || pixels.format() == QImage::Format_ARGB32;
     const QImage plain = direct ? pixels : pixels.convertToFormat(QImage::Format_ARGB32);
     if (plain.isNull()) {

@@ -47,9 +47,13 @@ public:
     /// An opaque picture of `size`: `under` filled, with the image drawn over it as
     /// drawWithOpacity() draws it.
     QImage composedOver(ColorRef under, const QSize& size, int percent) const;
+    /// The same for a picture given as pixels; needs no GUI thread.
+    static QImage composed(const QImage& picture, ColorRef under, const QSize& size, int percent);
 
     /// Mean red, green and blue over all pixels (integer division); 0 without pixels.
     ColorRef averageColour() const;
+    /// The same for a picture given as pixels; 0 for a null one.
+    static ColorRef averageOf(const QImage& pixels);
 
     /// Constant alpha for an opacity percentage: truncated percent × 2.55, so 100 gives 254.
     static int blendAlpha(int percent);
@@ -57,6 +61,8 @@ public:
 private:
     const QPixmap& stretched(const QSize& size) const;
     QImage scaledTo(const QSize& size) const;
+    static QImage scaled(const QImage& pixels, const QSize& size);
+    static void drawWithOpacity(const QImage& picture, QPainter& painter, const QRect& target, int percent);
 
     QString m_path;       ///< empty for a picture handed over by setImage()
     mutable QSize m_size; ///< from the header until the pixels are decoded

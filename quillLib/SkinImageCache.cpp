@@ -47,6 +47,13 @@ QThreadPool& decoder() {
     if (pool == nullptr) {
         pool = new QThreadPool(QCoreApplication::instance());
         pool->setMaxThreadCount(1);
+        // What is not started when the application goes is not started at all.
+        qAddPostRoutine([] {
+            if (pool != nullptr) {
+                pool->clear();
+                pool->waitForDone();
+            }
+        });
     }
     return *pool;
 }

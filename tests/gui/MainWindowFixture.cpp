@@ -45,7 +45,8 @@ std::unique_ptr<CQXKeyboardDriverDlg> MainWindowFixture::openWindow(ScreenSize s
         return nullptr;
     }
     window->show();
-    if (waitForUploads && !QTest::qWaitFor([&] { return window->uploadsEnabled(); }, 2000)) {
+    // Generous: a sanitizer build on a large screen takes seconds to show the window.
+    if (waitForUploads && !QTest::qWaitFor([&] { return window->uploadsEnabled(); }, 10000)) {
         qWarning("uploads were not enabled after start-up");
         return nullptr;
     }
