@@ -95,6 +95,13 @@ bool setProfileStringIn(std::string& content, std::string_view section, std::str
     if (ini.Save(saved) < 0) {
         return false;
     }
+    // The reader skips a byte-order mark only at the very start. A line before any section that
+    // begins with one ("\xEF\xBB\xBF[config]x=1") is a key where it stands, but once the save puts
+    // it first it reads as a section header and the lines after it move into that section: the
+    // value just written would then not be the one read. Such a text is refused, not written.
+    if (profileStringIn(saved, section, key) != unquoted(value)) {
+        return false;
+    }
     content = std::move(saved);
     return true;
 }

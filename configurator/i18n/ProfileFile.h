@@ -23,8 +23,8 @@ std::optional<std::string> readProfileString(const std::filesystem::path& file, 
                                              std::string_view key);
 
 /// Sets `key` in `section` to `value`, creating the file and the section when missing and keeping
-/// everything else. False when the existing file cannot be read or the new one cannot be written;
-/// the old file is then unchanged. A file whose text would stay the same is not written again.
+/// everything else. False when the existing file cannot be read, the new one cannot be written or
+/// its text would not read back as written; the old file is then unchanged. A file whose text would stay the same is not written again.
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                         std::string_view value);
 

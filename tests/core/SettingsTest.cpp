@@ -117,6 +117,19 @@ TEST(Settings, WriteFailsWithoutTouchingAnUnreadableFile) {
     EXPECT_FALSE(writeSetting(folder.path() / "missing", "Language", 1));
 }
 
+// Found by the text-lookup fuzzer: the reader skips a byte-order mark only at the start of the
+// text, so a key line before any section that begins with one turns into a section header once the
+// save writes it first, and the lines after it would hide the value just written.
+TEST(Settings, WriteRefusesATextThatWouldNotReadBackAsWritten) {
+    TempFolder folder;
+    const std::string text = "x\n\xEF\xBB\xBF[config]a=1\nLanguage=5\n";
+    test::writeText(settingsFile(folder.path()), text);
+    EXPECT_FALSE(writeSetting(folder.path(), "Language", 1));
+    const auto after = test::readAll(settingsFile(folder.path()));
+    EXPECT_EQ(std::string(after.begin(), after.end()), text);
+    EXPECT_EQ(readSetting(folder.path(), "Language", 3), 3);
+}
+
 TEST(Settings, LanguageOfLocaleTakesTheFirstSetVariableAsPosixDoes) {
     struct Case {
         const char *lcAll, *lcMessages, *lang;
