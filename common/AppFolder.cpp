@@ -18,8 +18,11 @@ fs::path executableFolder() {
     return exe.parent_path();
 }
 
-fs::path userConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+namespace {
+
+/// $<variable>/QXKeyboardDriver when the variable holds an absolute path, else ~/<fallback>/QXKeyboardDriver.
+fs::path userFolder(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     fs::path base;
     if (xdg != nullptr && xdg[0] == '/') {
         base = xdg;
@@ -29,9 +32,19 @@ fs::path userConfigFolder() {
             const passwd* pw = getpwuid(getuid());
             home = pw != nullptr ? pw->pw_dir : "/tmp";
         }
-        base = fs::path(home) / ".config";
+        base = fs::path(home) / fallback;
     }
     return base / kUserFolderName;
+}
+
+} // namespace
+
+fs::path userConfigFolder() {
+    return userFolder("XDG_CONFIG_HOME", ".config");
+}
+
+fs::path userCacheFolder() {
+    return userFolder("XDG_CACHE_HOME", ".cache");
 }
 
 bool isSystemFolder(const fs::path& folder) {

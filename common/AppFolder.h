@@ -28,4 +28,8 @@ std::filesystem::path dataFolderFor(const std::filesystem::path& programFolder);
 /// The per-user fallback folder ($XDG_CONFIG_HOME or ~/.config, then QXKeyboardDriver); not created.
 std::filesystem::path userConfigFolder();
 
+/// The per-user folder for what the program can make again ($XDG_CACHE_HOME or ~/.cache, then
+/// QXKeyboardDriver); not created.
+std::filesystem::path userCacheFolder();
+
 } // namespace qx

@@ -1,5 +1,6 @@
 #include "CSkinImage.h"
 
+#include "ImageMemory.h"
 #include "SkinFolder.h"
 #include "SkinImageCache.h"
 
@@ -168,7 +169,10 @@ QImage CSkinImage::composed(const QImage& picture, ColorRef under, const QSize& 
     added[kChannelBytes.blue] = beneath(blueOf(under));
     added[kChannelBytes.alpha] = static_cast<std::uint8_t>(255 - alpha);
     const QImage pixels = scaled(picture, size);
-    result = QImage(size, QImage::Format_RGB32);
+    result = newImage(size, QImage::Format_RGB32);
+    if (result.isNull()) {
+        return result;
+    }
     // x / 255 for x below 65535, without a division and in 16 bits (c × a is at most 65025).
     const auto scaled = [a = static_cast<std::uint16_t>(alpha)](std::uint8_t c) {
         const auto x = static_cast<std::uint16_t>(c * a);

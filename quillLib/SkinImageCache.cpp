@@ -1,5 +1,7 @@
 #include "SkinImageCache.h"
 
+#include "ImageMemory.h"
+#include "PictureCache.h"
 #include "SkinFolder.h"
 
 #include <QBuffer>
@@ -36,8 +38,20 @@ struct Reader {
 
 QImage decode(const QByteArray& bytes, const QString& path) {
     Reader file(bytes, path);
-    // Kept as decoded (not premultiplied), so that averages see the stored colour channels.
-    return file.reader.read();
+    // Kept as decoded (not premultiplied), so that averages see the stored colour channels. The
+    // header tells the size and format: a large picture decoded on an earlier start is read back
+    // from the cache, and a decoder reads into an image of those as it is.
+    const QSize size = file.reader.size();
+    const QImage::Format format = file.reader.imageFormat();
+    if (QImage kept = PictureCache::find(bytes, size, format); !kept.isNull()) {
+        return kept;
+    }
+    QImage picture = newImage(size, format);
+    if (!file.reader.read(&picture)) {
+        return {};
+    }
+    PictureCache::keep(bytes, picture);
+    return picture;
 }
 
 /// The one thread pictures are decoded on, one after another. It goes with the application

@@ -4,7 +4,6 @@
 #include "FocusMark.h"
 #include "KeyboardAccessible.h"
 #include "SkinFolder.h"
-#include "SkinImageCache.h"
 #include "keyboard/KeyNavigation.h"
 #include "profile/ProfileConfig.h"
 
@@ -23,7 +22,9 @@ constexpr int kCurrentMarkGap = 3;
 
 CKeyboardPayer::CKeyboardPayer(QWidget* parent, const KeyTable& keys) : QWidget(parent), CWidgetBase(this) {
     setControlId(kControlId);
-    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
+    // Every paint covers the whole control, but it is not marked opaque: the window's background
+    // under it is then one rectangle, which Qt copies in one pass, where a window with a hole
+    // is drawn through its clip in segments handed to other threads.
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
     bindKeyTable(keys);
@@ -40,11 +41,11 @@ void CKeyboardPayer::bindKeyTable(const KeyTable& keys) {
 }
 
 bool CKeyboardPayer::loadImage(const QString& path) {
-    // Through the skin cache: read as every skin file is, and decoded beside the window's set-up
-    // when the program preloads it.
-    m_image = quillLib::SkinImageCache::image(quillLib::skinFile(path));
+    // Its size comes from the file's header; the pixels are decoded beside the window's set-up and
+    // waited for when the picture is first drawn.
+    m_picture.loadSkin(path);
     update();
-    return !m_image.isNull();
+    return m_picture.hasPixels();
 }
 
 void CKeyboardPayer::refreshMarks(const ProfileConfig& profile, View view) {
@@ -137,8 +138,8 @@ void CKeyboardPayer::paintEvent(QPaintEvent* /*event*/) {
     quillLib::Cmemdc mem(target, rect());
     QPainter& painter = mem.painter();
     paintParentBackground(painter);
-    if (!m_image.isNull()) {
-        painter.drawImage(rect(), m_image);
+    if (m_picture.hasPixels()) {
+        painter.drawImage(rect(), m_picture.image());
     }
     for (int i = 0; i < kKeyCount; ++i) {
         const KeyEntry& key = m_keys[static_cast<std::size_t>(i)];

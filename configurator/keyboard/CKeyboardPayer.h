@@ -1,9 +1,9 @@
 #pragma once
 
+#include "CSkinImage.h"
 #include "CWidgetBase.h"
 #include "keyboard/KeyTable.h"
 
-#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -37,7 +37,7 @@ public:
     /// Loads the keyboard picture (a skin name such as "keyboard61.png", or a path); false (and
     /// no picture) when the file gives no image.
     bool loadImage(const QString& path);
-    bool hasImage() const { return !m_image.isNull(); }
+    bool hasImage() const { return m_picture.hasPixels(); }
 
     /// Sets the view and marks the keys from the profile: in the normal view every key that has
     /// an assignment, in red; in the game view every key with a game colour, in that colour.
@@ -90,7 +90,7 @@ private:
     QRect currentMarkRect(int key) const;
 
     KeyTable m_keys;
-    QImage m_image;
+    quillLib::CSkinImage m_picture;
     View m_view = NormalView;
     std::unique_ptr<ProfileConfig> m_profile;
     int m_hover = -1;

@@ -1,6 +1,7 @@
 #include "CQXKeyboardDriverApp.h"
 
 #include "AppFolder.h"
+#include "PictureCache.h"
 #include "SkinFolder.h"
 #include "SkinImageCache.h"
 #include "device/CDeviceJob.h"
@@ -23,6 +24,7 @@ CQXKeyboardDriverApp::CQXKeyboardDriverApp(int& argc, char** argv) : m_argc(argc
 int CQXKeyboardDriverApp::run() {
     const std::filesystem::path programFolder = executableFolder();
     quillLib::setSkinFolder(programFolder / "skin");
+    quillLib::PictureCache::setFolder(QString::fromStdString((userCacheFolder() / "skin").string()));
     QApplication application(m_argc, m_argv);
     // The window's largest pictures (background, keyboard, icon) are decoded beside the rest of the
     // set-up and the start-up check. Not earlier: Qt's main thread is the first that uses them.
@@ -37,16 +39,19 @@ int CQXKeyboardDriverApp::run() {
     installControlTextLookup();
     installAccessibility();
 
-    // The icon keeps its own pixmap; the decoded picture is not kept beside it.
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(quillLib::SkinImageCache::image(icon))));
-    quillLib::SkinImageCache::prune();
-
     CTactlinkLoader loader(LOGGER::CLogger::program());
     CQXKeyboardDriverDlg window({programFolder, dataFolder(), loader, primaryScreenSize});
     if (!window.initialise()) {
         CDeviceJob::waitForAll();
         return 0;
     }
+    // The icon follows the window's first picture: converting it and handing it to the window
+    // system is work the first paint need not wait for. The icon keeps its own pixmap; the decoded
+    // picture is not kept beside it.
+    QObject::connect(&window, &CQXKeyboardDriverDlg::firstPainted, &window, [icon] {
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(quillLib::SkinImageCache::image(icon))));
+        quillLib::SkinImageCache::prune();
+    });
     window.exec();
     // An upload whose window was closed early finishes before the library and its log go away.
     CDeviceJob::waitForAll();

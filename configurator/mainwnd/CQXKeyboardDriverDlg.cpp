@@ -714,6 +714,7 @@ void CQXKeyboardDriverDlg::paintEvent(QPaintEvent* event) {
         m_firstPaintReported = true;
         // Reported once the whole window, children included, has been painted.
         QTimer::singleShot(0, this, &reportFirstPaint);
+        QTimer::singleShot(0, this, &CQXKeyboardDriverDlg::firstPainted);
         // The title animations decode and compose their frames once the window is on screen, so
         // that work does not hold up the first picture.
         QTimer::singleShot(0, this, &CQXKeyboardDriverDlg::startAnimations);

@@ -136,6 +136,10 @@ public:
     void OnSliderReleased(int id);
     void OnBnClickedGameMode();
 
+signals:
+    /// The whole window has been painted once (queued after that first paint).
+    void firstPainted();
+
 protected:
     /// Opens the key-function dialog for `key`; true with the chosen function in `result` when the
     /// user confirmed one.

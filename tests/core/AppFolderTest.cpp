@@ -69,5 +69,32 @@ TEST_F(DataFolderTest, AWritableProgramFolderKeepsTheFilesAndMakesNoOtherFolder)
     EXPECT_FALSE(fs::exists(temp / "xdg"));
 }
 
+// The cache folder (the skin pictures' pixels) follows $XDG_CACHE_HOME as the other follows
+// $XDG_CONFIG_HOME; neither is made before something is written there.
+TEST(UserFolders, FollowTheirVariableOrTheHomeFolder) {
+    struct Case {
+        const char* variable;
+        const char* value; ///< "@" for the absolute folder of the test; nullptr: unset
+        fs::path (*folder)();
+        const char* expected; ///< below the test's folder
+    };
+    const Case cases[] = {
+        {"XDG_CACHE_HOME", "@", &userCacheFolder, "xdg/QXKeyboardDriver"},
+        {"XDG_CACHE_HOME", nullptr, &userCacheFolder, "home/.cache/QXKeyboardDriver"},
+        {"XDG_CACHE_HOME", "relative/cache", &userCacheFolder, "home/.cache/QXKeyboardDriver"},
+        {"XDG_CONFIG_HOME", nullptr, &userConfigFolder, "home/.config/QXKeyboardDriver"},
+    };
+    const test::TempFolder temp{"user_folders"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + (c.value != nullptr ? c.value : "(unset)"));
+        const std::string xdg = (temp / "xdg").string();
+        const test::ScopedEnv home("HOME", (temp / "home").c_str());
+        const test::ScopedEnv variable(
+            c.variable, c.value != nullptr && std::string(c.value) == "@" ? xdg.c_str() : c.value);
+        EXPECT_EQ(c.folder(), temp / c.expected);
+        EXPECT_FALSE(fs::exists(temp / c.expected));
+    }
+}
+
 } // namespace
 } // namespace qx

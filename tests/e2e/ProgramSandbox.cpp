@@ -71,6 +71,7 @@ bool ProgramSandbox::start(const std::string& display, std::string* error,
                       {"QT_QPA_PLATFORM", "xcb"},
                       {"HOME", home().string()},
                       {"XDG_CONFIG_HOME", home().string()},
+                      {"XDG_CACHE_HOME", (home() / ".cache").string()},
                       {"XDG_RUNTIME_DIR", (folder() / "runtime").string()},
                       {"LANG", "C.UTF-8"}};
     if (keyboard == Keyboard::Simulated) {

@@ -5,17 +5,24 @@
 #include "Cmemdc.h"
 #include "DialogHelpers.h"
 #include "FontMap.h"
+#include "ImageMemory.h"
+#include "PictureCache.h"
 #include "QuillTestSupport.h"
 #include "SkinImageCache.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
@@ -35,6 +42,30 @@ QImage twoColours(QColor left, QColor right, QSize size = QSize(2, 1)) {
     painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), right);
     return image;
 }
+
+/// A picture of pseudo-random pixels (opaque for RGB32), large enough for the picture cache.
+QImage noise(QSize size, QImage::Format format, std::uint32_t seed = 12345) {
+    QImage image(size, format);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, format == QImage::Format_RGB32 ? 0xff000000u | (seed >> 8) : seed);
+        }
+    }
+    return image;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Points the picture cache at a folder of its own for one test, and back at nothing after it.
+struct CacheFolder {
+    CacheFolder() { PictureCache::setFolder(dir.path() + QStringLiteral("/pixels")); }
+    ~CacheFolder() { PictureCache::setFolder({}); }
+    QTemporaryDir dir;
+};
 
 /// GDI's constant-alpha blend of one channel.
 int blend(int source, int destination, int alpha) {
@@ -262,6 +293,130 @@ private slots:
         skin.solid("absent.png", Qt::cyan, QSize(3, 3));
         QVERIFY(absent.loadSkin("absent.png"));
         QCOMPARE(pixel(absent.image(), 1, 1), QColor(Qt::cyan));
+    }
+
+    // A large picture decoded once is kept as raw pixels in the user's cache and read back from
+    // there, exactly, on a later start.
+    void largePicturesAreKeptInTheCache_data() {
+        QTest::addColumn<int>("format");
+        QTest::addRow("opaque") << static_cast<int>(QImage::Format_RGB32);
+        QTest::addRow("with alpha") << static_cast<int>(QImage::Format_ARGB32);
+    }
+
+    void largePicturesAreKeptInTheCache() {
+        QFETCH(int, format);
+        const CacheFolder cache;
+        quilltest::TempSkin skin;
+        const QImage original = noise(QSize(300, 300), static_cast<QImage::Format>(format));
+        const QString path = skin.path(skin.write("large.png", original));
+        const QImage decoded = SkinImageCache::image(path);
+        QCOMPARE(decoded.format(), original.format());
+        QCOMPARE(decoded, original);
+        const QByteArray source = fileBytes(path);
+        const QString kept = PictureCache::fileFor(source, decoded.size(), decoded.format());
+        QCOMPARE(QFileInfo(kept).size(), decoded.sizeInBytes());
+        QCOMPARE(PictureCache::find(source, decoded.size(), decoded.format()), original);
+        // Small pictures are decoded every time: nothing is kept of them.
+        skin.solid("small.png", Qt::red, QSize(16, 16));
+        const QImage small = SkinImageCache::image(skin.path("small.png"));
+        QVERIFY(!small.isNull());
+        QVERIFY(!QFileInfo::exists(
+            PictureCache::fileFor(fileBytes(skin.path("small.png")), small.size(), small.format())));
+    }
+
+    // The cache is read before the file is decoded: pixels kept for the file's bytes are what
+    // the program shows.
+    void keptPixelsStandInForDecoding() {
+        const CacheFolder cache;
+        quilltest::TempSkin skin;
+        const QString path = skin.path(skin.write("kept.png", noise(QSize(300, 300), QImage::Format_RGB32)));
+        QImage green(300, 300, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(PictureCache::keep(fileBytes(path), green));
+        QCOMPARE(SkinImageCache::image(path), green);
+    }
+
+    // Only a file of exactly the picture's length is taken: one cut short or grown (a start
+    // stopped while writing, another program) is decoded again, as is a folder in its place.
+    void keptPixelsAreTakenOnlyWhenWhole_data() {
+        QTest::addColumn<int>("damage");
+        QTest::addRow("whole") << 0;
+        QTest::addRow("cut short") << 1;
+        QTest::addRow("one byte more") << 2;
+        QTest::addRow("a folder in its place") << 3;
+        QTest::addRow("other bytes") << 4;
+        QTest::addRow("no cache folder") << 5;
+    }
+
+    void keptPixelsAreTakenOnlyWhenWhole() {
+        QFETCH(int, damage);
+        const CacheFolder cache;
+        const QImage picture = noise(QSize(256, 256), QImage::Format_ARGB32_Premultiplied);
+        const QByteArray source("the picture file's bytes");
+        QVERIFY(PictureCache::keep(source, picture));
+        const QString kept = PictureCache::fileFor(source, picture.size(), picture.format());
+        QFile file(kept);
+        QByteArray looked = source;
+        switch (damage) {
+        case 1:
+            QVERIFY(file.resize(file.size() - 4));
+            break;
+        case 2:
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("x", 1);
+            file.close();
+            break;
+        case 3:
+            QVERIFY(file.remove());
+            QVERIFY(QDir().mkpath(kept));
+            break;
+        case 4:
+            looked = QByteArray("other bytes");
+            break;
+        case 5:
+            PictureCache::setFolder({});
+            QVERIFY(!PictureCache::keep(source, picture));
+            break;
+        default:
+            break;
+        }
+        const QImage found = PictureCache::find(looked, picture.size(), picture.format());
+        if (damage == 0) {
+            QCOMPARE(found, picture);
+        } else {
+            QVERIFY(found.isNull());
+        }
+    }
+
+    // Window-sized pictures get memory mapped at once; either way an image is laid out as Qt lays
+    // it out, can be written, and a copy of it is its own once written.
+    void newImagesAreOrdinaryImages_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("format");
+        QTest::addRow("large, 32-bit") << QSize(300, 300) << static_cast<int>(QImage::Format_RGB32);
+        QTest::addRow("large, 24-bit, padded lines")
+            << QSize(301, 300) << static_cast<int>(QImage::Format_RGB888);
+        QTest::addRow("large, 8-bit, padded lines")
+            << QSize(1021, 300) << static_cast<int>(QImage::Format_Grayscale8);
+        QTest::addRow("small") << QSize(10, 10) << static_cast<int>(QImage::Format_ARGB32);
+    }
+
+    void newImagesAreOrdinaryImages() {
+        QFETCH(QSize, size);
+        QFETCH(int, format);
+        const auto imageFormat = static_cast<QImage::Format>(format);
+        QImage image = newImage(size, imageFormat);
+        const QImage plain(size, imageFormat);
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.format(), imageFormat);
+        QCOMPARE(image.bytesPerLine(), plain.bytesPerLine());
+        image.fill(Qt::black);
+        const QImage copy = image;
+        image.setPixelColor(size.width() - 1, size.height() - 1, Qt::white);
+        QCOMPARE(copy.pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black));
+        QVERIFY(newImage(QSize(), imageFormat).isNull());
     }
 
     // A dialog draws its window-sized background once into its cache and lets go of the picture:

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace quillLib {
+
+/// Large decoded pictures kept as raw pixels in a folder of the user's cache, so that a later start
+/// reads them back instead of decoding the file again. A file is named by the SHA-256 of the
+/// picture file's bytes and the picture's size and format, and holds exactly its pixel lines: a
+/// file of another length (cut short, or half written by a start that was stopped) is not taken.
+/// Only 32-bit pictures of at least kMappedImageBytes are kept; smaller ones decode in no time.
+class PictureCache {
+public:
+    /// Where the pixels are kept (created when first needed); empty, the default, keeps nothing.
+    static void setFolder(const QString& folder);
+    static QString folder();
+
+    /// Whether a picture of this size and format is one the cache keeps.
+    static bool keeps(const QSize& size, QImage::Format format);
+
+    /// The picture kept for a file of exactly these bytes, decoded at this size and format; null
+    /// when none is kept (or the kept file is not whole).
+    static QImage find(const QByteArray& source, const QSize& size, QImage::Format format);
+
+    /// Keeps a picture decoded from these bytes for find(). False when it is not one the cache
+    /// keeps, no folder is set, or the file cannot be written (an earlier file stays as it was).
+    static bool keep(const QByteArray& source, const QImage& picture);
+
+    /// The file find() reads for these bytes, size and format.
+    static QString fileFor(const QByteArray& source, const QSize& size, QImage::Format format);
+};
+
+} // namespace quillLib
