@@ -1,4 +1,4 @@
-#include "DeviceOperation.h"
+#include "device/DeviceOperation.h"
 
 #include "device/CDeviceJob.h"
 
@@ -6,14 +6,29 @@
 
 namespace qx {
 
+PendingDeviceOperation::PendingDeviceOperation(std::function<DeviceResult()> operation)
+    : m_loop(std::make_unique<QEventLoop>()),
+      m_job(CDeviceJob::start(
+          [operation = std::move(operation)](std::atomic<int32_t>& /*progress*/) { return operation(); },
+          // Queued, so the loop quits from inside exec() even when the job ends before it runs.
+          [loop = m_loop.get()](DeviceResult) {
+              QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+          })) {}
+
+PendingDeviceOperation::~PendingDeviceOperation() {
+    // The loop goes with this object: the job must not reach it afterwards.
+    m_job->detach();
+}
+
+DeviceResult PendingDeviceOperation::result() {
+    if (!m_job->isFinished()) {
+        m_loop->exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return m_job->result();
+}
+
 DeviceResult runDeviceOperation(std::function<DeviceResult()> operation) {
-    QEventLoop loop;
-    const auto job = CDeviceJob::start(
-        [operation = std::move(operation)](std::atomic<int32_t>& /*progress*/) { return operation(); },
-        // Queued, so the loop quits from inside exec() even when the job ends before it runs.
-        [&loop](DeviceResult) { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return job->result();
+    return PendingDeviceOperation(std::move(operation)).result();
 }
 
 } // namespace qx

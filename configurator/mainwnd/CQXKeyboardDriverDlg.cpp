@@ -44,6 +44,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <system_error>
 
 namespace qx {
@@ -100,8 +101,14 @@ bool CQXKeyboardDriverDlg::initialise() {
 
     m_context.loader.load(m_context.programFolder, nullptr);
     m_startupCheck = readSetting(m_context.dataFolder, "check", 1);
-    if (m_startupCheck != 0 &&
-        runDeviceOperation([this] { return checkLibraryInit(m_context.loader); }) != kDeviceDone) {
+    // The keyboard check runs while the controls are made; nothing is written (folders, settings)
+    // before it has passed.
+    std::optional<PendingDeviceOperation> check;
+    if (m_startupCheck != 0) {
+        check.emplace([this] { return checkLibraryInit(m_context.loader); });
+    }
+    createControls();
+    if (check && check->result() != kDeviceDone) {
         CDialogMessagebox box(this);
         box.setMessage(uiText("qx_msg15"), CDialogMessagebox::kNotice);
         ModalRunner::run(box);
@@ -110,7 +117,6 @@ bool CQXKeyboardDriverDlg::initialise() {
 
     std::error_code ec;
     std::filesystem::create_directories(m_context.dataFolder / "root", ec);
-    createControls();
     m_keyboardStatus = new KeyboardStatus({}, this);
     m_statusLine = new KeyboardStatusLine(this, *m_keyboardStatus, kStatusRect, kStatusHelpRect);
     // Reading order: the left column, then the keyboard picture and the status line's button
