@@ -2,6 +2,8 @@
 
 #include "CWidgetBase.h"
 #include "DialogHelpers.h"
+#include "PictureCache.h"
+#include "SkinFolder.h"
 #include "SkinImageCache.h"
 
 #include <QApplication>
@@ -43,20 +45,39 @@ bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
     m_cacheValid = false;
     m_composing = {};
     if (loaded) {
-        // Drawn beside the rest of the window's set-up, at the size the dialog has now; a dialog
-        // that is shown at another size draws it again then.
-        auto result = std::make_shared<std::promise<Composed>>();
-        m_composing = result->get_future();
-        SkinImageCache::afterDecoding(
-            m_background.path(), [result, area = size(), opacity = m_opacity](const QImage& decoded) {
-                // Pixels only on this thread: no pixmap, nothing of the window.
-                const ColorRef average = CSkinImage::averageOf(decoded);
-                result->set_value(
-                    {CSkinImage::composed(decoded, average, area, opacity), average, area, opacity});
-            });
+        startComposing();
     }
     update();
     return loaded;
+}
+
+void CDialogBG::startComposing() {
+    // Drawn beside the rest of the window's set-up, at the size the dialog has now. A drawing
+    // stretched to another size than the picture's is kept in the picture cache under the
+    // picture file's bytes, the size and the opacity: a window sized for a large screen reads it
+    // back on later starts instead of scaling the picture again.
+    QByteArray key;
+    if (size() != m_background.rect().size() && readSkinBytes(m_background.path(), key)) {
+        key += QStringLiteral("\ndrawn at %1x%2, %3%").arg(width()).arg(height()).arg(m_opacity).toLatin1();
+    } else {
+        key.clear();
+    }
+    auto result = std::make_shared<std::promise<Composed>>();
+    m_composing = result->get_future();
+    m_composingSize = size();
+    SkinImageCache::afterDecoding(
+        m_background.path(), [result, key, area = size(), opacity = m_opacity](const QImage& decoded) {
+            // Pixels only on this thread: no pixmap, nothing of the window.
+            const ColorRef average = CSkinImage::averageOf(decoded);
+            QImage drawn = key.isEmpty() ? QImage() : PictureCache::find(key, area, QImage::Format_RGB32);
+            if (drawn.isNull()) {
+                drawn = CSkinImage::composed(decoded, average, area, opacity);
+                if (!key.isEmpty()) {
+                    PictureCache::keep(key, drawn);
+                }
+            }
+            result->set_value({drawn, average, area, opacity});
+        });
 }
 
 bool CDialogBG::takeComposed() {
@@ -125,6 +146,8 @@ void CDialogBG::growTo(QSize size) {
     }
     QSize reference = this->size();
     resize(size);
+    // A hidden dialog gets its resize event only when shown.
+    composeAtPresentSize();
     layOutFrom(reference);
 }
 
@@ -170,9 +193,18 @@ void CDialogBG::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
+void CDialogBG::composeAtPresentSize() {
+    // Sized for the screen while it sets itself up: the worker draws the background again at
+    // the new size, beside the rest of the set-up, instead of the first paint doing it.
+    if (m_composing.valid() && m_composingSize != size()) {
+        startComposing();
+    }
+}
+
 void CDialogBG::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     m_cacheValid = false;
+    composeAtPresentSize();
     // A window system that ignores the hints (a tiling one that does not float fixed windows)
     // gives the dialog another size: lay the children out for it, so that none stays outside the
     // part of the picture it belongs to.

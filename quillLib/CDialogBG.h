@@ -116,8 +116,14 @@ private:
         QSize size;
         int opacity = 0;
     };
-    /// The background being drawn on the skin pictures' worker, started when it was set.
+    /// The background being drawn on the skin pictures' worker, started when it was set (and
+    /// again when the dialog changes size before its first paint).
     std::shared_future<Composed> m_composing;
+    /// Hands the drawing of the background at the present size and opacity to the worker.
+    void startComposing();
+    /// Starts the drawing again when one is under way for another size than the present one.
+    void composeAtPresentSize();
+    QSize m_composingSize;
     /// Takes the worker's drawing when there is one of the present size and opacity.
     bool takeComposed();
     QImage m_cache;

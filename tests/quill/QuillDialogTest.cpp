@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,16 @@ QImage noise(QSize size, QImage::Format format, std::uint32_t seed = 12345) {
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Returns once the skin pictures' worker has finished everything queued before: a test that
+/// leaves drawings under way must not have them hold pictures while the next one counts them.
+void waitForTheWorker(const quilltest::TempSkin& skin) {
+    std::promise<void> idle;
+    SkinImageCache::afterDecoding(skin.path(QStringLiteral("no-such-picture.png")),
+                                  [&idle](const QImage&) { idle.set_value(); });
+    idle.get_future().wait();
+    SkinImageCache::prune(); // the missing picture's empty entry
 }
 
 /// Points the picture cache at a folder of its own for one test, and back at nothing after it.
@@ -388,6 +399,42 @@ private slots:
         }
     }
 
+    // A dialog sized for the screen before its first paint has its background drawn again at
+    // that size on the worker, and a stretched drawing is kept: the next start reads it back.
+    void stretchedBackgroundIsKeptForTheNextStart() {
+        const CacheFolder cache;
+        quilltest::TempSkin skin;
+        skin.write("bg.png", noise(QSize(300, 300), QImage::Format_RGB32));
+        const QSize screenSized(320, 300);
+        const auto open = [&] {
+            auto dialog = std::make_unique<CDialogBG>();
+            dialog->resize(300, 300);
+            dialog->setBackground("bg.png", 50);
+            dialog->growTo(screenSized);
+            return dialog;
+        };
+        const auto first = open();
+        QImage expected(screenSized, QImage::Format_RGB32);
+        expected.fill(toQColor(first->averageColour()));
+        QPainter painter(&expected);
+        first->background().drawWithOpacity(painter, expected.rect(), 50);
+        painter.end();
+        QCOMPARE(first->backgroundCache(), expected);
+
+        const QStringList kept =
+            QDir(PictureCache::folder()).entryList({QStringLiteral("*-320x300-4.pixels")});
+        QCOMPARE(kept.size(), 1);
+        // Pixels put in the kept file's place are what the next dialog shows.
+        QImage green(screenSized, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QFile file(PictureCache::folder() + QLatin1Char('/') + kept.front());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(green.constBits()), green.sizeInBytes());
+        file.close();
+        QCOMPARE(open()->backgroundCache(), green);
+        waitForTheWorker(skin);
+    }
+
     // Window-sized pictures get memory mapped at once; either way an image is laid out as Qt lays
     // it out, can be written, and a copy of it is its own once written.
     void newImagesAreOrdinaryImages_data() {
@@ -430,6 +477,8 @@ private slots:
         QVERIFY(sharing.loadSkin("wide.png"));
         // Both show it: their pixels are decoded when first drawn.
         QVERIFY(!drawn.image().isNull() && !sharing.image().isNull());
+        // The worker's job holds the decoded picture until it has ended.
+        waitForTheWorker(skin);
         const std::size_t kept = SkinImageCache::keptPictures();
         drawn.releasePixels();
         QCOMPARE(SkinImageCache::keptPictures(), kept); // another slot still shows it
