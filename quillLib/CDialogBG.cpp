@@ -55,10 +55,11 @@ void CDialogBG::startComposing() {
     // Drawn beside the rest of the window's set-up, at the size the dialog has now. A drawing
     // stretched to another size than the picture's is kept in the picture cache under the
     // picture file's bytes, the size and the opacity: a window sized for a large screen reads it
-    // back on later starts instead of scaling the picture again.
+    // back on later starts instead of scaling the picture again. The key names the way of
+    // drawing ("drawn 1"): a change to CSkinImage::composed() must change it.
     QByteArray key;
     if (size() != m_background.rect().size() && readSkinBytes(m_background.path(), key)) {
-        key += QStringLiteral("\ndrawn at %1x%2, %3%").arg(width()).arg(height()).arg(m_opacity).toLatin1();
+        key += QStringLiteral("\ndrawn 1 at %1x%2, %3%").arg(width()).arg(height()).arg(m_opacity).toLatin1();
     } else {
         key.clear();
     }
