@@ -60,8 +60,6 @@ void CDialogBG::startComposing() {
     QByteArray key;
     if (size() != m_background.rect().size() && readSkinBytes(m_background.path(), key)) {
         key += QStringLiteral("\ndrawn 1 at %1x%2, %3%").arg(width()).arg(height()).arg(m_opacity).toLatin1();
-    } else {
-        key.clear();
     }
     auto result = std::make_shared<std::promise<Composed>>();
     m_composing = result->get_future();

@@ -3,7 +3,6 @@
 #include "Cmemdc.h"
 #include "FocusMark.h"
 #include "KeyboardAccessible.h"
-#include "SkinFolder.h"
 #include "keyboard/KeyNavigation.h"
 #include "profile/ProfileConfig.h"
 
