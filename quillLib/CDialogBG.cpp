@@ -39,11 +39,12 @@ CDialogBG::~CDialogBG() {
 }
 
 bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
-    const bool loaded = m_background.loadSkin(skinName);
+    // The picture is decoded only when no drawing of it is kept (see startComposing()).
+    const bool loaded = m_background.loadSkin(skinName, Decoding::WhenUsed);
     m_averageColour.reset();
     m_opacity = std::clamp(opacityPercent, 0, 100);
     m_cacheValid = false;
-    m_composing = {};
+    dropComposing();
     if (loaded) {
         startComposing();
     }
@@ -52,31 +53,51 @@ bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
 }
 
 void CDialogBG::startComposing() {
-    // Drawn beside the rest of the window's set-up, at the size the dialog has now. A drawing
-    // stretched to another size than the picture's is kept in the picture cache under the
-    // picture file's bytes, the size and the opacity: a window sized for a large screen reads it
-    // back on later starts instead of scaling the picture again. The key names the way of
-    // drawing ("drawn 1"): a change to CSkinImage::composed() must change it.
+    // Drawn on the skin pictures' worker beside the rest of the window's set-up, at the size the
+    // dialog has now. The drawing is kept in the picture cache under the picture file's bytes, the
+    // size and the opacity: later starts read it back instead of decoding the picture and drawing
+    // it again. The key names the way of drawing ("drawn 1"): a change to CSkinImage::composed()
+    // must change it.
+    QByteArray bytes;
     QByteArray key;
-    if (size() != m_background.rect().size() && readSkinBytes(m_background.path(), key)) {
-        key += QStringLiteral("\ndrawn 1 at %1x%2, %3%").arg(width()).arg(height()).arg(m_opacity).toLatin1();
+    if (readSkinBytes(m_background.path(), bytes)) {
+        key = bytes +
+              QStringLiteral("\ndrawn 1 at %1x%2, %3%").arg(width()).arg(height()).arg(m_opacity).toLatin1();
     }
+    dropComposing();
     auto result = std::make_shared<std::promise<Composed>>();
     m_composing = result->get_future();
     m_composingSize = size();
-    SkinImageCache::afterDecoding(
-        m_background.path(), [result, key, area = size(), opacity = m_opacity](const QImage& decoded) {
-            // Pixels only on this thread: no pixmap, nothing of the window.
-            const ColorRef average = CSkinImage::averageOf(decoded);
-            QImage drawn = key.isEmpty() ? QImage() : PictureCache::find(key, area, QImage::Format_RGB32);
-            if (drawn.isNull()) {
-                drawn = CSkinImage::composed(decoded, average, area, opacity);
-                if (!key.isEmpty()) {
-                    PictureCache::keep(key, drawn);
-                }
+    m_composingDropped = std::make_shared<std::atomic<bool>>(false);
+    SkinImageCache::onWorker([result, dropped = m_composingDropped, bytes, key, path = m_background.path(),
+                              area = size(), opacity = m_opacity] {
+        if (*dropped) {
+            result->set_value({});
+            return;
+        }
+        // Pixels only on this thread: no pixmap, nothing of the window.
+        Composed drawn{key.isEmpty() ? QImage() : PictureCache::find(key, area, QImage::Format_RGB32),
+                       std::nullopt, area, opacity};
+        if (drawn.cache.isNull()) {
+            const QImage picture = SkinImageCache::decodeUnkept(bytes, path);
+            drawn.average = CSkinImage::averageOf(picture);
+            drawn.cache = CSkinImage::composed(picture, *drawn.average, area, opacity);
+            if (!key.isEmpty() && !*dropped) {
+                PictureCache::keep(key, drawn.cache);
             }
-            result->set_value({drawn, average, area, opacity});
-        });
+        }
+        result->set_value(drawn);
+    });
+}
+
+void CDialogBG::dropComposing() {
+    // A drawing not started yet is not made at all: a window sized for a large screen right after
+    // its background was set would otherwise have its design-size drawing made (and kept) as well.
+    if (m_composingDropped) {
+        *m_composingDropped = true;
+        m_composingDropped.reset();
+    }
+    m_composing = {};
 }
 
 bool CDialogBG::takeComposed() {
@@ -85,13 +106,14 @@ bool CDialogBG::takeComposed() {
     }
     const Composed composed = m_composing.get();
     m_composing = {};
-    m_averageColour = composed.average;
-    if (composed.size != size() || composed.opacity != m_opacity || m_background.image().isNull()) {
+    m_composingDropped.reset();
+    if (composed.average) {
+        m_averageColour = composed.average;
+    }
+    if (composed.size != size() || composed.opacity != m_opacity || composed.cache.isNull()) {
         return false;
     }
     m_cache = composed.cache;
-    // The picture was decoded for this drawing: it goes now that it is drawn.
-    m_background.releasePixels();
     m_cacheValid = true;
     return true;
 }

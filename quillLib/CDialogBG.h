@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <optional>
@@ -109,10 +110,11 @@ private:
     CSkinImage m_background;
     int m_opacity = 100;
     mutable std::optional<ColorRef> m_averageColour;
-    /// The background drawn at the size and opacity it was asked for, with its average colour.
+    /// The background drawn at the size and opacity it was asked for, with its average colour
+    /// when the picture had to be decoded for it (not for a drawing read from the picture cache).
     struct Composed {
         QImage cache;
-        ColorRef average = 0;
+        std::optional<ColorRef> average;
         QSize size;
         int opacity = 0;
     };
@@ -121,6 +123,9 @@ private:
     std::shared_future<Composed> m_composing;
     /// Hands the drawing of the background at the present size and opacity to the worker.
     void startComposing();
+    /// Forgets the drawing under way; the worker skips it when it has not started it yet.
+    void dropComposing();
+    std::shared_ptr<std::atomic<bool>> m_composingDropped;
     /// Starts the drawing again when one is under way for another size than the present one.
     void composeAtPresentSize();
     QSize m_composingSize;

@@ -26,18 +26,18 @@ constexpr ChannelBytes kChannelBytes =
 
 } // namespace
 
-bool CSkinImage::load(const QString& path) {
+bool CSkinImage::load(const QString& path, Decoding decoding) {
     release();
     m_set = true;
     m_path = path;
     // The size comes from the picture's header; the pixels are decoded on the cache's worker and
     // waited for when first drawn.
-    m_size = SkinImageCache::size(path);
+    m_size = SkinImageCache::size(path, decoding);
     return hasPixels();
 }
 
-bool CSkinImage::loadSkin(const QString& name) {
-    return load(skinFile(name));
+bool CSkinImage::loadSkin(const QString& name, Decoding decoding) {
+    return load(skinFile(name), decoding);
 }
 
 void CSkinImage::setImage(const QImage& image) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Colour.h"
+#include "SkinImageCache.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -19,10 +20,11 @@ namespace quillLib {
 /// their pixels with every other slot showing the same file (SkinImageCache).
 class CSkinImage {
 public:
-    /// Loads an image file, releasing the previous one. Returns true when it has pixels.
-    bool load(const QString& path);
+    /// Loads an image file, releasing the previous one. Returns true when it has pixels (as its
+    /// header tells; they are decoded on the skin pictures' worker as `decoding` says).
+    bool load(const QString& path, Decoding decoding = Decoding::Ahead);
     /// load() of a skin image name resolved by skinFile().
-    bool loadSkin(const QString& name);
+    bool loadSkin(const QString& name, Decoding decoding = Decoding::Ahead);
     /// Takes an already decoded image (tests, generated pictures).
     void setImage(const QImage& image);
     void release();

@@ -17,8 +17,15 @@ QRect targetArea(QPainter& target) {
 Cmemdc::Cmemdc(QPainter& target, const QRect& rect)
     : m_target(target), m_rect(rect.isEmpty() ? targetArea(target) : rect) {
     const QPaintDevice* device = target.device();
-    m_direct = device == nullptr || device->devType() == QInternal::Printer || m_rect.isEmpty();
+    const int type = device != nullptr ? device->devType() : QInternal::UnknownDevice;
+    m_direct =
+        device == nullptr || type == QInternal::Printer || type == QInternal::Widget || m_rect.isEmpty();
     if (m_direct) {
+        m_clipped = device != nullptr && !m_rect.isEmpty();
+        if (m_clipped) {
+            m_target.save();
+            m_target.setClipRect(m_rect, Qt::IntersectClip);
+        }
         return;
     }
     m_image = QImage(m_rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -29,6 +36,9 @@ Cmemdc::Cmemdc(QPainter& target, const QRect& rect)
 }
 
 Cmemdc::~Cmemdc() {
+    if (m_clipped) {
+        m_target.restore();
+    }
     if (m_direct) {
         return;
     }

@@ -11,8 +11,9 @@ namespace quillLib {
 ///
 /// While the object lives, everything drawn through painter() goes to an image of the rectangle's
 /// size (with the same coordinates as the target); on destruction that image is copied once onto
-/// the target at the rectangle. An empty rectangle means the target's whole clip area. A printer
-/// target is drawn on directly.
+/// the target at the rectangle. An empty rectangle means the target's whole clip area. A widget
+/// target is drawn on directly, clipped to the rectangle: its painter already draws into the
+/// window's backing store, which Qt shows once the repaint is done. So is a printer target.
 class Cmemdc {
 public:
     Cmemdc(QPainter& target, const QRect& rect = QRect());
@@ -27,6 +28,7 @@ private:
     QPainter& m_target;
     QRect m_rect;
     bool m_direct = false;
+    bool m_clipped = false; ///< drawn on directly with the rectangle as an added clip
     QImage m_image;
     std::optional<QPainter> m_painter;
 };

@@ -36,21 +36,28 @@ struct Reader {
     QImageReader reader;
 };
 
-QImage decode(const QByteArray& bytes, const QString& path) {
+/// Kept pixels stand in for decoding, and a decoded picture is kept.
+enum class Keeping { InCache, NotKept };
+
+QImage decode(const QByteArray& bytes, const QString& path, Keeping keeping = Keeping::InCache) {
     Reader file(bytes, path);
     // Kept as decoded (not premultiplied), so that averages see the stored colour channels. The
     // header tells the size and format: a large picture decoded on an earlier start is read back
     // from the cache, and a decoder reads into an image of those as it is.
     const QSize size = file.reader.size();
     const QImage::Format format = file.reader.imageFormat();
-    if (QImage kept = PictureCache::find(bytes, size, format); !kept.isNull()) {
-        return kept;
+    if (keeping == Keeping::InCache) {
+        if (QImage kept = PictureCache::find(bytes, size, format); !kept.isNull()) {
+            return kept;
+        }
     }
     QImage picture = newImage(size, format);
     if (!file.reader.read(&picture)) {
         return {};
     }
-    PictureCache::keep(bytes, picture);
+    if (keeping == Keeping::InCache) {
+        PictureCache::keep(bytes, picture);
+    }
     return picture;
 }
 
@@ -114,19 +121,15 @@ void SkinImageCache::preload(const QString& path) {
     startDecoding(path, bytes, qHash(bytes));
 }
 
-void SkinImageCache::afterDecoding(const QString& path, std::function<void(const QImage&)> work) {
-    std::shared_future<QImage> decoded;
-    if (const auto started = pending().find(path); started != pending().end()) {
-        decoded = started->second.image;
-    } else {
-        std::promise<QImage> ready;
-        ready.set_value(image(path));
-        decoded = ready.get_future().share();
-    }
-    decoder().start([decoded, work = std::move(work)] { work(decoded.get()); });
+void SkinImageCache::onWorker(std::function<void()> work) {
+    decoder().start(std::move(work));
 }
 
-QSize SkinImageCache::size(const QString& path) {
+QImage SkinImageCache::decodeUnkept(const QByteArray& bytes, const QString& path) {
+    return decode(bytes, path, Keeping::NotKept);
+}
+
+QSize SkinImageCache::size(const QString& path, Decoding decoding) {
     const QByteArray bytes = readBytes(path);
     const std::size_t contents = qHash(bytes);
     if (const auto kept = entries().find(path);
@@ -135,10 +138,9 @@ QSize SkinImageCache::size(const QString& path) {
     }
     Reader file(bytes, path);
     const QSize size = file.reader.size();
-    if (size.isEmpty()) {
-        return {};
+    if (!size.isEmpty() && decoding == Decoding::Ahead) {
+        startDecoding(path, bytes, contents);
     }
-    startDecoding(path, bytes, contents);
     return size;
 }
 

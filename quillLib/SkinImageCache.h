@@ -10,6 +10,10 @@
 
 namespace quillLib {
 
+/// When a picture whose size is asked for is decoded: at once on the worker, for a picture that is
+/// drawn soon, or when its pixels are first asked for, for one its owner may never need decoded.
+enum class Decoding { Ahead, WhenUsed };
+
 /// Decoded skin images shared by every control of the process, keyed by file path. A control that
 /// loads a picture another control already shows gets the same pixels (QImage and QPixmap are
 /// implicitly shared) instead of decoding the file again. An entry lives while some control still
@@ -25,14 +29,16 @@ public:
     /// The picture as a pixmap at its own size, made once per picture.
     static QPixmap pixmap(const QString& path);
     /// The picture's size as its header gives it, empty when the file is missing or not an image;
-    /// starts decoding it when it is not decoded already.
-    static QSize size(const QString& path);
+    /// with Decoding::Ahead, starts decoding it when it is not decoded already.
+    static QSize size(const QString& path, Decoding decoding = Decoding::Ahead);
     /// Starts decoding a file on the worker thread, for a picture needed soon; image() and
     /// pixmap() of it wait for that result.
     static void preload(const QString& path);
-    /// Runs `work` on the worker thread with the file's decoded picture (null when it is not a
-    /// picture), after the decoding that is under way or at once when it is decoded already.
-    static void afterDecoding(const QString& path, std::function<void(const QImage&)> work);
+    /// Runs `work` on the worker thread after everything handed to it before.
+    static void onWorker(std::function<void()> work);
+    /// The picture a file's bytes hold, decoded on the calling thread (any thread) without keeping
+    /// its pixels in the picture cache: for an owner that keeps a drawing of it there instead.
+    static QImage decodeUnkept(const QByteArray& bytes, const QString& path);
     /// Forgets the pictures no control holds any more (a control that let go of its pixels calls
     /// it, so a window-sized picture drawn once does not stay decoded).
     static void prune();

@@ -26,11 +26,11 @@ int CQXKeyboardDriverApp::run() {
     quillLib::setSkinFolder(programFolder / "skin");
     quillLib::PictureCache::setFolder(QString::fromStdString((userCacheFolder() / "skin").string()));
     QApplication application(m_argc, m_argv);
-    // The window's largest pictures (background, keyboard, icon) are decoded beside the rest of the
-    // set-up and the start-up check. Not earlier: Qt's main thread is the first that uses them.
+    // The window's large pictures (keyboard, icon) are decoded beside the rest of the set-up and
+    // the start-up check. Not earlier: Qt's main thread is the first that uses them. The
+    // background is the window's own to draw (CDialogBG), from the picture cache where it can.
     const QString icon = QString::fromStdString((programFolder / "QXKeyboardDriver.png").string());
-    for (const QString& picture : {quillLib::skinFile(QStringLiteral("bg.png")),
-                                   quillLib::skinFile(QStringLiteral("keyboard61.png")), icon}) {
+    for (const QString& picture : {quillLib::skinFile(QStringLiteral("keyboard61.png")), icon}) {
         quillLib::SkinImageCache::preload(picture);
     }
     QApplication::setApplicationName(QStringLiteral("QXKeyboardDriver"));

@@ -139,6 +139,9 @@ bool CQXKeyboardDriverDlg::initialise() {
     OnBnClickedProfile(1);
 
     scaleToScreen();
+    // Set once the window has its size: the background is drawn at that size (or read back from
+    // the picture cache) on the skin pictures' worker while the window is shown.
+    setBackground(QStringLiteral("bg.png"));
     m_titleLabel->setTextColour(kWhite);
     placeFixedControls();
     m_holdOffTimer = startTimer(kUploadHoldOffMs);
@@ -288,8 +291,6 @@ void CQXKeyboardDriverDlg::createControls() {
     m_animation1->hide();
     m_animation2->hide();
 
-    // Last: its picture is decoded beside the work above (the program preloads it).
-    setBackground(QStringLiteral("bg.png"));
     quillLib::applyDialogFont(this);
 
     connectControls();

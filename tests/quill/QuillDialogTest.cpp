@@ -63,12 +63,10 @@ QByteArray fileBytes(const QString& path) {
 
 /// Returns once the skin pictures' worker has finished everything queued before: a test that
 /// leaves drawings under way must not have them hold pictures while the next one counts them.
-void waitForTheWorker(const quilltest::TempSkin& skin) {
+void waitForTheWorker() {
     std::promise<void> idle;
-    SkinImageCache::afterDecoding(skin.path(QStringLiteral("no-such-picture.png")),
-                                  [&idle](const QImage&) { idle.set_value(); });
+    SkinImageCache::onWorker([&idle] { idle.set_value(); });
     idle.get_future().wait();
-    SkinImageCache::prune(); // the missing picture's empty entry
 }
 
 /// Points the picture cache at a folder of its own for one test, and back at nothing after it.
@@ -399,40 +397,56 @@ private slots:
         }
     }
 
-    // A dialog sized for the screen before its first paint has its background drawn again at
-    // that size on the worker, and a stretched drawing is kept: the next start reads it back.
-    void stretchedBackgroundIsKeptForTheNextStart() {
+    // A background is drawn on the worker at the size the dialog has when it is set, or again at
+    // the screen's size when the dialog is sized for it before its first paint; the drawing is
+    // kept, and the next start reads it back instead of decoding and drawing the picture.
+    void backgroundDrawingIsKeptForTheNextStart_data() {
+        QTest::addColumn<QSize>("dialogSize");
+        QTest::addRow("at the picture's size") << QSize(300, 300);
+        QTest::addRow("stretched for the screen") << QSize(320, 300);
+    }
+
+    void backgroundDrawingIsKeptForTheNextStart() {
+        QFETCH(QSize, dialogSize);
         const CacheFolder cache;
         quilltest::TempSkin skin;
-        skin.write("bg.png", noise(QSize(300, 300), QImage::Format_RGB32));
-        const QSize screenSized(320, 300);
+        const QImage picture = noise(QSize(300, 300), QImage::Format_RGB32);
+        skin.write("bg.png", picture);
         const auto open = [&] {
             auto dialog = std::make_unique<CDialogBG>();
             dialog->resize(300, 300);
             dialog->setBackground("bg.png", 50);
-            dialog->growTo(screenSized);
+            if (dialogSize != dialog->size()) {
+                dialog->growTo(dialogSize);
+            }
             return dialog;
         };
         const auto first = open();
-        QImage expected(screenSized, QImage::Format_RGB32);
-        expected.fill(toQColor(first->averageColour()));
+        QImage expected(dialogSize, QImage::Format_RGB32);
+        expected.fill(toQColor(CSkinImage::averageOf(picture)));
         QPainter painter(&expected);
-        first->background().drawWithOpacity(painter, expected.rect(), 50);
+        CSkinImage reference;
+        reference.setImage(picture);
+        reference.drawWithOpacity(painter, expected.rect(), 50);
         painter.end();
         QCOMPARE(first->backgroundCache(), expected);
+        waitForTheWorker();
 
+        // The drawing is all that is kept at its size: the picture was decoded for it only.
         const QStringList kept =
-            QDir(PictureCache::folder()).entryList({QStringLiteral("*-320x300-4.pixels")});
+            QDir(PictureCache::folder())
+                .entryList(
+                    {QStringLiteral("*-%1x%2-4.pixels").arg(dialogSize.width()).arg(dialogSize.height())});
         QCOMPARE(kept.size(), 1);
         // Pixels put in the kept file's place are what the next dialog shows.
-        QImage green(screenSized, QImage::Format_RGB32);
+        QImage green(dialogSize, QImage::Format_RGB32);
         green.fill(Qt::green);
         QFile file(PictureCache::folder() + QLatin1Char('/') + kept.front());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(reinterpret_cast<const char*>(green.constBits()), green.sizeInBytes());
         file.close();
         QCOMPARE(open()->backgroundCache(), green);
-        waitForTheWorker(skin);
+        waitForTheWorker();
     }
 
     // Window-sized pictures get memory mapped at once; either way an image is laid out as Qt lays
@@ -478,7 +492,7 @@ private slots:
         // Both show it: their pixels are decoded when first drawn.
         QVERIFY(!drawn.image().isNull() && !sharing.image().isNull());
         // The worker's job holds the decoded picture until it has ended.
-        waitForTheWorker(skin);
+        waitForTheWorker();
         const std::size_t kept = SkinImageCache::keptPictures();
         drawn.releasePixels();
         QCOMPARE(SkinImageCache::keptPictures(), kept); // another slot still shows it
@@ -734,6 +748,28 @@ private slots:
         painter.end();
         QCOMPARE(pixel(target, 7, 7), QColor(0, 255, 0));
         QCOMPARE(pixel(target, 1, 1), QColor(0, 0, 0));
+    }
+
+    // A widget's painter is drawn on at once (the backing store is the buffer), but still only
+    // inside the rectangle, and the painter's own clip comes back afterwards.
+    void memdcOnAWidgetDrawsInsideItsRectangle() {
+        struct Painted : QWidget {
+            void paintEvent(QPaintEvent*) override {
+                QPainter target(this);
+                target.fillRect(rect(), Qt::black);
+                {
+                    Cmemdc mem(target, QRect(5, 5, 10, 10));
+                    mem.painter().fillRect(rect(), Qt::green);
+                }
+                target.fillRect(QRect(0, 0, 2, 2), Qt::blue);
+            }
+        } widget;
+        widget.resize(20, 20);
+        const QImage shot = widget.grab().toImage();
+        QCOMPARE(pixel(shot, 7, 7), QColor(0, 255, 0));
+        QCOMPARE(pixel(shot, 3, 3), QColor(0, 0, 0));
+        QCOMPARE(pixel(shot, 17, 17), QColor(0, 0, 0));
+        QCOMPARE(pixel(shot, 1, 1), QColor(0, 0, 255));
     }
 };
 
