@@ -40,4 +40,22 @@ QImage newImage(const QSize& size, QImage::Format format) {
     return QImage(pixels, size.width(), size.height(), bytesPerLine, format, &unmap, mapping);
 }
 
+QImage premultiplied(const QImage& picture) {
+    if (picture.format() != QImage::Format_ARGB32) {
+        return picture;
+    }
+    QImage result = newImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull()) {
+        return result;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            to[x] = qPremultiply(from[x]);
+        }
+    }
+    return result;
+}
+
 } // namespace quillLib

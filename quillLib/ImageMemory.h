@@ -11,6 +11,12 @@ namespace quillLib {
 /// far dearer than the one call that maps them together. Null when the memory is not there.
 QImage newImage(const QSize& size, QImage::Format format);
 
+/// The picture with premultiplied alpha, for drawing it again and again: Qt draws a picture that
+/// is not premultiplied by converting it at every paint. An opaque or already premultiplied
+/// picture is returned as it is. Worked out on the calling thread alone, where
+/// QImage::convertToFormat() hands a large picture to Qt's global thread pool, starting its threads.
+QImage premultiplied(const QImage& picture);
+
 /// How large an image's pixels must be (bytes) for newImage() to map its pages at once.
 inline constexpr qsizetype kMappedImageBytes = 256 * 1024;
 

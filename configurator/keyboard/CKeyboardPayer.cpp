@@ -2,6 +2,7 @@
 
 #include "Cmemdc.h"
 #include "FocusMark.h"
+#include "ImageMemory.h"
 #include "KeyboardAccessible.h"
 #include "keyboard/KeyNavigation.h"
 #include "profile/ProfileConfig.h"
@@ -43,8 +44,17 @@ bool CKeyboardPayer::loadImage(const QString& path) {
     // Its size comes from the file's header; the pixels are decoded beside the window's set-up and
     // waited for when the picture is first drawn.
     m_picture.loadSkin(path);
+    m_drawnPicture = QImage();
     update();
     return m_picture.hasPixels();
+}
+
+const QImage& CKeyboardPayer::drawnPicture() {
+    if (m_drawnPicture.isNull()) {
+        m_drawnPicture = quillLib::premultiplied(m_picture.image());
+        m_picture.releasePixels();
+    }
+    return m_drawnPicture;
 }
 
 void CKeyboardPayer::refreshMarks(const ProfileConfig& profile, View view) {
@@ -138,7 +148,7 @@ void CKeyboardPayer::paintEvent(QPaintEvent* /*event*/) {
     QPainter& painter = mem.painter();
     paintParentBackground(painter);
     if (m_picture.hasPixels()) {
-        painter.drawImage(rect(), m_picture.image());
+        painter.drawImage(rect(), drawnPicture());
     }
     for (int i = 0; i < kKeyCount; ++i) {
         const KeyEntry& key = m_keys[static_cast<std::size_t>(i)];

@@ -89,8 +89,12 @@ private:
     /// Where the current key's mark is drawn: around the key, clear of the hover frame.
     QRect currentMarkRect(int key) const;
 
+    /// The picture as it is drawn: premultiplied once, in place of the decoded pixels.
+    const QImage& drawnPicture();
+
     KeyTable m_keys;
     quillLib::CSkinImage m_picture;
+    QImage m_drawnPicture;
     View m_view = NormalView;
     std::unique_ptr<ProfileConfig> m_profile;
     int m_hover = -1;

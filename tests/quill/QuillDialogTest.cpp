@@ -480,6 +480,29 @@ private slots:
         QVERIFY(newImage(QSize(), imageFormat).isNull());
     }
 
+    // A picture with alpha is premultiplied exactly as Qt converts it, large or small; one that
+    // needs no conversion is handed back as it is, sharing its pixels.
+    void premultipliedIsQtsConversion_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("format");
+        QTest::addRow("large, alpha") << QSize(300, 300) << int(QImage::Format_ARGB32);
+        QTest::addRow("small, alpha") << QSize(7, 5) << int(QImage::Format_ARGB32);
+        QTest::addRow("opaque") << QSize(7, 5) << int(QImage::Format_RGB32);
+        QTest::addRow("premultiplied already") << QSize(7, 5) << int(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    void premultipliedIsQtsConversion() {
+        QFETCH(QSize, size);
+        QFETCH(int, format);
+        const QImage picture = noise(size, static_cast<QImage::Format>(format));
+        const QImage drawn = premultiplied(picture);
+        if (picture.format() == QImage::Format_ARGB32) {
+            QCOMPARE(drawn, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        } else {
+            QCOMPARE(drawn.constBits(), picture.constBits());
+        }
+    }
+
     // A dialog draws its window-sized background once into its cache and lets go of the picture:
     // the process must not keep it decoded for nobody.
     void picturesNoSlotHoldsAreNotKeptDecoded() {
