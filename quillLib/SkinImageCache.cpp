@@ -121,6 +121,18 @@ void SkinImageCache::preload(const QString& path) {
     startDecoding(path, bytes, qHash(bytes));
 }
 
+void SkinImageCache::afterDecoding(const QString& path, std::function<void(const QImage&)> work) {
+    std::shared_future<QImage> decoded;
+    if (const auto started = pending().find(path); started != pending().end()) {
+        decoded = started->second.image;
+    } else {
+        std::promise<QImage> ready;
+        ready.set_value(image(path));
+        decoded = ready.get_future().share();
+    }
+    onWorker([decoded, work = std::move(work)] { work(decoded.get()); });
+}
+
 void SkinImageCache::onWorker(std::function<void()> work) {
     decoder().start(std::move(work));
 }

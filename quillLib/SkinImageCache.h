@@ -34,6 +34,9 @@ public:
     /// Starts decoding a file on the worker thread, for a picture needed soon; image() and
     /// pixmap() of it wait for that result.
     static void preload(const QString& path);
+    /// Runs `work` on the worker thread with the file's decoded picture (null when it is not a
+    /// picture), after the decoding that is under way or at once when it is decoded already.
+    static void afterDecoding(const QString& path, std::function<void(const QImage&)> work);
     /// Runs `work` on the worker thread after everything handed to it before.
     static void onWorker(std::function<void()> work);
     /// The picture a file's bytes hold, decoded on the calling thread (any thread) without keeping

@@ -4,6 +4,7 @@
 #include "FocusMark.h"
 #include "ImageMemory.h"
 #include "KeyboardAccessible.h"
+#include "SkinImageCache.h"
 #include "keyboard/KeyNavigation.h"
 #include "profile/ProfileConfig.h"
 
@@ -45,13 +46,21 @@ bool CKeyboardPayer::loadImage(const QString& path) {
     // waited for when the picture is first drawn.
     m_picture.loadSkin(path);
     m_drawnPicture = QImage();
+    auto premultiplied = std::make_shared<std::promise<QImage>>();
+    m_premultiplying = premultiplied->get_future().share();
+    quillLib::SkinImageCache::afterDecoding(m_picture.path(), [premultiplied](const QImage& decoded) {
+        premultiplied->set_value(quillLib::premultiplied(decoded));
+    });
     update();
     return m_picture.hasPixels();
 }
 
 const QImage& CKeyboardPayer::drawnPicture() {
-    if (m_drawnPicture.isNull()) {
-        m_drawnPicture = quillLib::premultiplied(m_picture.image());
+    if (m_premultiplying.valid()) {
+        m_drawnPicture = m_premultiplying.get();
+        m_premultiplying = {};
+        // The decoded pixels were the worker's to convert: taken from the cache and let go.
+        m_picture.image();
         m_picture.releasePixels();
     }
     return m_drawnPicture;

@@ -5,6 +5,7 @@
 #include "keyboard/KeyTable.h"
 
 #include <QWidget>
+#include <future>
 #include <memory>
 
 namespace qx {
@@ -89,11 +90,13 @@ private:
     /// Where the current key's mark is drawn: around the key, clear of the hover frame.
     QRect currentMarkRect(int key) const;
 
-    /// The picture as it is drawn: premultiplied once, in place of the decoded pixels.
+    /// The picture as it is drawn: premultiplied once on the skin pictures' worker, in place of
+    /// the decoded pixels.
     const QImage& drawnPicture();
 
     KeyTable m_keys;
     quillLib::CSkinImage m_picture;
+    std::shared_future<QImage> m_premultiplying;
     QImage m_drawnPicture;
     View m_view = NormalView;
     std::unique_ptr<ProfileConfig> m_profile;
