@@ -18,9 +18,6 @@ constexpr int kFaceTop = 7;
 
 CQuillComBox::CQuillComBox(QWidget* parent, int id) : QComboBox(parent), CWidgetBase(this) {
     setControlId(id);
-    setItemDelegate(new CComboItemDelegate(this));
-    view()->setFrameShape(QFrame::NoFrame);
-    applyListColours();
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit selectionChangedId(controlId()); });
 }
 
@@ -40,13 +37,27 @@ void CQuillComBox::setSelectedItemColour(ColorRef colour) {
     applyListColours();
 }
 
+void CQuillComBox::prepareList() {
+    if (m_listPrepared) {
+        return;
+    }
+    m_listPrepared = true;
+    setItemDelegate(new CComboItemDelegate(this));
+    view()->setFrameShape(QFrame::NoFrame);
+    view()->setFont(font());
+    applyListColours();
+}
+
 void CQuillComBox::applyListColours() {
-    applyViewColours(*view(), {m_itemColour, std::nullopt, m_selectedItemColour});
+    if (m_listPrepared) {
+        applyViewColours(*view(), {m_itemColour, std::nullopt, m_selectedItemColour});
+    }
 }
 
 void CQuillComBox::showPopup() {
     emit droppedDown(controlId());
     if (count() > 0) {
+        prepareList();
         QComboBox::showPopup();
     }
 }

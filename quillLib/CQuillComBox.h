@@ -35,7 +35,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Sets up the drop-down list (its rows' delegate, frame, colours and font) when it first
+    /// drops down: Qt makes the list and its popup window when they are first asked for, which a
+    /// window with drop-downs need not pay for while it opens.
+    void prepareList();
     void applyListColours();
+    bool m_listPrepared = false;
 
     CSkinImage m_face;
     ColorRef m_itemColour = rgb(30, 30, 30);

@@ -1,5 +1,6 @@
 // The other skinned controls: hue strip, edit, drop-down list, list box, menu, progress bar,
 // slider and static text.
+#include "CComboItemDelegate.h"
 #include "CDialogBG.h"
 #include "CEditOutline.h"
 #include "CQuillColorBoard.h"
@@ -10,9 +11,11 @@
 #include "CQuillProgress.h"
 #include "CQuillSlider.h"
 #include "CQuillText.h"
+#include "FontMap.h"
 #include "QuillTestSupport.h"
 #include "TextLookup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -185,6 +188,30 @@ private slots:
         QCOMPARE(pixel(shot, 2, 20), QColor(21, 123, 237));
         QVERIFY(pixel(shot, 2, 3) != QColor(21, 123, 237)); // the face starts 7 pixels down
         setTextLookup({});
+    }
+
+    // The list is set up when it first drops down, with the colours and font the control was
+    // given before that; an empty list does not drop down.
+    void comboListIsSetUpWhenItDropsDown() {
+        QWidget window;
+        auto* combo = new CQuillComBox(&window, 1000);
+        combo->setGeometry(0, 0, 248, 30);
+        combo->setItemColour(rgb(1, 2, 3));
+        combo->setSelectedItemColour(rgb(4, 5, 6));
+        combo->setFont(pixelFont(QStringLiteral("宋体"), 21));
+        window.show();
+        QSignalSpy dropped(combo, &CQuillComBox::droppedDown);
+        combo->showPopup();
+        QCOMPARE(dropped.size(), 1);
+        QVERIFY(!combo->view()->isVisible());
+        combo->addItems({QStringLiteral("Wave"), QStringLiteral("Breathing")});
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QVERIFY(qobject_cast<CComboItemDelegate*>(combo->view()->itemDelegate()) != nullptr);
+        QCOMPARE(combo->view()->palette().color(QPalette::Base), QColor(1, 2, 3));
+        QCOMPARE(combo->view()->palette().color(QPalette::Highlight), QColor(4, 5, 6));
+        QCOMPARE(combo->view()->font().pixelSize(), 21);
+        combo->hidePopup();
     }
 
     void listBoxRowsAndIcons() {
