@@ -38,7 +38,7 @@ CDialogBG::~CDialogBG() {
     qApp->removeEventFilter(this);
 }
 
-bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
+bool CDialogBG::setBackground(const QString& skinName, int opacityPercent, QSize sizeWhenShown) {
     // The picture is decoded only when no drawing of it is kept (see startComposing()).
     const bool loaded = m_background.loadSkin(skinName, Decoding::WhenUsed);
     m_averageColour.reset();
@@ -46,31 +46,33 @@ bool CDialogBG::setBackground(const QString& skinName, int opacityPercent) {
     m_cacheValid = false;
     dropComposing();
     if (loaded) {
-        startComposing();
+        startComposing(sizeWhenShown.isValid() ? sizeWhenShown : size());
     }
     update();
     return loaded;
 }
 
-void CDialogBG::startComposing() {
-    // Drawn on the skin pictures' worker beside the rest of the window's set-up, at the size the
-    // dialog has now. The drawing is kept in the picture cache under the picture file's bytes, the
-    // size and the opacity: later starts read it back instead of decoding the picture and drawing
-    // it again. The key names the way of drawing ("drawn 1"): a change to CSkinImage::composed()
-    // must change it.
+void CDialogBG::startComposing(QSize area) {
+    // Drawn on the skin pictures' worker beside the rest of the window's set-up. The drawing is kept in the
+    // picture cache under the picture file's bytes, the size and the opacity: later starts read it back
+    // instead of decoding the picture and drawing it again. The key names the way of drawing ("drawn 1"): a
+    // change to CSkinImage::composed() must change it.
     QByteArray bytes;
     QByteArray key;
     if (readSkinBytes(m_background.path(), bytes)) {
-        key = bytes +
-              QStringLiteral("\ndrawn 1 at %1x%2, %3%").arg(width()).arg(height()).arg(m_opacity).toLatin1();
+        key = bytes + QStringLiteral("\ndrawn 1 at %1x%2, %3%")
+                          .arg(area.width())
+                          .arg(area.height())
+                          .arg(m_opacity)
+                          .toLatin1();
     }
     dropComposing();
     auto result = std::make_shared<std::promise<Composed>>();
     m_composing = result->get_future();
-    m_composingSize = size();
+    m_composingSize = area;
     m_composingDropped = std::make_shared<std::atomic<bool>>(false);
     SkinImageCache::onWorker([result, dropped = m_composingDropped, bytes, key, path = m_background.path(),
-                              area = size(), opacity = m_opacity] {
+                              area, opacity = m_opacity] {
         if (*dropped) {
             result->set_value({});
             return;
@@ -218,7 +220,7 @@ void CDialogBG::composeAtPresentSize() {
     // Sized for the screen while it sets itself up: the worker draws the background again at
     // the new size, beside the rest of the set-up, instead of the first paint doing it.
     if (m_composing.valid() && m_composingSize != size()) {
-        startComposing();
+        startComposing(size());
     }
 }
 

@@ -28,8 +28,10 @@ public:
     ~CDialogBG() override;
 
     /// Loads the background picture (skin name or path), stores the opacity (percent, 0..100) and
-    /// repaints. False when the picture has no pixels.
-    bool setBackground(const QString& skinName, int opacityPercent = 100);
+    /// repaints. False when the picture has no pixels. A dialog that will be given another size
+    /// before it is first shown (growTo()) names that size: the picture is then drawn at it from
+    /// the start, beside the rest of the dialog's set-up.
+    bool setBackground(const QString& skinName, int opacityPercent = 100, QSize sizeWhenShown = QSize());
     const CSkinImage& background() const { return m_background; }
     int backgroundOpacity() const { return m_opacity; }
     /// The picture's average colour, which shows through where the picture is blended or
@@ -121,8 +123,8 @@ private:
     /// The background being drawn on the skin pictures' worker, started when it was set (and
     /// again when the dialog changes size before its first paint).
     std::shared_future<Composed> m_composing;
-    /// Hands the drawing of the background at the present size and opacity to the worker.
-    void startComposing();
+    /// Hands the drawing of the background at this size and the present opacity to the worker.
+    void startComposing(QSize area);
     /// Forgets the drawing under way; the worker skips it when it has not started it yet.
     void dropComposing();
     std::shared_ptr<std::atomic<bool>> m_composingDropped;

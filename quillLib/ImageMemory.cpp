@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace quillLib {
 
@@ -38,6 +39,17 @@ QImage newImage(const QSize& size, QImage::Format format) {
     *static_cast<std::size_t*>(mapping) = length;
     auto* pixels = static_cast<uchar*>(mapping) + kHeader;
     return QImage(pixels, size.width(), size.height(), bytesPerLine, format, &unmap, mapping);
+}
+
+void touchPages(const QImage& image) {
+    const uchar* pixels = image.constBits();
+    const auto bytes = static_cast<std::size_t>(image.sizeInBytes());
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < bytes; i += page) {
+        sum = static_cast<std::uint8_t>(sum + static_cast<const volatile uchar*>(pixels)[i]);
+    }
+    (void)sum;
 }
 
 QImage premultiplied(const QImage& picture) {

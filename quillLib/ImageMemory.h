@@ -17,6 +17,9 @@ QImage newImage(const QSize& size, QImage::Format format);
 /// QImage::convertToFormat() hands a large picture to Qt's global thread pool, starting its threads.
 QImage premultiplied(const QImage& picture);
 
+/// Reads one byte of each page of the image's pixels.
+void touchPages(const QImage& image);
+
 /// How large an image's pixels must be (bytes) for newImage() to map its pages at once.
 inline constexpr qsizetype kMappedImageBytes = 256 * 1024;
 

@@ -71,7 +71,14 @@ QImage PictureCache::find(const QByteArray& source, const QSize& size, QImage::F
                                                          static_cast<std::size_t>(picture.sizeInBytes()));
     const bool whole = read.opened && read.error == 0 && !read.moreInFile &&
                        read.bytesRead == static_cast<std::size_t>(picture.sizeInBytes());
-    return whole ? picture : QImage();
+    if (!whole) {
+        return {};
+    }
+    // On a virtual machine the first access from the program to each page the kernel has just
+    // filled can cost about as much as a page fault (3 ms for a window's background here). It is
+    // made now, on the thread that reads the file, rather than by the first paint.
+    touchPages(picture);
+    return picture;
 }
 
 bool PictureCache::keep(const QByteArray& source, const QImage& picture) {

@@ -42,8 +42,8 @@ void CKeyboardPayer::bindKeyTable(const KeyTable& keys) {
 }
 
 bool CKeyboardPayer::loadImage(const QString& path) {
-    // Its size comes from the file's header; the pixels are decoded beside the window's set-up and
-    // waited for when the picture is first drawn.
+    // Its size comes from the file's header; the pixels are decoded and premultiplied on the skin
+    // pictures' worker beside the window's set-up, and waited for when the picture is first drawn.
     m_picture.loadSkin(path);
     m_drawnPicture = QImage();
     auto premultiplied = std::make_shared<std::promise<QImage>>();

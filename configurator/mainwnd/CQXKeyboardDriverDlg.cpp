@@ -107,6 +107,9 @@ bool CQXKeyboardDriverDlg::initialise() {
     if (m_startupCheck != 0) {
         check.emplace([this] { return checkLibraryInit(m_context.loader); });
     }
+    // Drawn (or read back from the picture cache) on the skin pictures' worker at the size the
+    // window will have for this screen, while the controls are made.
+    setBackground(QStringLiteral("bg.png"), 100, windowSizeFor(m_context.screenSize()));
     createControls();
     if (check && check->result() != kDeviceDone) {
         CDialogMessagebox box(this);
@@ -139,9 +142,6 @@ bool CQXKeyboardDriverDlg::initialise() {
     OnBnClickedProfile(1);
 
     scaleToScreen();
-    // Set once the window has its size: the background is drawn at that size (or read back from
-    // the picture cache) on the skin pictures' worker while the window is shown.
-    setBackground(QStringLiteral("bg.png"));
     m_titleLabel->setTextColour(kWhite);
     placeFixedControls();
     m_holdOffTimer = startTimer(kUploadHoldOffMs);

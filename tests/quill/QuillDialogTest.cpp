@@ -398,16 +398,20 @@ private slots:
     }
 
     // A background is drawn on the worker at the size the dialog has when it is set, or again at
-    // the screen's size when the dialog is sized for it before its first paint; the drawing is
-    // kept, and the next start reads it back instead of decoding and drawing the picture.
+    // the screen's size when the dialog is sized for it before its first paint, or at once at the
+    // size named when it is set; the drawing is kept, and the next start reads it back instead of
+    // decoding and drawing the picture.
     void backgroundDrawingIsKeptForTheNextStart_data() {
         QTest::addColumn<QSize>("dialogSize");
-        QTest::addRow("at the picture's size") << QSize(300, 300);
-        QTest::addRow("stretched for the screen") << QSize(320, 300);
+        QTest::addColumn<bool>("namedWhenSet");
+        QTest::addRow("at the picture's size") << QSize(300, 300) << false;
+        QTest::addRow("stretched for the screen") << QSize(320, 300) << false;
+        QTest::addRow("stretched, size named when set") << QSize(320, 300) << true;
     }
 
     void backgroundDrawingIsKeptForTheNextStart() {
         QFETCH(QSize, dialogSize);
+        QFETCH(bool, namedWhenSet);
         const CacheFolder cache;
         quilltest::TempSkin skin;
         const QImage picture = noise(QSize(300, 300), QImage::Format_RGB32);
@@ -415,7 +419,7 @@ private slots:
         const auto open = [&] {
             auto dialog = std::make_unique<CDialogBG>();
             dialog->resize(300, 300);
-            dialog->setBackground("bg.png", 50);
+            dialog->setBackground("bg.png", 50, namedWhenSet ? dialogSize : QSize());
             if (dialogSize != dialog->size()) {
                 dialog->growTo(dialogSize);
             }
@@ -438,6 +442,10 @@ private slots:
                 .entryList(
                     {QStringLiteral("*-%1x%2-4.pixels").arg(dialogSize.width()).arg(dialogSize.height())});
         QCOMPARE(kept.size(), 1);
+        if (namedWhenSet) {
+            // Nothing was drawn at the size the dialog had before it grew.
+            QCOMPARE(QDir(PictureCache::folder()).entryList(QDir::Files).size(), 1);
+        }
         // Pixels put in the kept file's place are what the next dialog shows.
         QImage green(dialogSize, QImage::Format_RGB32);
         green.fill(Qt::green);
