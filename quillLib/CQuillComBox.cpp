@@ -7,6 +7,7 @@
 #include "TextLookup.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 
 namespace quillLib {
@@ -44,8 +45,32 @@ void CQuillComBox::prepareList() {
     m_listPrepared = true;
     setItemDelegate(new CComboItemDelegate(this));
     view()->setFrameShape(QFrame::NoFrame);
-    view()->setFont(font());
+    // The font changes QComboBox was not told of (see changeEvent()), told once.
+    QEvent fontChange(QEvent::FontChange);
+    QComboBox::changeEvent(&fontChange);
     applyListColours();
+}
+
+void CQuillComBox::changeEvent(QEvent* event) {
+    // QComboBox answers a font change by making its list and the list's popup window, to give them
+    // the font, and laying out every row; a window setting its fonts while it opens would pay for
+    // that on each drop-down. prepareList() tells it instead.
+    if (event->type() == QEvent::FontChange && !m_listPrepared) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
+QSize CQuillComBox::sizeHint() const {
+    // QComboBox keeps its size hint until it is told of a font change.
+    const_cast<CQuillComBox*>(this)->prepareList();
+    return QComboBox::sizeHint();
+}
+
+QSize CQuillComBox::minimumSizeHint() const {
+    const_cast<CQuillComBox*>(this)->prepareList();
+    return QComboBox::minimumSizeHint();
 }
 
 void CQuillComBox::applyListColours() {

@@ -24,6 +24,9 @@ public:
     QString faceText() const;
     /// Tells the owner first (droppedDown), then drops the list down when it has items.
     void showPopup() override;
+    /// Both set the list up first (see prepareList()).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     /// The selection changed (by the user or the owner); carries the control's id.
@@ -33,11 +36,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /// Sets up the drop-down list (its rows' delegate, frame, colours and font) when it first
-    /// drops down: Qt makes the list and its popup window when they are first asked for, which a
-    /// window with drop-downs need not pay for while it opens.
+    /// drops down or its size is asked: Qt makes the list and its popup window when they are first
+    /// asked for, which a window with drop-downs need not pay for while it opens.
     void prepareList();
     void applyListColours();
     bool m_listPrepared = false;

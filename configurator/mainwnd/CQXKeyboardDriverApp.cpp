@@ -4,6 +4,7 @@
 #include "PictureCache.h"
 #include "SkinFolder.h"
 #include "SkinImageCache.h"
+#include "StartupWarmUp.h"
 #include "device/CDeviceJob.h"
 #include "device/CTactlinkLoader.h"
 #include "i18n/Language.h"
@@ -25,7 +26,9 @@ int CQXKeyboardDriverApp::run() {
     const std::filesystem::path programFolder = executableFolder();
     quillLib::setSkinFolder(programFolder / "skin");
     quillLib::PictureCache::setFolder(QString::fromStdString((userCacheFolder() / "skin").string()));
+    const std::jthread fonts = quillLib::loadFontConfigurationAhead();
     QApplication application(m_argc, m_argv);
+    const std::jthread bus = quillLib::connectSessionBusAhead();
     // The window's large pictures (keyboard, icon) are decoded beside the rest of the set-up and
     // the start-up check. Not earlier: Qt's main thread is the first that uses them. The
     // background is the window's own to draw (CDialogBG), from the picture cache where it can.

@@ -200,6 +200,9 @@ private slots:
         combo->setSelectedItemColour(rgb(4, 5, 6));
         combo->setFont(pixelFont(QStringLiteral("宋体"), 21));
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Neither the font nor showing the window made the list.
+        QVERIFY(combo->findChild<QAbstractItemView*>() == nullptr);
         QSignalSpy dropped(combo, &CQuillComBox::droppedDown);
         combo->showPopup();
         QCOMPARE(dropped.size(), 1);
@@ -212,6 +215,24 @@ private slots:
         QCOMPARE(combo->view()->palette().color(QPalette::Highlight), QColor(4, 5, 6));
         QCOMPARE(combo->view()->font().pixelSize(), 21);
         combo->hidePopup();
+        // Once set up, a font given to the box is the list's too.
+        combo->setFont(pixelFont(QStringLiteral("宋体"), 25));
+        QCOMPARE(combo->view()->font().pixelSize(), 25);
+    }
+
+    void comboSizeHintFollowsItsFont() {
+        CQuillComBox combo(nullptr, 1000);
+        combo.addItems({QStringLiteral("Breathing"), QStringLiteral("呼吸")});
+        combo.setFont(pixelFont(QStringLiteral("宋体"), 12));
+        const QSize small = combo.sizeHint();
+        combo.setFont(pixelFont(QStringLiteral("宋体"), 30));
+        const QSize large = combo.sizeHint();
+        QVERIFY2(large.width() > small.width() && large.height() > small.height(),
+                 qPrintable(QStringLiteral("%1x%2 then %3x%4")
+                                .arg(small.width())
+                                .arg(small.height())
+                                .arg(large.width())
+                                .arg(large.height())));
     }
 
     void listBoxRowsAndIcons() {
