@@ -30,7 +30,9 @@ namespace {
 using namespace std::chrono_literals;
 using qx::e2e::ProgramSandbox;
 
-constexpr int kRuns = 7;
+// The machine's other load moves single starts by a third; fewer runs let one busy moment decide a
+// median against a 15 % limit.
+constexpr int kRuns = 15;
 // Against the bare window.
 constexpr double kTimeLimit = 1.3;
 constexpr double kMemoryLimit = 1.5;
