@@ -1,6 +1,7 @@
 #include "StartupWarmUp.h"
 
 #include <QDBusConnection>
+#include <QtGlobal>
 #include <fontconfig/fontconfig.h>
 
 namespace quillLib {
@@ -10,6 +11,9 @@ std::jthread loadFontConfigurationAhead() {
 }
 
 std::jthread connectSessionBusAhead() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return {};
+    }
     return std::jthread([] { QDBusConnection::sessionBus(); });
 }
 

@@ -14,10 +14,12 @@ namespace quillLib {
 /// process's one, which Qt's font database then finds loaded.
 [[nodiscard]] std::jthread loadFontConfigurationAhead();
 
-/// Connects to the session bus, which the first change a screen reader could be told of otherwise
-/// does on the window's thread: Qt's accessibility bridge connects to it then and waits (and
-/// where no bus address is set, libdbus first tries to start one). Needs the QApplication; the
-/// bridge later finds the connection made, or waits for it to be.
+/// Connects to the session bus named by DBUS_SESSION_BUS_ADDRESS, which the first change a screen
+/// reader could be told of otherwise does on the window's thread: Qt's accessibility bridge
+/// connects to it then and waits. Needs the QApplication; the bridge later finds the connection
+/// made, or waits for it to be. Without an address nothing is started: libdbus would then fork the
+/// process to start a bus, and a child forked beside threads that hold locks (a preloaded
+/// library's, for one) can hang before it runs the starter, and the parent with it.
 [[nodiscard]] std::jthread connectSessionBusAhead();
 
 } // namespace quillLib

@@ -26,8 +26,11 @@ int CQXKeyboardDriverApp::run() {
     const std::filesystem::path programFolder = executableFolder();
     quillLib::setSkinFolder(programFolder / "skin");
     quillLib::PictureCache::setFolder(QString::fromStdString((userCacheFolder() / "skin").string()));
-    const std::jthread fonts = quillLib::loadFontConfigurationAhead();
+    std::jthread fonts = quillLib::loadFontConfigurationAhead();
     QApplication application(m_argc, m_argv);
+    // Done by now, as a rule. Joined before the program starts threads of its own, and so before
+    // Qt's accessibility bridge may fork to start a session bus (see connectSessionBusAhead()).
+    fonts.join();
     const std::jthread bus = quillLib::connectSessionBusAhead();
     // The window's large pictures (keyboard, icon) are decoded beside the rest of the set-up and
     // the start-up check. Not earlier: Qt's main thread is the first that uses them. The
