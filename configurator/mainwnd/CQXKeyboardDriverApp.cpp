@@ -14,6 +14,7 @@
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 #include "mainwnd/ScreenArea.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -28,10 +29,13 @@ int CQXKeyboardDriverApp::run() {
     quillLib::PictureCache::setFolder(QString::fromStdString((userCacheFolder() / "skin").string()));
     std::jthread fonts = quillLib::loadFontConfigurationAhead();
     QApplication application(m_argc, m_argv);
-    // Done by now, as a rule. Joined before the program starts threads of its own, and so before
-    // Qt's accessibility bridge may fork to start a session bus (see connectSessionBusAhead()).
+    // Done by now, as a rule; joined before the fork below.
     fonts.join();
-    const std::jthread bus = quillLib::connectSessionBusAhead();
+    // Qt's accessibility bridge connects to the session bus when it is first asked for, and where
+    // no bus address is set libdbus forks the process to start a bus. Asked for now, before the
+    // program's threads start and its large pictures are read: after a fork every page the process
+    // writes to costs a fault, and a child forked beside threads that hold locks can hang.
+    QAccessible::isActive();
     // The window's large pictures (keyboard, icon) are decoded beside the rest of the set-up and
     // the start-up check. Not earlier: Qt's main thread is the first that uses them. The
     // background is the window's own to draw (CDialogBG), from the picture cache where it can.
