@@ -36,13 +36,10 @@ int CQXKeyboardDriverApp::run() {
     // program's threads start and its large pictures are read: after a fork every page the process
     // writes to costs a fault, and a child forked beside threads that hold locks can hang.
     QAccessible::isActive();
-    // The window's large pictures (keyboard, icon) are decoded beside the rest of the set-up and
-    // the start-up check. Not earlier: Qt's main thread is the first that uses them. The
-    // background is the window's own to draw (CDialogBG), from the picture cache where it can.
-    const QString icon = QString::fromStdString((programFolder / "QXKeyboardDriver.png").string());
-    for (const QString& picture : {quillLib::skinFile(QStringLiteral("keyboard61.png")), icon}) {
-        quillLib::SkinImageCache::preload(picture);
-    }
+    // The keyboard picture is decoded beside the rest of the set-up and the start-up check. Not
+    // earlier: Qt's main thread is the first that uses it. The background is the window's own to
+    // draw (CDialogBG), from the picture cache where it can.
+    quillLib::SkinImageCache::preload(quillLib::skinFile(QStringLiteral("keyboard61.png")));
     QApplication::setApplicationName(QStringLiteral("QXKeyboardDriver"));
     QApplication::setDesktopFileName(QStringLiteral("QXKeyboardDriver"));
     setLanguageFolder(programFolder / "Language");
@@ -55,6 +52,9 @@ int CQXKeyboardDriverApp::run() {
         CDeviceJob::waitForAll();
         return 0;
     }
+    // Decoded after the background, which the first paint waits for.
+    const QString icon = QString::fromStdString((programFolder / "QXKeyboardDriver.png").string());
+    quillLib::SkinImageCache::preload(icon);
     // The icon follows the window's first picture: converting it and handing it to the window
     // system is work the first paint need not wait for. The icon keeps its own pixmap; the decoded
     // picture is not kept beside it.
