@@ -132,23 +132,32 @@ std::string RegularFileOpen::problem(const std::filesystem::path& path) const {
     return fd >= 0 ? "" : problemOf(path, kind, error, "written");
 }
 
-RegularFileRead readRegularFile(const std::filesystem::path& path, void* buffer, std::size_t capacity) {
-    RegularFileRead outcome;
+int openRegularFileForReading(const std::filesystem::path& path, RegularFileRead& outcome) {
+    outcome = {};
     outcome.kind = fileKindAt(path);
     if (outcome.kind != FileKind::Regular) {
-        return outcome;
+        return -1;
     }
     // O_NONBLOCK: a FIFO put in the file's place after the check must not block the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         outcome.error = errno;
-        return outcome;
+        return -1;
     }
     outcome.kind = kindOfOpenFile(fd, outcome.error);
     if (outcome.kind != FileKind::Regular) {
-        return outcome;
+        return -1;
     }
     outcome.opened = true;
+    return fd;
+}
+
+RegularFileRead readRegularFile(const std::filesystem::path& path, void* buffer, std::size_t capacity) {
+    RegularFileRead outcome;
+    const int fd = openRegularFileForReading(path, outcome);
+    if (fd < 0) {
+        return outcome;
+    }
     auto* out = static_cast<unsigned char*>(buffer);
     while (outcome.bytesRead < capacity) {
         const ssize_t n = readSome(fd, out + outcome.bytesRead, capacity - outcome.bytesRead);

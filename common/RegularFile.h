@@ -47,6 +47,11 @@ struct RegularFileRead {
 /// so a file swapped for a FIFO between the check and the open is refused as well.
 RegularFileRead readRegularFile(const std::filesystem::path& path, void* buffer, std::size_t capacity);
 
+/// Opens `path` for reading when it is a regular file, with readRegularFile's checks; -1 when it is
+/// not or cannot be opened (`outcome` tells why; its `opened` is set on success). The caller closes
+/// the descriptor.
+int openRegularFileForReading(const std::filesystem::path& path, RegularFileRead& outcome);
+
 /// Reads the whole of a regular file of at most `maxBytes` into `content`. A bigger file is
 /// refused (error EFBIG, `content` empty).
 RegularFileRead readRegularFileText(const std::filesystem::path& path, std::string& content,

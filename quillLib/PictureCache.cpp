@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QSaveFile>
+#include <unistd.h>
 
 namespace quillLib {
 
@@ -62,21 +63,20 @@ QImage PictureCache::find(const QByteArray& source, const QSize& size, QImage::F
     if (file.isEmpty()) {
         return {};
     }
-    QImage picture = newImage(size, format);
+    qx::RegularFileRead opened;
+    const int fd = qx::openRegularFileForReading(file.toStdString(), opened);
+    if (fd < 0) {
+        return {};
+    }
+    // 32-bit lines have no padding: the file is the image's memory as it is, and is used in place.
+    QImage picture = mappedFileImage(fd, size, format);
+    ::close(fd);
     if (picture.isNull()) {
         return {};
     }
-    // 32-bit lines have no padding: the file is the image's memory as it is.
-    const qx::RegularFileRead read = qx::readRegularFile(file.toStdString(), picture.bits(),
-                                                         static_cast<std::size_t>(picture.sizeInBytes()));
-    const bool whole = read.opened && read.error == 0 && !read.moreInFile &&
-                       read.bytesRead == static_cast<std::size_t>(picture.sizeInBytes());
-    if (!whole) {
-        return {};
-    }
-    // On a virtual machine the first access from the program to each page the kernel has just
-    // filled can cost about as much as a page fault (3 ms for a window's background here). It is
-    // made now, on the thread that reads the file, rather than by the first paint.
+    // On a virtual machine the first access from the program to each page just mapped can cost
+    // about as much as a page fault (2 ms for a large window's background here). It is made now,
+    // on the thread that reads the file, rather than by the first paint.
     touchPages(picture);
     return picture;
 }

@@ -1,10 +1,10 @@
 #include "CQXKeyboardDriverApp.h"
 
 #include "AppFolder.h"
+#include "FontConfiguration.h"
 #include "PictureCache.h"
 #include "SkinFolder.h"
 #include "SkinImageCache.h"
-#include "StartupWarmUp.h"
 #include "device/CDeviceJob.h"
 #include "device/CTactlinkLoader.h"
 #include "i18n/Language.h"

@@ -324,6 +324,10 @@ private slots:
         const QByteArray source = fileBytes(path);
         const QString kept = PictureCache::fileFor(source, decoded.size(), decoded.format());
         QCOMPARE(QFileInfo(kept).size(), decoded.sizeInBytes());
+        QImage found = PictureCache::find(source, decoded.size(), decoded.format());
+        QCOMPARE(found, original);
+        // The picture found is the program's own: drawing on it leaves the kept pixels as they were.
+        found.fill(Qt::magenta);
         QCOMPARE(PictureCache::find(source, decoded.size(), decoded.format()), original);
         // Small pictures are decoded every time: nothing is kept of them.
         skin.solid("small.png", Qt::red, QSize(16, 16));

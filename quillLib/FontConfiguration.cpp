@@ -1,4 +1,4 @@
-#include "StartupWarmUp.h"
+#include "FontConfiguration.h"
 
 #include <fontconfig/fontconfig.h>
 
