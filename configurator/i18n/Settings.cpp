@@ -1,5 +1,6 @@
 #include "i18n/Settings.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,50 @@ int settingInContent(std::string_view content, std::string_view key, int default
 
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value) {
     return writeProfileString(settingsFile(folder), kSettingsSection, key, std::to_string(value));
+}
+
+SettingSaver::SettingSaver(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+SettingSaver::~SettingSaver() {
+    flush();
+    // The thread's wait ends at the stop request; the jthread joins it.
+}
+
+void SettingSaver::write(std::string_view key, int value) {
+    {
+        const std::lock_guard lock(m_lock);
+        const auto same = std::find_if(m_pending.begin(), m_pending.end(),
+                                       [key](const auto& pending) { return pending.first == key; });
+        if (same != m_pending.end()) {
+            same->second = value;
+        } else {
+            m_pending.emplace_back(key, value);
+        }
+        if (!m_thread.joinable()) {
+            m_thread = std::jthread([this](const std::stop_token& stop) { run(stop); });
+        }
+    }
+    m_changed.notify_all();
+}
+
+void SettingSaver::flush() {
+    std::unique_lock lock(m_lock);
+    m_changed.wait(lock, [this] { return m_pending.empty() && !m_writing; });
+}
+
+void SettingSaver::run(const std::stop_token& stop) {
+    std::unique_lock lock(m_lock);
+    while (m_changed.wait(lock, stop, [this] { return !m_pending.empty(); })) {
+        const std::vector<std::pair<std::string, int>> batch = std::exchange(m_pending, {});
+        m_writing = true;
+        lock.unlock();
+        for (const auto& [key, value] : batch) {
+            writeSetting(m_folder, key, value);
+        }
+        lock.lock();
+        m_writing = false;
+        m_changed.notify_all();
+    }
 }
 
 int languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {

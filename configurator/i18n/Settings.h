@@ -6,8 +6,15 @@
 
 #include "i18n/ProfileFile.h"
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <stop_token>
+#include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace qx {
 
@@ -34,6 +41,32 @@ int settingIn(const ProfileSection& settings, std::string_view key, int defaultV
 
 /// Stores `value` as decimal text under `key`, creating the file and section when missing.
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value);
+
+/// Stores settings on a thread of its own, in the order asked for, so that the caller does not wait
+/// for the disk: a durable save takes a couple of milliseconds as a rule, but now and then waits
+/// for a journal commit of a tenth of a second or more. A key asked for again before its earlier
+/// value was written is written once, with the last value. The thread starts at the first write.
+/// flush() returns once everything asked for so far is stored; the destructor flushes.
+class SettingSaver {
+public:
+    explicit SettingSaver(std::filesystem::path folder);
+    ~SettingSaver();
+    SettingSaver(const SettingSaver&) = delete;
+    SettingSaver& operator=(const SettingSaver&) = delete;
+
+    void write(std::string_view key, int value);
+    void flush();
+
+private:
+    void run(const std::stop_token& stop);
+
+    std::filesystem::path m_folder;
+    std::mutex m_lock;
+    std::condition_variable_any m_changed;
+    std::vector<std::pair<std::string, int>> m_pending;
+    bool m_writing = false;
+    std::jthread m_thread;
+};
 
 /// The profile-file integer reading of a stored text (what readSetting does with a present value).
 int profileInt(std::string_view text);

@@ -138,7 +138,7 @@ bool CQXKeyboardDriverDlg::initialise() {
     // qxkb (or another copy of the window) may change the profiles while the window shows them.
     connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this, [this] { showProfile(); });
     std::filesystem::create_directories(macroFolder(), ec);
-    writeSetting(m_context.dataFolder, "Type", kKeyboardType);
+    m_settings.write("Type", kKeyboardType);
     OnBnClickedProfile(1);
 
     scaleToScreen();
@@ -537,7 +537,7 @@ void CQXKeyboardDriverDlg::switchLanguage(int language) {
     m_language = language;
     setLanguage(language);
     labelControls();
-    writeSetting(m_context.dataFolder, "Language", language);
+    m_settings.write("Language", language);
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedMacroEditor() {

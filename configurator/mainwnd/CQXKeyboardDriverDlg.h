@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDialogBG.h"
+#include "i18n/Settings.h"
 #include "keyboard/KeyTable.h"
 #include "profile/KeyFunctionResult.h"
 #include "profile/ProfileEditor.h"
@@ -172,6 +173,8 @@ private:
     MainWindowContext m_context;
     ProfileStore m_store;
     ProfileEditor m_editor{m_store};
+    /// The window's settings are stored through it: a switch of language does not wait for the disk.
+    SettingSaver m_settings{m_context.dataFolder};
     int m_language = 0;
     int m_startupCheck = 1;
     bool m_uploadsEnabled = false;

@@ -4,11 +4,13 @@
 #include "i18n/ProfileFile.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 namespace qx {
 namespace {
@@ -96,6 +98,41 @@ TEST(Settings, WriteReplacesTheFileOnlyWhenItsTextChanges) {
     EXPECT_NE(inode(), before);
     const auto text = test::readAll(file);
     EXPECT_EQ(std::string(text.begin(), text.end()), "[config]\nType=62\n");
+}
+
+// The window stores its settings through a saver: what it was asked to store is on disk after
+// flush() and after the saver goes, the last value of a key wins, and a store that fails does not
+// keep flush() waiting.
+TEST(SettingSaver, StoresWhatItWasAskedInTheEnd) {
+    TempFolder folder;
+    {
+        SettingSaver saver(folder.path());
+        saver.write("Language", 0);
+        saver.write("check", 0);
+        saver.write("Language", 1);
+        saver.flush();
+        EXPECT_EQ(readSetting(folder.path(), "Language", 7), 1);
+        EXPECT_EQ(readSetting(folder.path(), "check", 7), 0);
+        // flush() also waits for a store under way, which the thread may have taken up already.
+        for (int value = 2; value < 40; ++value) {
+            saver.write("check", value);
+            std::this_thread::sleep_for(std::chrono::microseconds(value * 10));
+            saver.flush();
+            ASSERT_EQ(readSetting(folder.path(), "check", 0), value);
+        }
+        saver.write("Language", 0);
+        saver.write("Type", 61);
+    }
+    EXPECT_EQ(readSetting(folder.path(), "Language", 7), 0);
+    EXPECT_EQ(readSetting(folder.path(), "Type", 7), 61);
+
+    SettingSaver nowhere(folder.path() / "missing");
+    nowhere.write("Language", 0);
+    nowhere.flush();
+    EXPECT_FALSE(std::filesystem::exists(settingsFile(folder.path() / "missing")));
+    // Nothing asked for: nothing to wait for, no thread started.
+    SettingSaver idle(folder.path());
+    idle.flush();
 }
 
 TEST(Settings, WriteKeepsOtherContentAndDropsRepeats) {

@@ -106,8 +106,9 @@ double idlePercent() {
 
 constexpr double kLanguageSwitchLimitMs = 20.0;
 
-/// Switches to the other language kRuns * 2 times: relabelling every control, storing the setting
-/// and painting the window again. The first switch to a language parses its file.
+/// Switches to the other language kRuns * 2 times: relabelling every control and painting the
+/// window again (the setting is stored on the window's saver thread). The first switch to a
+/// language parses its file.
 std::vector<double> languageSwitchesMs(CQXKeyboardDriverDlg& window) {
     std::vector<double> times;
     for (int i = 0; i < kRuns * 2; ++i) {
@@ -192,9 +193,15 @@ int main(int argc, char** argv) {
     std::vector<double> switches = languageSwitchesMs(window);
     const double firstSwitch = switches.front();
     std::sort(switches.begin(), switches.end());
-    // What the durable save of the setting alone takes, to read the switch's time against.
-    const double storing =
-        test::medianMs([&] { writeSetting(data.path(), "Language", window.language()); }, kRuns * 2 + 1);
+    // What a durable save of the setting takes, which the switch no longer waits for: a changed
+    // value each time (an unchanged one is not written at all).
+    int stored = window.language();
+    const double storing = test::medianMs(
+        [&] {
+            stored = 1 - stored;
+            writeSetting(data.path(), "Language", stored);
+        },
+        kRuns * 2 + 1);
     std::printf("language switch: relabel and repaint %.2f ms the first time, median %.2f ms of %zu, slowest "
                 "%.2f ms (limit %.0f ms); storing the setting alone %.2f ms\n",
                 firstSwitch, switches[switches.size() / 2], switches.size(), switches.back(),

@@ -168,7 +168,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         QVERIFY(fs::is_directory(m_data->path() / "root" / "KeyboardNum61"));
-        QCOMPARE(readSetting(m_data->path(), "Type", 0), 61);
+        QTRY_COMPARE(readSetting(m_data->path(), "Type", 0), 61);
         QCOMPARE(window->store().currentProfile(), 1);
         // No configuration file: light mode 0 with its defaults (speed and brightness 2: the second
         // step, position 1), colour button hidden, nothing marked.
@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(storedInt(storeFile(), 1, 1576), 2); // speed
         QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 0);
         QCOMPARE(window->language(), 1);
-        QCOMPARE(readSetting(m_data->path(), "Language", 0), 1);
+        QTRY_COMPARE(readSetting(m_data->path(), "Language", 0), 1);
         QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(), uiTextOf("qx_apply"));
     }
 
@@ -566,7 +566,7 @@ private slots:
         expectUpload();
         choose(*window, Dlg::kIdLightModeList, 5);
         window->switchLanguage(0);
-        QCOMPARE(readSetting(m_data->path(), "Language", 1), 0);
+        QTRY_COMPARE(readSetting(m_data->path(), "Language", 1), 0);
         auto* modes = controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList);
         QCOMPARE(modes->currentIndex(), 0);
         QCOMPARE(window->store().current().light.lampMode, 5);
