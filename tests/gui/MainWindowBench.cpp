@@ -9,6 +9,7 @@
 #include "MedianTime.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
+#include "device/CDeviceJob.h"
 #include "device/CTactlinkLoader.h"
 #include "device/KeyboardStatus.h"
 #include "dialogs/ModalRunner.h"
@@ -76,6 +77,9 @@ constexpr int kIdleSeconds = 10;
 
 /// From the plug-in's udev event (sent inside plugIn()) to the status line's change to ready.
 double plugInToLineMs(qxsim::SimKeyboard& keyboard, KeyboardStatus& status) {
+    // No device operation under way when the keyboard goes: the simulation ends the process when
+    // a device is removed under an ioctl in flight, where a real one returns an error.
+    CDeviceJob::waitForAll();
     keyboard.unplug(0);
     if (!QTest::qWaitFor([&] { return status.state() == KeyboardState::NoKeyboard; }, 5000)) {
         return -1;
