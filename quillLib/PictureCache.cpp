@@ -5,8 +5,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillLib {
@@ -23,6 +25,13 @@ QString& folderName() {
     return name;
 }
 
+qint64& folderLimit() {
+    static qint64 limit = PictureCache::kDefaultLimit;
+    return limit;
+}
+
+const QString kSuffix = QStringLiteral(".pixels");
+
 } // namespace
 
 void PictureCache::setFolder(const QString& folder) {
@@ -33,6 +42,11 @@ void PictureCache::setFolder(const QString& folder) {
 QString PictureCache::folder() {
     const QMutexLocker locker(&folderLock());
     return folderName();
+}
+
+void PictureCache::setLimit(qint64 bytes) {
+    const QMutexLocker locker(&folderLock());
+    folderLimit() = bytes;
 }
 
 bool PictureCache::keeps(const QSize& size, QImage::Format format) {
@@ -48,11 +62,12 @@ QString PictureCache::fileFor(const QByteArray& source, const QSize& size, QImag
         return {};
     }
     const QByteArray digest = QCryptographicHash::hash(source, QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("%1/%2-%3x%4-%5.pixels")
+    return QStringLiteral("%1/%2-%3x%4-%5%6")
         .arg(base, QString::fromLatin1(digest))
         .arg(size.width())
         .arg(size.height())
-        .arg(static_cast<int>(format));
+        .arg(static_cast<int>(format))
+        .arg(kSuffix);
 }
 
 QImage PictureCache::find(const QByteArray& source, const QSize& size, QImage::Format format) {
@@ -70,6 +85,10 @@ QImage PictureCache::find(const QByteArray& source, const QSize& size, QImage::F
     }
     // 32-bit lines have no padding: the file is the image's memory as it is, and is used in place.
     QImage picture = mappedFileImage(fd, size, format);
+    if (!picture.isNull()) {
+        // Used now: the file's time tells trim() which pictures are still wanted.
+        ::futimens(fd, nullptr);
+    }
     ::close(fd);
     if (picture.isNull()) {
         return {};
@@ -95,7 +114,35 @@ bool PictureCache::keep(const QByteArray& source, const QImage& picture) {
         return false;
     }
     out.write(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
-    return out.commit();
+    if (!out.commit()) {
+        return false;
+    }
+    trim(folder(), file);
+    return true;
+}
+
+void PictureCache::trim(const QString& base, const QString& newest) {
+    qint64 limit = 0;
+    {
+        const QMutexLocker locker(&folderLock());
+        limit = folderLimit();
+    }
+    // Newest first; only the cache's own files, and no symbolic links, are counted or removed.
+    const QFileInfoList files =
+        QDir(base).entryInfoList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::NoSymLinks, QDir::Time);
+    qint64 total = 0;
+    for (const QFileInfo& file : files) {
+        total += file.size();
+    }
+    for (auto file = files.crbegin(); file != files.crend() && total > limit; ++file) {
+        if (file->absoluteFilePath() == QFileInfo(newest).absoluteFilePath()) {
+            continue;
+        }
+        // A picture still shown keeps its pages: a mapped file stays readable once removed.
+        if (QFile::remove(file->absoluteFilePath())) {
+            total -= file->size();
+        }
+    }
 }
 
 } // namespace quillLib

@@ -11,25 +11,38 @@ namespace quillLib {
 /// picture file's bytes and the picture's size and format, and holds exactly its pixel lines: a
 /// file of another length (cut short, or half written by a start that was stopped) is not taken.
 /// Only 32-bit pictures of at least kMappedImageBytes are kept; smaller ones decode in no time.
+/// The folder is held under a size limit: a picture found is marked used (its file's time), and
+/// keeping one drops the least recently used files beyond the limit (a window drawn for another
+/// screen size, a skin replaced).
 class PictureCache {
 public:
     /// Where the pixels are kept (created when first needed); empty, the default, keeps nothing.
     static void setFolder(const QString& folder);
     static QString folder();
 
+    /// How many bytes the kept pictures may take together; kDefaultLimit unless set.
+    static void setLimit(qint64 bytes);
+    static constexpr qint64 kDefaultLimit = qint64{128} * 1024 * 1024;
+
     /// Whether a picture of this size and format is one the cache keeps.
     static bool keeps(const QSize& size, QImage::Format format);
 
     /// The picture kept for a file of exactly these bytes, decoded at this size and format; null
-    /// when none is kept (or the kept file is not whole).
+    /// when none is kept (or the kept file is not whole). A picture found is marked used.
     static QImage find(const QByteArray& source, const QSize& size, QImage::Format format);
 
-    /// Keeps a picture decoded from these bytes for find(). False when it is not one the cache
-    /// keeps, no folder is set, or the file cannot be written (an earlier file stays as it was).
+    /// Keeps a picture decoded from these bytes for find(), then drops the least recently used
+    /// pictures beyond the limit (never this one). False when it is not one the cache keeps, no
+    /// folder is set, or the file cannot be written (an earlier file stays as it was).
     static bool keep(const QByteArray& source, const QImage& picture);
 
     /// The file find() reads for these bytes, size and format.
     static QString fileFor(const QByteArray& source, const QSize& size, QImage::Format format);
+
+private:
+    /// Removes the least recently used kept files while all of them take more than the limit;
+    /// `newest` stays.
+    static void trim(const QString& base, const QString& newest);
 };
 
 } // namespace quillLib

@@ -11,6 +11,7 @@
 #include "SkinImageCache.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,7 +73,10 @@ void waitForTheWorker() {
 /// Points the picture cache at a folder of its own for one test, and back at nothing after it.
 struct CacheFolder {
     CacheFolder() { PictureCache::setFolder(dir.path() + QStringLiteral("/pixels")); }
-    ~CacheFolder() { PictureCache::setFolder({}); }
+    ~CacheFolder() {
+        PictureCache::setFolder({});
+        PictureCache::setLimit(PictureCache::kDefaultLimit);
+    }
     QTemporaryDir dir;
 };
 
@@ -399,6 +403,49 @@ private slots:
         } else {
             QVERIFY(found.isNull());
         }
+    }
+
+    // The folder keeps to its limit: keeping a picture drops the least recently used ones (a
+    // picture found counts as used), never the one just kept, and nothing but the cache's files.
+    void cacheDropsTheLeastRecentlyUsedBeyondItsLimit() {
+        const CacheFolder cache;
+        const QImage picture = noise(QSize(256, 256), QImage::Format_ARGB32_Premultiplied);
+        PictureCache::setLimit(3 * picture.sizeInBytes());
+        const QByteArray sources[] = {"a", "b", "c", "d"};
+        const auto fileOf = [&](const QByteArray& source) {
+            return PictureCache::fileFor(source, picture.size(), picture.format());
+        };
+        const auto age = [&](const QByteArray& source, int seconds) {
+            QFile file(fileOf(source));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                                     QFileDevice::FileModificationTime));
+        };
+        for (const QByteArray& source : {sources[0], sources[1], sources[2]}) {
+            QVERIFY(PictureCache::keep(source, picture));
+        }
+        // "a" is the oldest, then "b", then "c"; "a" is used again.
+        age(sources[0], 300);
+        age(sources[1], 200);
+        age(sources[2], 100);
+        QVERIFY(!PictureCache::find(sources[0], picture.size(), picture.format()).isNull());
+        QFile other(PictureCache::folder() + QStringLiteral("/notes.txt"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(QByteArray(2 * picture.sizeInBytes(), 'x'));
+        other.close();
+
+        QVERIFY(PictureCache::keep(sources[3], picture));
+        QVERIFY(QFileInfo::exists(fileOf(sources[0])));
+        QVERIFY(!QFileInfo::exists(fileOf(sources[1])));
+        QVERIFY(QFileInfo::exists(fileOf(sources[2])));
+        QVERIFY(QFileInfo::exists(fileOf(sources[3])));
+        QVERIFY(other.exists());
+
+        // A limit smaller than one picture keeps only the newest.
+        PictureCache::setLimit(1);
+        QVERIFY(PictureCache::keep(sources[1], picture));
+        QCOMPARE(QDir(PictureCache::folder()).entryList({QStringLiteral("*.pixels")}, QDir::Files),
+                 QStringList{QFileInfo(fileOf(sources[1])).fileName()});
     }
 
     // A background is drawn on the worker at the size the dialog has when it is set, or again at
