@@ -84,19 +84,16 @@ QImage PictureCache::find(const QByteArray& source, const QSize& size, QImage::F
         return {};
     }
     // 32-bit lines have no padding: the file is the image's memory as it is, and is used in place.
-    QImage picture = mappedFileImage(fd, size, format);
+    const QImage picture = mappedFileImage(fd, size, format);
     if (!picture.isNull()) {
         // Used now: the file's time tells trim() which pictures are still wanted.
         ::futimens(fd, nullptr);
+        // On a virtual machine the first access from the program to each page just mapped can
+        // cost about as much as a page fault (2 ms for a large window's background here). It is
+        // made now, on the thread that reads the file, rather than by the first paint.
+        touchPages(picture);
     }
     ::close(fd);
-    if (picture.isNull()) {
-        return {};
-    }
-    // On a virtual machine the first access from the program to each page just mapped can cost
-    // about as much as a page fault (2 ms for a large window's background here). It is made now,
-    // on the thread that reads the file, rather than by the first paint.
-    touchPages(picture);
     return picture;
 }
 
@@ -105,7 +102,7 @@ bool PictureCache::keep(const QByteArray& source, const QImage& picture) {
         return false;
     }
     const QString file = fileFor(source, picture.size(), picture.format());
-    if (file.isEmpty() || !QDir().mkpath(folder())) {
+    if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).path())) {
         return false;
     }
     // Written beside and renamed over: a reader sees the old file or the whole new one.
@@ -117,11 +114,12 @@ bool PictureCache::keep(const QByteArray& source, const QImage& picture) {
     if (!out.commit()) {
         return false;
     }
-    trim(folder(), file);
+    trim(file);
     return true;
 }
 
-void PictureCache::trim(const QString& base, const QString& newest) {
+void PictureCache::trim(const QString& newest) {
+    const QFileInfo kept(newest);
     qint64 limit = 0;
     {
         const QMutexLocker locker(&folderLock());
@@ -129,13 +127,13 @@ void PictureCache::trim(const QString& base, const QString& newest) {
     }
     // Newest first; only the cache's own files, and no symbolic links, are counted or removed.
     const QFileInfoList files =
-        QDir(base).entryInfoList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::NoSymLinks, QDir::Time);
+        kept.dir().entryInfoList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::NoSymLinks, QDir::Time);
     qint64 total = 0;
     for (const QFileInfo& file : files) {
         total += file.size();
     }
     for (auto file = files.crbegin(); file != files.crend() && total > limit; ++file) {
-        if (file->absoluteFilePath() == QFileInfo(newest).absoluteFilePath()) {
+        if (*file == kept) {
             continue;
         }
         // A picture still shown keeps its pages: a mapped file stays readable once removed.

@@ -40,9 +40,9 @@ public:
     static QString fileFor(const QByteArray& source, const QSize& size, QImage::Format format);
 
 private:
-    /// Removes the least recently used kept files while all of them take more than the limit;
-    /// `newest` stays.
-    static void trim(const QString& base, const QString& newest);
+    /// Removes the least recently used kept files beside `newest` while all of them take more
+    /// than the limit; `newest` stays.
+    static void trim(const QString& newest);
 };
 
 } // namespace quillLib
