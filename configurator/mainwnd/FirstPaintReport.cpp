@@ -1,5 +1,6 @@
 #include "FirstPaintReport.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -39,9 +40,10 @@ long residentKb() {
     return 0;
 }
 
-double clockMs(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
+/// Milliseconds since boot, suspended time included: the clock the process's start time counts on.
+double sinceBootMs() {
+    timespec now{}; // POSIX's seconds-and-nanoseconds pair; no standard clock counts from boot
+    clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -52,9 +54,13 @@ void reportFirstPaint() {
     if (file == nullptr || *file == '\0') {
         return;
     }
-    const double sinceStart = clockMs(CLOCK_BOOTTIME) - processStartMs();
+    const double sinceStart = sinceBootMs() - processStartMs();
+    // The moment of the paint on the steady clock, which a watching process reads the same way.
+    const double paintedAt =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     if (std::FILE* out = std::fopen(file, "a")) {
-        std::fprintf(out, "%.1f %ld %.3f\n", sinceStart, residentKb(), clockMs(CLOCK_MONOTONIC));
+        std::fprintf(out, "%.1f %ld %.3f\n", sinceStart, residentKb(), paintedAt);
         std::fclose(out);
     }
 }

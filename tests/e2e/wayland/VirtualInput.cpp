@@ -13,9 +13,9 @@
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <linux/input-event-codes.h>
 #include <sstream>
@@ -50,10 +50,10 @@ void onGlobalRemove(void* /*data*/, wl_registry* /*registry*/, uint32_t /*name*/
 
 const wl_registry_listener kRegistryListener = {onGlobal, onGlobalRemove};
 
+/// Event time stamps: milliseconds of the monotonic clock, wrapping as the protocol's 32 bits do.
 uint32_t nowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 /// The US keymap as text in a sealed memory file, as the protocol wants it.
