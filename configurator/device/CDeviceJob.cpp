@@ -25,7 +25,7 @@ JobRegistry& registry() {
 
 } // namespace
 
-std::shared_ptr<CDeviceJob> CDeviceJob::start(Operation operation, Finished finished) {
+std::shared_ptr<CDeviceJob> CDeviceJob::start(Operation operation, Finished finished, Kind kind) {
     JobRegistry& gate = registry();
     std::vector<std::shared_ptr<CDeviceJob>> ended; // joined outside the lock, when this goes
     std::shared_ptr<CDeviceJob> job;
@@ -35,7 +35,7 @@ std::shared_ptr<CDeviceJob> CDeviceJob::start(Operation operation, Finished fini
                                                         [](const auto& j) { return j->isFinished(); });
         ended.assign(std::make_move_iterator(gate.jobs.begin()), std::make_move_iterator(firstRunning));
         gate.jobs.erase(gate.jobs.begin(), firstRunning);
-        job.reset(new CDeviceJob(std::move(operation), std::move(finished), gate.nextTicket++));
+        job.reset(new CDeviceJob(std::move(operation), std::move(finished), gate.nextTicket++, kind));
         gate.jobs.push_back(job);
     }
     job->m_thread = std::thread(&CDeviceJob::run, job.get());
@@ -56,8 +56,8 @@ void CDeviceJob::waitForAll() {
     }
 }
 
-CDeviceJob::CDeviceJob(Operation operation, Finished finished, std::uint64_t ticket)
-    : m_operation(std::move(operation)), m_finished(std::move(finished)), m_ticket(ticket) {}
+CDeviceJob::CDeviceJob(Operation operation, Finished finished, std::uint64_t ticket, Kind kind)
+    : m_operation(std::move(operation)), m_finished(std::move(finished)), m_ticket(ticket), m_kind(kind) {}
 
 CDeviceJob::~CDeviceJob() {
     if (!m_thread.joinable()) {
@@ -71,18 +71,7 @@ CDeviceJob::~CDeviceJob() {
 }
 
 void CDeviceJob::run() {
-    JobRegistry& gate = registry();
-    {
-        std::unique_lock guard(gate.lock);
-        gate.turn.wait(guard, [&] { return gate.serving == m_ticket; });
-    }
-    const DeviceResult result = m_operation(m_progress);
-    {
-        std::lock_guard guard(gate.lock);
-        ++gate.serving;
-    }
-    gate.turn.notify_all();
-
+    const DeviceResult result = runOrHandOn();
     std::lock_guard guard(m_lock);
     m_result = result;
     m_isFinished = true;
@@ -90,6 +79,39 @@ void CDeviceJob::run() {
         m_finished(result);
     }
     m_done.notify_all();
+}
+
+DeviceResult CDeviceJob::runOrHandOn() {
+    JobRegistry& gate = registry();
+    std::shared_ptr<CDeviceJob> later;
+    {
+        std::unique_lock guard(gate.lock);
+        gate.turn.wait(guard, [&] { return gate.serving == m_ticket; });
+        if (m_kind == Kind::Upload) {
+            // The newest upload waiting, if any: it stands in for this one and for those between.
+            for (const auto& job : gate.jobs) {
+                if (job->m_kind == Kind::Upload && job->m_ticket > m_ticket && !job->m_begun) {
+                    later = job;
+                }
+            }
+        }
+        m_begun = later == nullptr;
+    }
+    DeviceResult result = kDeviceDone;
+    if (later == nullptr) {
+        result = m_operation(m_progress);
+    }
+    {
+        std::lock_guard guard(gate.lock);
+        ++gate.serving;
+    }
+    gate.turn.notify_all();
+    if (later != nullptr) {
+        std::unique_lock guard(later->m_lock);
+        later->m_done.wait(guard, [&] { return later->m_isFinished; });
+        result = later->m_result;
+    }
+    return result;
 }
 
 bool CDeviceJob::isFinished() const {

@@ -21,6 +21,11 @@ namespace qx {
 /// has to end a thread that may hold the library's lock: the job finishes on its own and the
 /// next one waits for it.
 ///
+/// Uploads coalesce: an upload whose turn comes while a later upload is already waiting does not
+/// run; it ends with the later one's result, since that one sends the profile as it is by then (an
+/// upload reads its profile when it begins). So at most one upload runs and one waits, and the
+/// latest request wins.
+///
 /// The process keeps every job until its thread has been joined; waitForAll() joins them all and
 /// must run before anything an operation uses (the loader, its log) goes away.
 class CDeviceJob {
@@ -30,8 +35,14 @@ public:
     /// Called on the job's thread when the operation has ended.
     using Finished = std::function<void(DeviceResult result)>;
 
+    enum class Kind {
+        Other,
+        Upload, ///< coalesces with a later upload (see above)
+    };
+
     /// Starts `operation` behind every job started before; `finished` (may be empty) gets the result.
-    static std::shared_ptr<CDeviceJob> start(Operation operation, Finished finished = {});
+    static std::shared_ptr<CDeviceJob> start(Operation operation, Finished finished = {},
+                                             Kind kind = Kind::Other);
     /// Waits until every job started so far has ended and joins their threads.
     static void waitForAll();
 
@@ -51,12 +62,16 @@ public:
     void detach();
 
 private:
-    CDeviceJob(Operation operation, Finished finished, std::uint64_t ticket);
+    CDeviceJob(Operation operation, Finished finished, std::uint64_t ticket, Kind kind);
     void run();
+    /// The result of the operation, run now, or of the later upload that stands in for it.
+    DeviceResult runOrHandOn();
 
     Operation m_operation;
     Finished m_finished;
     const std::uint64_t m_ticket;
+    const Kind m_kind;
+    bool m_begun = false; ///< guarded by the registry's lock
     std::atomic<int32_t> m_progress{-1};
     mutable std::mutex m_lock;
     mutable std::condition_variable m_done;

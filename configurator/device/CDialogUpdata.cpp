@@ -7,8 +7,10 @@
 #include "FontMap.h"
 #include "device/CDeviceJob.h"
 #include "device/ConfigUpload.h"
+#include "device/UnsentProfiles.h"
 #include "i18n/UiText.h"
 #include "macro/MacroFile.h"
+#include "profile/ProfileStore.h"
 
 #include <algorithm>
 
@@ -58,6 +60,13 @@ void CDialogUpdata::setProfile(const ProfileConfig& profile) {
     m_profile = profile;
 }
 
+void CDialogUpdata::setStoredProfile(const std::filesystem::path& storeFile, int profile,
+                                     const ProfileConfig& shown) {
+    m_profile = shown;
+    m_storeFile = storeFile;
+    m_storedProfile = profile;
+}
+
 void CDialogUpdata::setTitleText(const QString& text) {
     m_titleText = text;
 }
@@ -75,17 +84,37 @@ void CDialogUpdata::initDialog() {
 
     CTactlinkLoader& loader = m_loader;
     m_job = CDeviceJob::start(
-        [&loader, profile = m_profile,
+        [&loader, copy = m_profile, storeFile = m_storeFile, profile = m_storedProfile, unsent = m_unsent,
          library = m_macroLibrary.empty() ? macroLibraryIn(dataFolder()) : m_macroLibrary,
          notRead = m_jobSlotsNotRead](std::atomic<int32_t>& progress) {
-            return uploadConfig(loader, profile, progress, library, notRead.get());
+            ProfileSource source = [&copy](ProfileConfig& record) {
+                record = copy;
+                return true;
+            };
+            if (!storeFile.empty()) {
+                source = [&storeFile, profile, &copy](ProfileConfig& record) {
+                    if (!readStoredProfile(storeFile, profile, record, false)) {
+                        record = copy;
+                    }
+                    return true;
+                };
+            }
+            if (unsent) {
+                unsent->sending(profile);
+            }
+            const DeviceResult result = uploadProfile(loader, source, progress, library, notRead.get());
+            if (unsent && result == kDeviceDone) {
+                unsent->sent(profile);
+            }
+            return result;
         },
         // On the job's thread: hand the result to the window's own thread. The destructor's
         // detach() makes sure the window still exists while this runs.
         [this](DeviceResult result) {
             QMetaObject::invokeMethod(
                 this, [this, result] { uploadEnded(result); }, Qt::QueuedConnection);
-        });
+        },
+        CDeviceJob::Kind::Upload);
 }
 
 void CDialogUpdata::showProgress() {

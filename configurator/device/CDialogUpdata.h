@@ -19,6 +19,7 @@ namespace qx {
 
 class CDeviceJob;
 class CTactlinkLoader;
+class UnsentProfiles;
 
 /// The small window shown while a profile is written to the keyboard: it starts the upload as
 /// it opens, shows its progress, then the outcome in its title line, and closes itself 400 ms
@@ -48,6 +49,13 @@ public:
 
     /// The profile to upload; copied, so the caller may change its own afterwards.
     void setProfile(const ProfileConfig& profile);
+    /// Uploads profile 1..3 as `storeFile` holds it when the upload begins (the keyboard locked),
+    /// instead of a copy: a change made while an earlier upload ran goes with this one. While no
+    /// store file can be read (none written yet), `shown` is sent: the profile as the window shows it.
+    void setStoredProfile(const std::filesystem::path& storeFile, int profile, const ProfileConfig& shown);
+    /// Where the upload marks its profile as not sent before its first report and clears the
+    /// mark once the keyboard has taken it (with setStoredProfile).
+    void setUnsentProfiles(std::shared_ptr<UnsentProfiles> unsent) { m_unsent = std::move(unsent); }
     /// The macro library the profile's macro slots must point into; the data folder's library
     /// unless set.
     void setMacroLibrary(const std::filesystem::path& library) { m_macroLibrary = library; }
@@ -86,6 +94,9 @@ private:
 
     CTactlinkLoader& m_loader;
     ProfileConfig m_profile{};
+    std::filesystem::path m_storeFile; ///< empty: m_profile is sent
+    int m_storedProfile = 0;
+    std::shared_ptr<UnsentProfiles> m_unsent;
     std::filesystem::path m_macroLibrary;
     QString m_titleText;
     bool m_closing = false;

@@ -1,6 +1,7 @@
 #include "CTactlinkLoader.h"
 
 #include "CDeviceJob.h"
+#include "DeviceLock.h"
 #include "ExportTable.h"
 #include "logger/CLogger.h"
 
@@ -55,6 +56,10 @@ void* CTactlinkLoader::bind(const char* name) {
         }
     }
     return dlsym(m_handle, name);
+}
+
+LockResult CTactlinkLoader::lockDevice(DeviceLock& lock) {
+    return DeviceLock::acquire(m_deviceWait, lock);
 }
 
 void CTactlinkLoader::logNotBound(const char* name) {

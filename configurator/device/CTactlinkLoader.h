@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileLock.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,8 @@ class CLogger;
 }
 
 namespace qx {
+
+class DeviceLock;
 
 /// The program's side of libtactlink.so: finds the library in the program folder, examines
 /// its export table, loads it once and binds its exports by name. The library is never
@@ -33,8 +37,33 @@ public:
     /// cannot be loaded or does not export `name`.
     virtual void* bind(const char* name);
 
+    /// How long a device operation waits for another program's sequence of reports to end (30 s
+    /// unless set), and who hears that it waits.
+    void setDeviceWait(LockWait wait) { m_deviceWait = std::move(wait); }
+    const LockWait& deviceWait() const { return m_deviceWait; }
+    /// Takes the keyboard's device lock for a sequence of reports, waiting as deviceWait() says.
+    /// A loader that stands in for the library without a keyboard (a dry run) locks nothing.
+    virtual LockResult lockDevice(DeviceLock& lock);
+
+    /// True when the library was unusable at load (also before load ran); decided once.
+    bool libraryMissing() const { return m_libraryMissing; }
+    /// The examined library's path; empty when the examination failed.
+    const std::string& libraryPath() const { return m_libraryPath; }
+    LOGGER::CLogger& log() const { return m_log; }
+
+    static constexpr int32_t kNotBound = 0;
+    static constexpr std::chrono::milliseconds kDefaultDeviceWait{30000};
+
+protected:
+    /// For a loader that stands in for the library without loading one.
+    void setLibraryMissing(bool missing) { m_libraryMissing = missing; }
+
+private:
+    friend class DeviceSession;
+
     /// Binds `name` and calls it with `args`. An export that cannot be bound is logged and
-    /// gives kNotBound, which no export returns and every caller treats as a failure.
+    /// gives kNotBound, which no export returns and every caller treats as a failure. Only a
+    /// DeviceSession calls the library, so every command runs under the device lock.
     template <typename Fn, typename... Args> int32_t call(const char* name, Args... args) {
         void* entry = bind(name);
         if (entry == nullptr) {
@@ -44,19 +73,6 @@ public:
         return reinterpret_cast<Fn>(entry)(args...);
     }
 
-    /// True when the library was unusable at load (also before load ran); decided once.
-    bool libraryMissing() const { return m_libraryMissing; }
-    /// The examined library's path; empty when the examination failed.
-    const std::string& libraryPath() const { return m_libraryPath; }
-    LOGGER::CLogger& log() const { return m_log; }
-
-    static constexpr int32_t kNotBound = 0;
-
-protected:
-    /// For a loader that stands in for the library without loading one.
-    void setLibraryMissing(bool missing) { m_libraryMissing = missing; }
-
-private:
     void logNotBound(const char* name);
     void release();
 
@@ -64,6 +80,7 @@ private:
     std::string m_libraryPath;
     void* m_handle = nullptr;
     bool m_libraryMissing = true;
+    LockWait m_deviceWait{kDefaultDeviceWait, {}};
 };
 
 } // namespace qx

@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "CTactlinkLoader.h"
 #include "DeviceCommands.h"
+#include "DeviceSession.h"
 #include "UploadPacking.h"
 #include "logger/CLogger.h"
 
@@ -65,30 +66,15 @@ void packSlot(LOGGER::CLogger& log, const MacroSlot& slot, int index, SlotBlock&
     packSlotHeader(macro, block);
 }
 
-} // namespace
-
-DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
-                          std::atomic<int32_t>& progress) {
-    return uploadConfig(loader, profile, progress, macroLibraryIn(dataFolder()));
-}
-
-DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
-                          std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary,
-                          SlotsNotRead* notRead) {
-    LOGGER::CLogger& log = loader.log();
-    progress = 0;
-    log.debug(" : qx_keyboard_config_updata start \n\r\n");
-    const DeviceResult opened = openTactlink(loader);
-    if (opened != kDeviceDone) {
-        return opened;
-    }
-    progress += 5;
-
+/// The three commands of an upload on an open session.
+DeviceResult sendProfile(DeviceSession& session, const ProfileConfig& profile, std::atomic<int32_t>& progress,
+                         const std::filesystem::path& macroLibrary, SlotsNotRead* notRead) {
+    LOGGER::CLogger& log = session.log();
     const KeyBlock keys = packKeyBlock(profile);
     log.hexDump("KeySet:", keys.data(), keys.size());
-    int32_t result = loader.call<KeySetFn>("KeySet", keys.data(), static_cast<int32_t>(keys.size()));
+    int32_t result = session.keySet(keys.data(), static_cast<int32_t>(keys.size()));
     if (result != kOk) {
-        return failCommand(loader, " : KeyMacro fail! iret:%d\n\r\n", result, kDeviceKeySetFailed);
+        return session.fail(" : KeyMacro fail! iret:%d\n\r\n", result, kDeviceKeySetFailed);
     }
     progress += 20;
 
@@ -110,28 +96,70 @@ DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
         log.debug(" : index:%d len:%d\r\n", node, static_cast<int>(kSlotBlockSize));
         log.hexDump("newTmp->data:", list.blocks[node].data(), kSlotBlockSize);
     }
-    result = loader.call<KeyMacroAndLightFn>("KeyMacroAndLight", list.link());
+    result = session.keyMacroAndLight(list.link());
     if (result != kOk) {
-        return failCommand(loader, " : KeyMacro fail! iret:%d \n\r\n", result, kDeviceMacroLightFailed);
+        return session.fail(" : KeyMacro fail! iret:%d \n\r\n", result, kDeviceMacroLightFailed);
     }
     progress = 90;
 
     if (profile.light.gameMode != 0) {
         const GameColourBlock colours = packGameColours(profile);
         log.hexDump("gameRGB:", colours.data(), colours.size());
-        result = loader.call<GameModeLightFn>("GameModeLight", colours.data(),
-                                              static_cast<int32_t>(colours.size()));
+        result = session.gameModeLight(colours.data(), static_cast<int32_t>(colours.size()));
         if (result != kOk) {
-            return failCommand(loader, " : GameModeLight fail! iret:%d \n\r\n", result,
-                               kDeviceMacroLightFailed);
+            return session.fail(" : GameModeLight fail! iret:%d \n\r\n", result, kDeviceMacroLightFailed);
         }
     }
     progress = 100;
-    closeTactlink(loader);
-    log.debug(" : qx_keyboard_config_updata success \n\r\n");
     if (notRead != nullptr) {
         *notRead = std::move(slotsNotRead);
     }
+    return kDeviceDone;
+}
+
+} // namespace
+
+DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
+                          std::atomic<int32_t>& progress) {
+    return uploadConfig(loader, profile, progress, macroLibraryIn(dataFolder()));
+}
+
+DeviceResult uploadConfig(CTactlinkLoader& loader, const ProfileConfig& profile,
+                          std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary,
+                          SlotsNotRead* notRead) {
+    return uploadProfile(
+        loader,
+        [&profile](ProfileConfig& record) {
+            record = profile;
+            return true;
+        },
+        progress, macroLibrary, notRead);
+}
+
+DeviceResult uploadProfile(CTactlinkLoader& loader, const ProfileSource& source,
+                           std::atomic<int32_t>& progress, const std::filesystem::path& macroLibrary,
+                           SlotsNotRead* notRead) {
+    LOGGER::CLogger& log = loader.log();
+    progress = 0;
+    log.debug(" : qx_keyboard_config_updata start \n\r\n");
+    {
+        DeviceSession session(loader);
+        if (session.opened() != kDeviceDone) {
+            return session.opened();
+        }
+        // Taken now, with the keyboard ours: what is sent is the profile as it is at this moment.
+        ProfileConfig profile{};
+        if (!source(profile)) {
+            return session.fail(" : the profile to send cannot be read (%d)\n\r\n", 0,
+                                kDeviceProfileUnreadable);
+        }
+        progress += 5;
+        const DeviceResult sent = sendProfile(session, profile, progress, macroLibrary, notRead);
+        if (sent != kDeviceDone) {
+            return sent;
+        }
+    }
+    log.debug(" : qx_keyboard_config_updata success \n\r\n");
     return kDeviceDone;
 }
 

@@ -14,23 +14,16 @@ enum DeviceResult : int32_t {
     kDeviceMacroLightFailed = -4, ///< KeyMacroAndLight or GameModeLight did not return 1
     kDeviceKeySetFailed = -10,    ///< KeySet did not return 1
     kDeviceLibraryMissing = -15,  ///< the library was unusable at load; nothing was called
+    kDeviceBusy = -16,            ///< another program kept the keyboard for the whole wait; nothing was sent
+    kDeviceProfileUnreadable = -17, ///< the profile to send could not be read; nothing was sent
 };
-
-/// First steps of every operation: refuses when the library is missing, then InitTactlink.
-/// kDeviceDone means the library is open and the caller must end with closeTactlink().
-DeviceResult openTactlink(CTactlinkLoader& loader);
-/// FreeTactlink.
-void closeTactlink(CTactlinkLoader& loader);
-/// A command of an open library failed: logs `format` with the library's result, closes the
-/// library and gives `result`.
-DeviceResult failCommand(CTactlinkLoader& loader, const char* format, int32_t libraryResult, DeviceResult result);
 
 /// Start-up check: proves the library initialises (it does not look for the keyboard).
 /// kDeviceDone, kDeviceLibraryMissing or kDeviceInitFailed.
 DeviceResult checkLibraryInit(CTactlinkLoader& loader);
 
-/// Factory reset of the keyboard. kDeviceDone, kDeviceLibraryMissing, kDeviceInitFailed or
-/// kDeviceCommandFailed.
+/// Factory reset of the keyboard. kDeviceDone, kDeviceLibraryMissing, kDeviceBusy, kDeviceInitFailed
+/// or kDeviceCommandFailed.
 DeviceResult resetKeyboard(CTactlinkLoader& loader);
 
 /// Reads the keyboard's key count into `keyCount` (unchanged on failure). Results as resetKeyboard.

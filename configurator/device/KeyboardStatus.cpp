@@ -3,12 +3,20 @@
 #include "device/CDeviceJob.h"
 #include "device/DeviceCommands.h"
 #include "device/KeyboardMonitor.h"
+#include "device/UnsentProfiles.h"
 #include "i18n/UiText.h"
+
+#include <QStringList>
 
 namespace qx {
 
-KeyboardStatus::KeyboardStatus(Diagnose diagnose, QObject* parent)
-    : QObject(parent), m_diagnose(diagnose ? std::move(diagnose) : [] { return diagnoseKeyboard(); }) {}
+KeyboardStatus::KeyboardStatus(Diagnose diagnose, QObject* parent, std::shared_ptr<UnsentProfiles> unsent)
+    : QObject(parent), m_diagnose(diagnose ? std::move(diagnose) : [] { return diagnoseKeyboard(); }),
+      m_unsent(unsent ? std::move(unsent) : std::make_shared<UnsentProfiles>()) {}
+
+bool KeyboardStatus::unsentChanges() const {
+    return m_unsent->any();
+}
 
 KeyboardStatus::~KeyboardStatus() {
     if (m_keyCountJob) {
@@ -38,7 +46,7 @@ void KeyboardStatus::refresh() {
     if (arrived) {
         ++m_connection;
         m_keyCount.reset();
-        if (m_unsent) {
+        if (m_unsent->any()) {
             m_sendDue = true;
         }
     }
@@ -100,23 +108,36 @@ QString KeyboardStatus::text() const {
         key = "qx_kbd_nointerface";
         break;
     case KeyboardState::Ready:
-        if (!m_unsent && m_keyCount) {
+        if (!unsentChanges() && m_keyCount) {
             return uiText("qx_kbd_readykeys").arg(*m_keyCount);
         }
         // Ready, yet the last upload failed: a transfer went wrong on the way.
-        key = m_unsent ? "qx_kbd_failed" : "qx_kbd_ready";
+        key = unsentChanges() ? "qx_kbd_failed" : "qx_kbd_ready";
         break;
     }
     const QString state = uiText(key);
-    return m_unsent ? uiText("qx_kbd_unsent").arg(state) : state;
+    if (!unsentChanges()) {
+        return state;
+    }
+    QStringList profiles;
+    for (const int profile : m_unsent->profiles()) {
+        profiles << QString::number(profile);
+    }
+    return uiText("qx_kbd_unsent").arg(state, profiles.join(QStringLiteral(", ")));
 }
 
-void KeyboardStatus::uploadStarted() {
+void KeyboardStatus::uploadStarted(int profile) {
     m_uploading = true;
+    m_uploadProfile = profile;
 }
 
 void KeyboardStatus::uploadEnded(int result) {
-    m_unsent = result != kDeviceDone;
+    // The upload keeps the marks itself; this only makes sure of them (nothing is written twice).
+    if (result == kDeviceDone) {
+        m_unsent->sent(m_uploadProfile);
+    } else {
+        m_unsent->sending(m_uploadProfile);
+    }
     m_sendDue = false;
     // The outcome says something about the keyboard: look again (a transfer that failed on a
     // keyboard that was unplugged meanwhile shows as "no keyboard" even before udev tells).
@@ -129,12 +150,19 @@ void KeyboardStatus::uploadClosed() {
     readKeyCountIfDue();
 }
 
+void KeyboardStatus::uploadsEnabled() {
+    m_sendDue = m_diagnosis.state == KeyboardState::Ready && m_unsent->owed() != 0;
+    askForSendIfDue();
+}
+
 void KeyboardStatus::askForSendIfDue() {
     if (!m_sendDue || m_uploading) {
         return;
     }
     m_sendDue = false;
-    emit sendPending();
+    if (m_unsent->owed() != 0) {
+        emit sendPending(m_unsent->owed());
+    }
 }
 
 } // namespace qx

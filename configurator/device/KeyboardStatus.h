@@ -13,13 +13,15 @@ namespace qx {
 
 class CDeviceJob;
 class KeyboardMonitor;
+class UnsentProfiles;
 
 /// What the window knows about the keyboard: its state from the shared diagnosis, kept current
 /// by the hidraw monitor, and whether the current profile still has to reach it.
 ///
-/// A failed upload leaves the profile "not sent yet". When the keyboard then becomes ready
-/// (plugged in, or the udev rule installed), sendPending() asks the window once to send it; if
-/// an upload window is open at that moment, the request waits until it has closed.
+/// A failed upload leaves its profile "not sent yet" (UnsentProfiles, which the upload itself keeps
+/// up to date and which outlives the program). When the keyboard then becomes ready (plugged in,
+/// or the udev rule installed), sendPending() asks the window once to send the profile it is owed;
+/// if an upload window is open at that moment, the request waits until it has closed.
 ///
 /// Once the window lets it talk to the keyboard (readKeyCountWith()), the status reads the key
 /// count of each keyboard that becomes ready, once, as a device job behind any upload; the line
@@ -31,8 +33,10 @@ public:
     /// Reads the key count from the keyboard; runs on a device job's thread. Empty on failure.
     using ReadKeyCount = std::function<std::optional<int>()>;
 
-    /// `diagnose` looks at the keyboard; the system's sysfs and /dev unless given.
-    explicit KeyboardStatus(Diagnose diagnose = {}, QObject* parent = nullptr);
+    /// `diagnose` looks at the keyboard; the system's sysfs and /dev unless given. `unsent` records
+    /// the profiles not sent; one in memory only unless given.
+    explicit KeyboardStatus(Diagnose diagnose = {}, QObject* parent = nullptr,
+                            std::shared_ptr<UnsentProfiles> unsent = {});
     ~KeyboardStatus() override;
 
     /// Looks at the keyboard now and starts following udev's hidraw events.
@@ -42,8 +46,9 @@ public:
 
     const KeyboardDiagnosis& diagnosis() const { return m_diagnosis; }
     KeyboardState state() const { return m_diagnosis.state; }
-    /// The current profile failed to reach the keyboard and was not sent since.
-    bool unsentChanges() const { return m_unsent; }
+    /// A profile failed to reach the keyboard and was not sent since.
+    bool unsentChanges() const;
+    const std::shared_ptr<UnsentProfiles>& unsentProfiles() const { return m_unsent; }
     /// The monitor follows udev's events (false where udev cannot be reached).
     bool live() const;
     /// The ready keyboard's key count, once read.
@@ -57,17 +62,20 @@ public:
     bool offersAccessHelp() const { return m_diagnosis.state == KeyboardState::NoPermission; }
 
     // What the window tells about its uploads.
-    void uploadStarted();
-    /// The outcome (DeviceResult): done clears "not sent yet", a failure sets it.
+    void uploadStarted(int profile = 1);
+    /// The outcome (DeviceResult): done clears the profile's "not sent yet", a failure sets it.
     void uploadEnded(int result);
     /// The upload window has closed.
     void uploadClosed();
+    /// Uploads are possible from now on (the window's start-up hold-off is over): a profile owed
+    /// to a ready keyboard is asked for now.
+    void uploadsEnabled();
 
 signals:
     /// The state or the text changed.
     void changed();
-    /// The keyboard became ready while the current profile was not sent: send it now.
-    void sendPending();
+    /// The keyboard became ready while a profile was not sent: send `profile` (the one owed) now.
+    void sendPending(int profile);
 
 private:
     void askForSendIfDue();
@@ -80,8 +88,9 @@ private:
     KeyboardMonitor* m_monitor = nullptr;
     KeyboardDiagnosis m_diagnosis;
     bool m_looked = false;
-    bool m_unsent = false;
+    std::shared_ptr<UnsentProfiles> m_unsent;
     bool m_uploading = false;
+    int m_uploadProfile = 1;
     bool m_sendDue = false;
     ReadKeyCount m_readKeyCount;
     std::optional<int> m_keyCount;

@@ -113,13 +113,20 @@ std::optional<std::string> readProfileString(const std::filesystem::path& file, 
 
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                         std::string_view value) {
+    return writeProfileStrings(file, section, {{key, value}});
+}
+
+bool writeProfileStrings(const std::filesystem::path& file, std::string_view section,
+                         const std::vector<std::pair<std::string_view, std::string_view>>& values) {
     std::string content;
     if (!readContent(file, content)) {
         return false;
     }
     const std::string before = content;
-    if (!setProfileStringIn(content, section, key, value)) {
-        return false;
+    for (const auto& [key, value] : values) {
+        if (!setProfileStringIn(content, section, key, value)) {
+            return false;
+        }
     }
     // A file that already says so is left as it is: replacing it durably (a flush to the disk of
     // the file and of its folder) would cost every start-up its time for the same bytes.

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qx {
 
@@ -24,9 +26,14 @@ std::optional<std::string> readProfileString(const std::filesystem::path& file, 
 
 /// Sets `key` in `section` to `value`, creating the file and the section when missing and keeping
 /// everything else. False when the existing file cannot be read, the new one cannot be written or
-/// its text would not read back as written; the old file is then unchanged. A file whose text would stay the same is not written again.
+/// its text would not read back as written; the old file is then unchanged. A file whose text would stay the
+/// same is not written again.
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                         std::string_view value);
+
+/// writeProfileString for several keys of one section, in one write.
+bool writeProfileStrings(const std::filesystem::path& file, std::string_view section,
+                         const std::vector<std::pair<std::string_view, std::string_view>>& values);
 
 /// One section of a profile-string file, parsed once: every key with the value readProfileString
 /// gives for it. A lookup is a map read.

@@ -1,5 +1,7 @@
 #include "i18n/Settings.h"
 
+#include "FileLock.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -48,7 +50,27 @@ int settingInContent(std::string_view content, std::string_view key, int default
 }
 
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value) {
-    return writeProfileString(settingsFile(folder), kSettingsSection, key, std::to_string(value));
+    return writeSettings(folder, {{key, value}});
+}
+
+bool writeSettings(const std::filesystem::path& folder,
+                   std::initializer_list<std::pair<std::string_view, int>> values) {
+    // A read-modify-write of config.ini: the window's threads and other programs write it too.
+    FileLock locked;
+    if (lockDataFolder(folder, {kDefaultDataWait, {}}, locked) != LockResult::Held) {
+        return false;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const auto& entry : values) {
+        texts.push_back(std::to_string(entry.second));
+    }
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;
+    auto text = texts.begin();
+    for (const auto& entry : values) {
+        pairs.emplace_back(entry.first, *text++);
+    }
+    return writeProfileStrings(settingsFile(folder), kSettingsSection, pairs);
 }
 
 SettingSaver::SettingSaver(std::filesystem::path folder) : m_folder(std::move(folder)) {}

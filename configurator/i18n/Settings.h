@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -39,8 +40,12 @@ ProfileSection readSettings(const std::filesystem::path& folder);
 /// readSetting on a parsed settings section: a map read.
 int settingIn(const ProfileSection& settings, std::string_view key, int defaultValue);
 
-/// Stores `value` as decimal text under `key`, creating the file and section when missing.
+/// Stores `value` as decimal text under `key`, creating the file and section when missing. Holds the
+/// data folder's lock (lockDataFolder) for the read-modify-write: the caller must not hold it.
 bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value);
+/// writeSetting for several keys, in one write.
+bool writeSettings(const std::filesystem::path& folder,
+                   std::initializer_list<std::pair<std::string_view, int>> values);
 
 /// Stores settings on a thread of its own, in the order asked for, so that the caller does not wait
 /// for the disk: a durable save takes a couple of milliseconds as a rule, but now and then waits

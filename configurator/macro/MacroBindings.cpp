@@ -49,6 +49,17 @@ std::vector<int> MacroBindings::profilesUsing(const fs::path& path) const {
     return using_;
 }
 
+LockResult MacroBindings::lockForChange(FileLock& lock) const {
+    if (m_store == nullptr) {
+        return LockResult::Held;
+    }
+    const LockResult result = m_store->lock(lock);
+    if (result == LockResult::Held) {
+        m_store->reload();
+    }
+    return result;
+}
+
 MacroBindings::Carried MacroBindings::carryRename(const fs::path& from, const fs::path& to) {
     struct Change {
         MacroSlot* slot;

@@ -5,6 +5,7 @@
 // one) that any profile binds is in use: it cannot be deleted, and renaming it rewrites the slots
 // of every profile that binds it, in one write of the profile store.
 
+#include "FileLock.h"
 #include "macro/MacroInUse.h"
 
 #include <filesystem>
@@ -50,8 +51,14 @@ public:
     std::vector<int> profilesUsing(const std::filesystem::path& path) const;
     bool inUse(const std::filesystem::path& path) const { return !profilesUsing(path).empty(); }
 
+    /// For a change of the library: takes the profiles' lock (a change of the library and of the
+    /// slots that name it is one change) and reads the store again, so that the slots are the ones
+    /// on disk. Held at once, with nothing locked, for read-only slots.
+    LockResult lockForChange(FileLock& lock) const;
+
     /// Every used slot whose path is `from` or lies below it gets the same place below `to`, then
-    /// the store is written once. On any failure the slots keep their old paths.
+    /// the store is written once. On any failure the slots keep their old paths. The caller holds
+    /// the lock from lockForChange().
     Carried carryRename(const std::filesystem::path& from, const std::filesystem::path& to);
 
 private:

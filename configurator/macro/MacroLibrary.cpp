@@ -156,6 +156,10 @@ LibraryResult MacroLibrary::deleteFolder(const fs::path& selected) const {
     if (selected.empty()) {
         return refused(macro_msg::kSelectFolder);
     }
+    FileLock locked;
+    if (m_bindings.lockForChange(locked) != LockResult::Held) {
+        return refused(macro_msg::kFailed);
+    }
     if (LibraryResult used = inUse(selected); !used.ok()) {
         return used;
     }
@@ -172,6 +176,10 @@ LibraryResult MacroLibrary::deleteFolder(const fs::path& selected) const {
 LibraryResult MacroLibrary::deleteMacro(const fs::path& selected) const {
     if (selected.empty() || isFolder(selected)) {
         return refused(macro_msg::kSelectMacro);
+    }
+    FileLock locked;
+    if (m_bindings.lockForChange(locked) != LockResult::Held) {
+        return refused(macro_msg::kFailed);
     }
     if (LibraryResult used = inUse(selected); !used.ok()) {
         return used;
@@ -202,6 +210,10 @@ LibraryResult MacroLibrary::checkRename(const fs::path& selected) const {
 }
 
 LibraryResult MacroLibrary::rename(const fs::path& selected, std::string_view typed) {
+    FileLock locked;
+    if (m_bindings.lockForChange(locked) != LockResult::Held) {
+        return refused(macro_msg::kFailed);
+    }
     LibraryResult check = checkRename(selected);
     if (!check.ok()) {
         return check;

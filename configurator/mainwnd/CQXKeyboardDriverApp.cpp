@@ -13,6 +13,7 @@
 #include "logger/CLogger.h"
 #include "mainwnd/CQXKeyboardDriverDlg.h"
 #include "mainwnd/ScreenArea.h"
+#include "mainwnd/TerminationSignals.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -46,6 +47,8 @@ int CQXKeyboardDriverApp::run() {
     installControlTextLookup();
     installAccessibility();
 
+    // A logout's SIGTERM ends the program as closing the window does.
+    TerminationSignals termination;
     CTactlinkLoader loader(LOGGER::CLogger::program());
     CQXKeyboardDriverDlg window({programFolder, dataFolder(), loader, primaryScreenSize});
     if (!window.initialise()) {

@@ -19,6 +19,7 @@
 #include "device/DeviceOperation.h"
 #include "device/KeyboardStatus.h"
 #include "device/KeyboardStatusLine.h"
+#include "device/UnsentProfiles.h"
 #include "dialogs/CDialogColorBoard.h"
 #include "dialogs/CDialogCurKeyFun.h"
 #include "dialogs/CDialogMessagebox.h"
@@ -35,6 +36,7 @@
 #include "mainwnd/FirstPaintReport.h"
 #include "mainwnd/ScreenArea.h"
 #include "mainwnd/StoreWatcher.h"
+#include "mainwnd/WindowLockWait.h"
 #include "profile/GamePresetList.h"
 #include "profile/LightModeList.h"
 
@@ -85,6 +87,8 @@ CQXKeyboardDriverDlg::CQXKeyboardDriverDlg(MainWindowContext context, QWidget* p
     if (!m_context.screenSize) {
         m_context.screenSize = primaryScreenSize;
     }
+    // A change waits for another program's change of the store without freezing the window.
+    m_store.setLocker(lockDataFolderFromWindow);
 }
 
 CQXKeyboardDriverDlg::~CQXKeyboardDriverDlg() = default;
@@ -120,7 +124,8 @@ bool CQXKeyboardDriverDlg::initialise() {
 
     std::error_code ec;
     std::filesystem::create_directories(m_context.dataFolder / "root", ec);
-    m_keyboardStatus = new KeyboardStatus({}, this);
+    m_unsent = std::make_shared<UnsentProfiles>(m_context.dataFolder);
+    m_keyboardStatus = new KeyboardStatus({}, this, m_unsent);
     m_statusLine = new KeyboardStatusLine(this, *m_keyboardStatus, kStatusRect, kStatusHelpRect);
     // Reading order: the left column, then the keyboard picture and the status line's button
     // under it, then the buttons at the bottom right.
@@ -129,7 +134,7 @@ bool CQXKeyboardDriverDlg::initialise() {
     // The window opens with the focus on the profiles, as it always did.
     m_profileTabs[0]->setFocus();
     // Queued: the upload's modal run must not nest inside udev's event handler.
-    connect(m_keyboardStatus, &KeyboardStatus::sendPending, this, &CQXKeyboardDriverDlg::apply,
+    connect(m_keyboardStatus, &KeyboardStatus::sendPending, this, &CQXKeyboardDriverDlg::applyProfile,
             Qt::QueuedConnection);
     m_keyboardStatus->watch();
     labelControls();
@@ -455,6 +460,13 @@ void CQXKeyboardDriverDlg::showProfile(unsigned parts) {
 }
 
 void CQXKeyboardDriverDlg::showEdit(const ProfileEdit& edit) {
+    if (edit.busy) {
+        // Another program kept the store locked: the controls go back to what is stored.
+        m_context.loader.log().debug(
+            " : the profiles are locked by another program; the change was not made\n\r\n");
+        showProfile(kAllParts);
+        return;
+    }
     showProfile(edit.redraw);
     if (edit.upload) {
         apply();
@@ -571,16 +583,21 @@ void CQXKeyboardDriverDlg::OnBnClickedApply() {
 }
 
 void CQXKeyboardDriverDlg::apply() {
+    applyProfile(m_store.currentProfile());
+}
+
+void CQXKeyboardDriverDlg::applyProfile(int profile) {
     if (!m_uploadsEnabled) {
         return;
     }
     CDialogUpdata progress(m_context.loader, this);
-    progress.setProfile(m_store.current());
+    progress.setStoredProfile(m_store.file(), profile, m_store.record(profile));
+    progress.setUnsentProfiles(m_unsent);
     progress.setMacroLibrary(macroFolder());
     progress.setTitleText(uiText("qx_adv_str37"));
     // The status line learns the outcome: a profile that did not arrive is sent once the keyboard
     // is ready.
-    m_keyboardStatus->uploadStarted();
+    m_keyboardStatus->uploadStarted(profile);
     connect(&progress, &CDialogUpdata::uploadFinished, m_keyboardStatus, &KeyboardStatus::uploadEnded);
     ModalRunner::run(progress);
     const SlotsNotRead& sentEmpty = progress.slotsSentEmpty();
@@ -706,6 +723,8 @@ void CQXKeyboardDriverDlg::timerEvent(QTimerEvent* event) {
         killTimer(m_holdOffTimer);
         m_holdOffTimer = 0;
         m_uploadsEnabled = true;
+        // A profile not sent before the program last ended (or by now) goes first.
+        m_keyboardStatus->uploadsEnabled();
         m_keyboardStatus->readKeyCountWith([&loader = m_context.loader]() -> std::optional<int> {
             int32_t count = 0;
             return readKeyCount(loader, count) == kDeviceDone ? std::optional<int>(count) : std::nullopt;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace quillLib {
 class CQuillButton;
@@ -31,6 +32,7 @@ class CTactlinkLoader;
 class KeyboardStatus;
 class KeyboardStatusLine;
 class CTrayIcon;
+class UnsentProfiles;
 
 /// What the main window works with; the program passes the real folders, tests their own.
 struct MainWindowContext {
@@ -115,6 +117,8 @@ public:
     /// Sends the current profile to the keyboard through the progress dialog, which shows the
     /// outcome; does nothing until uploads are enabled.
     void apply();
+    /// Sends profile 1..3 as the store holds it when the upload begins.
+    void applyProfile(int profile);
     /// Switches the interface language (0 Chinese, 1 English), relabels, stores the setting.
     void switchLanguage(int language);
 
@@ -214,6 +218,8 @@ private:
     CKeyboardPayer* m_keyboard = nullptr;
     CTrayIcon* m_tray = nullptr;
     KeyboardStatus* m_keyboardStatus = nullptr;
+    /// The profiles whose upload did not end well, kept in config.ini.
+    std::shared_ptr<UnsentProfiles> m_unsent;
     KeyboardStatusLine* m_statusLine = nullptr;
 };
 

@@ -3,9 +3,6 @@
 #include "RegularFile.h"
 #include "profile/ProfileStore.h"
 
-#include <QByteArray>
-#include <cstring>
-
 namespace qx {
 
 namespace {
@@ -37,24 +34,9 @@ void StoreWatcher::settle() {
     if (!m_watcher.files().contains(file) && fileKindAt(m_store.file()) == FileKind::Regular) {
         m_watcher.addPath(file);
     }
-    QByteArray content(static_cast<qsizetype>(ProfileStore::kFileSize), '\0');
-    const RegularFileRead read =
-        readRegularFile(m_store.file(), content.data(), static_cast<std::size_t>(content.size()));
-    if (!read.opened) {
-        return; // gone, or something that is no store in its place: the window keeps what it shows
+    if (m_store.reload()) {
+        emit storeReplaced();
     }
-    // Read as readStore reads: the bytes there are, the rest zero.
-    std::memset(content.data() + read.bytesRead, 0, ProfileStore::kFileSize - read.bytesRead);
-    bool same = true;
-    for (int record = 0; record < ProfileStore::kRecordCount && same; ++record) {
-        same = std::memcmp(&m_store.record(record), content.constData() + record * sizeof(ProfileConfig),
-                           sizeof(ProfileConfig)) == 0;
-    }
-    if (same) {
-        return; // the window's own save
-    }
-    m_store.loadBytes(content.constData(), ProfileStore::kFileSize);
-    emit storeReplaced();
 }
 
 } // namespace qx

@@ -28,17 +28,26 @@ const ProfileConfig& ProfileEditor::current() const {
 }
 
 template <typename Rule> ProfileEdit ProfileEditor::edit(unsigned redraw, bool upload, Rule rule) {
-    ProfileConfig& record = m_store.current();
-    const ProfileConfig before = record;
-    if (!rule(record, redraw)) {
-        return {};
-    }
     ProfileEdit done;
-    done.accepted = true;
-    done.changed = std::memcmp(&before, &record, sizeof record) != 0;
-    done.written = m_store.writeStore();
-    done.redraw = redraw;
-    done.upload = upload;
+    const StoreChange change = m_store.change([&] {
+        ProfileConfig& record = m_store.current();
+        const ProfileConfig before = record;
+        if (!rule(record, redraw)) {
+            return false;
+        }
+        done.accepted = true;
+        done.changed = std::memcmp(&before, &record, sizeof record) != 0;
+        return true;
+    });
+    done.busy = change.result == StoreChange::Busy;
+    done.written = change.result == StoreChange::Written;
+    if (done.accepted) {
+        done.redraw = redraw;
+        done.upload = upload;
+    }
+    if (change.merged) {
+        done.redraw = kAllParts;
+    }
     return done;
 }
 
@@ -46,6 +55,8 @@ ProfileEdit ProfileEditor::selectProfile(int profile) {
     if (!m_store.selectProfile(profile)) {
         return {};
     }
+    // Shown as the file holds it now.
+    m_store.reload();
     ProfileEdit done;
     done.accepted = true;
     done.redraw = kAllParts;
@@ -125,11 +136,17 @@ ProfileEdit ProfileEditor::setGameKeyColour(std::uint32_t colour) {
 }
 
 ProfileEdit ProfileEditor::paintKey(int key) {
-    return setKeyColour(key, current().light.gameKeyColor);
+    // The key colour as the store holds it when the edit is made, not as it was shown.
+    return colourKey(key, [](const ProfileConfig& record) { return record.light.gameKeyColor; });
 }
 
 ProfileEdit ProfileEditor::setKeyColour(int key, std::uint32_t colour) {
-    return edit(kKeyMarks, false, [this, key, colour](ProfileConfig& record, unsigned&) {
+    return colourKey(key, [colour](const ProfileConfig&) { return colour; });
+}
+
+template <typename Colour> ProfileEdit ProfileEditor::colourKey(int key, Colour colourOf) {
+    return edit(kKeyMarks, false, [this, key, colourOf](ProfileConfig& record, unsigned&) {
+        const std::uint32_t colour = colourOf(record);
         if (!takesGameColours() || !isKeyOfTheKeyboard(key) || colour > kWhite) {
             return false;
         }

@@ -38,6 +38,8 @@ struct ProfileEdit {
     bool written = false;      ///< the store file now holds the record (false also when its write failed)
     unsigned redraw = kNoPart; ///< ProfilePart bits
     bool upload = false;       ///< the profile is to reach the keyboard now, not with the next apply
+    /// Another program kept the store locked for the whole wait: nothing changed (accepted is false).
+    bool busy = false;
 };
 
 class ProfileEditor {
@@ -94,9 +96,13 @@ public:
     ProfileEdit restoreDefaults();
 
 private:
-    /// Runs `rule` on the current record; when it accepts, writes the store once and describes
-    /// the edit. `rule` may add parts to `redraw`.
+    /// Runs `rule` on the current record as the store file holds it now (ProfileStore::change);
+    /// when it accepts, the store is written once, and the edit is described. `rule` may add parts
+    /// to `redraw`. When the file held another program's changes, every part is to be drawn again,
+    /// whether the rule accepted or not.
     template <typename Rule> ProfileEdit edit(unsigned redraw, bool upload, Rule rule);
+    /// Key 0..97 in the colour `colourOf` gives for the record as stored. Game mode only.
+    template <typename Colour> ProfileEdit colourKey(int key, Colour colourOf);
 
     ProfileStore& m_store;
 };

@@ -51,7 +51,62 @@ std::optional<KeyAssignment> capturedAssignment(const KeyFunctionResult& result)
 
 } // namespace
 
+bool readStoredProfile(const std::filesystem::path& storeFile, int profile, ProfileConfig& record,
+                       bool exact) {
+    ProfileStore store(storeFile);
+    const StoreReadResult read = store.readStore();
+    const bool taken = read == StoreReadResult::Complete ||
+                       (!exact && (read == StoreReadResult::Short || read == StoreReadResult::Oversized));
+    if (!taken || profile < ProfileStore::kFirstProfile || profile > ProfileStore::kLastProfile) {
+        return false;
+    }
+    record = store.record(profile);
+    return true;
+}
+
 ProfileStore::ProfileStore(std::filesystem::path file) : m_file(std::move(file)) {}
+
+LockResult ProfileStore::lock(FileLock& lock) const {
+    const std::filesystem::path folder = m_file.parent_path();
+    if (m_locker) {
+        return m_locker(folder, lock);
+    }
+    return lockDataFolder(folder, {kDefaultDataWait, {}}, lock);
+}
+
+StoreChange ProfileStore::change(const std::function<bool()>& change) {
+    StoreChange outcome;
+    if (m_file.empty()) {
+        outcome.result = change() ? StoreChange::WriteFailed : StoreChange::NotTaken;
+        return outcome;
+    }
+    FileLock held;
+    if (lock(held) != LockResult::Held) {
+        outcome.result = StoreChange::Busy;
+        return outcome;
+    }
+    outcome.merged = reload();
+    if (!change()) {
+        return outcome;
+    }
+    outcome.result = writeStore() ? StoreChange::Written : StoreChange::WriteFailed;
+    return outcome;
+}
+
+bool ProfileStore::reload() {
+    std::array<ProfileConfig, kRecordCount> onDisk{};
+    const FileReadOutcome read = readFileBytes(m_file, onDisk.data(), kFileSize);
+    if (!read.opened) {
+        // Gone: the next write makes it again from what the store holds. Something else in its
+        // place is never replaced, so what the store holds is all there is.
+        return false;
+    }
+    if (std::memcmp(onDisk.data(), m_records.data(), kFileSize) == 0) {
+        return false;
+    }
+    m_records = onDisk;
+    return true;
+}
 
 std::filesystem::path ProfileStore::fileIn(const std::filesystem::path& folder) {
     return folder / kFileName;
@@ -173,7 +228,7 @@ std::uint8_t ProfileStore::bindMacro(std::string_view path) {
 }
 
 bool ProfileStore::assignKey(int key, const KeyFunctionResult& result) {
-    return applyKeyFunction(key, result) && writeStore();
+    return change([&] { return applyKeyFunction(key, result); }).result == StoreChange::Written;
 }
 
 bool ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result) {

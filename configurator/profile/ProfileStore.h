@@ -5,6 +5,7 @@
 // records are carried through unchanged. The operations here change the current record and nothing
 // else; ProfileEditor puts them together into the user's edits.
 
+#include "FileLock.h"
 #include "profile/KeyFunctionResult.h"
 #include "profile/LightModeList.h"
 #include "profile/ProfileConfig.h"
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace qx {
@@ -25,6 +27,26 @@ enum class StoreReadResult {
     Short,     ///< fewer bytes: they were read, the rest is zero
     Oversized, ///< more bytes: the first 26640 were read, the rest is ignored (and dropped by the next write)
 };
+
+/// What ProfileStore::change did.
+struct StoreChange {
+    enum Result {
+        Written,     ///< the change was made on the file's content and stored
+        NotTaken,    ///< the change was refused; nothing was written
+        WriteFailed, ///< the file could not be replaced (or this is a scratch copy)
+        Busy,        ///< another program kept the store locked for the whole wait; nothing changed
+    };
+    Result result = NotTaken;
+    /// The file held what another program wrote since this store last read or wrote it; the store
+    /// now holds that too.
+    bool merged = false;
+};
+
+/// The record of profile 1..3 as `storeFile` holds it now (a read alone needs no lock: the file is
+/// only ever replaced whole). False when the file cannot be read, or with `exact` when it is not
+/// 26640 bytes long.
+bool readStoredProfile(const std::filesystem::path& storeFile, int profile, ProfileConfig& record,
+                       bool exact);
 
 class ProfileStore {
 public:
@@ -49,8 +71,26 @@ public:
     StoreReadResult loadBytes(const void* data, std::size_t size);
     /// Replaces the file with the 26640 bytes of the store (atomically). False when that failed; the
     /// old file is then untouched and the store in memory keeps its changes. False at once for a
-    /// scratch copy.
+    /// scratch copy. The caller holds the store's lock (change() does).
     bool writeStore() const;
+
+    /// Takes the lock of the store's folder for a change: by default waiting up to
+    /// kDefaultDataWait on the calling thread; a window sets a locker that keeps its event loop
+    /// going meanwhile.
+    using Locker = std::function<LockResult(const std::filesystem::path& folder, FileLock& lock)>;
+    void setLocker(Locker locker) { m_locker = std::move(locker); }
+    LockResult lock(FileLock& lock) const;
+
+    /// One read-modify-write of the file: under the store's lock, the store takes the file's
+    /// content as it is now (another program's changes included), `change` works on it (false:
+    /// refused), and what it made is written before the lock is released. A scratch copy runs
+    /// `change` on what it holds and writes nothing (WriteFailed when the change was taken).
+    StoreChange change(const std::function<bool()>& change);
+
+    /// Reads the file again (readStore) when it differs from what the store holds; true when it
+    /// did. A file that cannot be read (gone, or something else in its place) leaves the store as
+    /// it is and gives false.
+    bool reload();
 
     int currentProfile() const { return m_current; }
     ProfileConfig& current() { return m_records[static_cast<std::size_t>(m_current)]; }
@@ -108,6 +148,7 @@ private:
     std::filesystem::path m_file;
     std::array<ProfileConfig, kRecordCount> m_records{};
     int m_current = kFirstProfile;
+    Locker m_locker;
 };
 
 static_assert(ProfileStore::kFileSize == 26640);

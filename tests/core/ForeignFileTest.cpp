@@ -96,7 +96,7 @@ TEST(ForeignFiles, NoSaveReplacesAFifoOrAFolder) {
             const fs::file_type before = fs::symlink_status(file).type();
             EXPECT_FALSE(save.save(folder.path()));
             EXPECT_EQ(fs::symlink_status(file).type(), before);
-            EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "no temporary is left";
+            EXPECT_EQ(test::savedEntryCount(folder.path()), 1) << "no temporary is left";
         }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileLock.h"
+
 // A macro library in a fresh temporary folder, with a folder "outside" beside it that no library
 // operation may touch, profile slots to mark macros in use, and a picture of everything on disk
 // for "nothing changed" checks.
@@ -52,7 +54,7 @@ public:
     }
 
     /// Every entry below the temporary folder (links not followed) with its kind, size, mode and,
-    /// for files, content.
+    /// for files, content; the data folder's lock file, which a change creates once, aside.
     std::map<std::string, std::string> disk() const {
         std::map<std::string, std::string> out;
         std::error_code ec;
@@ -65,7 +67,9 @@ public:
             if (S_ISREG(info.st_mode)) {
                 what += ":" + readText(it->path());
             }
-            out[fs::relative(it->path(), temp.path()).native()] = what;
+            if (it->path().filename() != qx::kDataLockFileName) {
+                out[fs::relative(it->path(), temp.path()).native()] = what;
+            }
         }
         return out;
     }

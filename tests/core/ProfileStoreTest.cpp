@@ -374,6 +374,7 @@ TEST_F(ProfileStoreTest, ResetFreesTheSlotAndClearingTheLastMarkClearsEverything
     ASSERT_TRUE(store.assignKey(7, macroResult("/m/a.qx")));
     ASSERT_TRUE(store.assignKey(8, comboResult({{'A', keyWordOf(0x1E)}})));
     store.current().macroSlots[3] = {.code = 132, .path = {'/', 'z'}}; // bound by no key
+    ASSERT_TRUE(store.writeStore()); // a change works on what the file holds
 
     KeyFunctionResult reset;
     reset.mode = KeyFunctionMode::Reset;

@@ -45,7 +45,7 @@ TEST_P(ProtectedFileTest, AReadOnlyFileIsLeftAsItIs) {
     EXPECT_EQ(test::readAll(file), old);
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "temporary left behind";
+    EXPECT_EQ(test::savedEntryCount(folder.path()), 1) << "temporary left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include "device/CDialogKeyboardAccess.h"
 #include "device/CTactlinkLoader.h"
 #include "device/KeyboardStatusLine.h"
+#include "device/UnsentProfiles.h"
 #include "dialogs/ModalRunner.h"
 #include "i18n/Language.h"
 #include "i18n/Settings.h"
@@ -44,7 +45,7 @@ const QString kConnected = QStringLiteral("Keyboard connected");
 const QString kConnectedKeys =
     QStringLiteral("Keyboard connected, 104 keys"); // the simulated keyboard's count
 const QString kNoKeyboard = QStringLiteral("No keyboard connected");
-const QString kNoAccess = QStringLiteral("Keyboard found, but this user may not open it");
+const QString kNoAccess = QStringLiteral("Keyboard found; this user may not open it");
 constexpr int kEventMs = 10000; ///< generous: the machine may be loaded
 
 /// This thread opens files as an ordinary owner would: root's capabilities to pass file
@@ -224,7 +225,7 @@ private slots:
         emit modes->activated(4);
         QCOMPARE(ModalRunner::pendingAnswers(), 0);
         QCOMPARE(window->store().current().light.lampMode, 4);
-        QCOMPARE(lineOf(*window), QStringLiteral("No keyboard connected – not sent yet"));
+        QCOMPARE(lineOf(*window), QStringLiteral("No keyboard connected; profile 1 unsent"));
         guitest::saveScreenshot(*window, QStringLiteral("status_not_sent"));
 
         ModalRunner::pushAnswer(ModalRunner::execForReal());
@@ -271,7 +272,7 @@ private slots:
         status.uploadEnded(kDeviceKeySetFailed);
         status.uploadClosed();
         QCOMPARE(sends.count(), 1);
-        QCOMPARE(status.text(), QStringLiteral("Keyboard connected, last upload failed – not sent yet"));
+        QCOMPARE(status.text(), QStringLiteral("Keyboard connected, last upload failed; profile 1 unsent"));
         state = KeyboardState::NoKeyboard;
         status.refresh();
         state = KeyboardState::Ready;
@@ -283,6 +284,49 @@ private slots:
         status.uploadClosed();
         QVERIFY(!status.unsentChanges());
         QCOMPARE(status.text(), kConnected);
+    }
+
+    // The profile whose upload failed is the one sent when the keyboard comes back, whichever
+    // profile was sent or shown since, also after the program was started again.
+    void theProfileNotSentIsTheOneSentLaterAlsoAfterARestart() {
+        qx::test::TempFolder data("unsent");
+        KeyboardState state = KeyboardState::NoKeyboard;
+        const auto diagnose = [&] {
+            KeyboardDiagnosis diagnosis;
+            diagnosis.state = state;
+            return diagnosis;
+        };
+        {
+            KeyboardStatus status(diagnose, nullptr, std::make_shared<UnsentProfiles>(data.path()));
+            status.refresh();
+            status.uploadStarted(1);
+            status.uploadEnded(kDeviceInitFailed);
+            status.uploadClosed();
+            status.uploadStarted(2);
+            status.uploadEnded(kDeviceDone);
+            status.uploadClosed();
+            QCOMPARE(status.unsentProfiles()->profiles(), std::vector<int>{1});
+        }
+        state = KeyboardState::Ready;
+        KeyboardStatus status(diagnose, nullptr, std::make_shared<UnsentProfiles>(data.path()));
+        QSignalSpy sends(&status, &KeyboardStatus::sendPending);
+        status.refresh();
+        QCOMPARE(sends.count(), 1);
+        QCOMPARE(sends.at(0).at(0).toInt(), 1);
+        QCOMPARE(status.text(), QStringLiteral("Keyboard connected, last upload failed; profile 1 unsent"));
+
+        // Two failed: the one asked for last is owed; sending it clears only its mark.
+        status.uploadStarted(3);
+        status.uploadEnded(kDeviceKeySetFailed);
+        status.uploadClosed();
+        QCOMPARE(status.unsentProfiles()->owed(), 3);
+        QCOMPARE(status.text(),
+                 QStringLiteral("Keyboard connected, last upload failed; profile 1, 3 unsent"));
+        status.uploadStarted(3);
+        status.uploadEnded(kDeviceDone);
+        status.uploadClosed();
+        QCOMPARE(UnsentProfiles(data.path()).profiles(), std::vector<int>{1});
+        QCOMPARE(UnsentProfiles(data.path()).owed(), 0);
     }
 
     // The key count is read once each time a keyboard becomes ready, never while an upload is on

@@ -353,6 +353,7 @@ private slots:
         QVERIFY(activate(*window));
         guitest::click(window->control(Dlg::kIdGameMode));
         window->store().current().light.gameKeyColor = 0x00FF00FF;
+        QVERIFY(window->store().writeStore()); // a change works on what the store file holds
         CKeyboardPayer& picture = window->keyboardPicture();
         QVERIFY(window->store().current().keyColors[kF1] != 0x00FF00FFu);
         picture.setFocus(Qt::TabFocusReason);

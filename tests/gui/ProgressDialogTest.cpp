@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using qx::CDialogUpdata;
@@ -289,6 +290,39 @@ private slots:
         QCOMPARE(jobs[2]->result(), qx::kDeviceCommandFailed);
         QCOMPARE(jobs[3]->result(), qx::kDeviceDone);
         QCOMPARE(jobs[3]->progress(), 3);
+    }
+
+    // Uploads asked for while another job runs coalesce: of those waiting, only the latest runs, and
+    // every one of them ends with its result; a job of another kind between them still runs.
+    void uploadsWaitingBehindAJobCoalesceIntoTheLatest() {
+        std::mutex lock;
+        std::vector<std::string> ran;
+        std::atomic<bool> release{false};
+        const auto job = [&](std::string name, qx::DeviceResult result) {
+            return [&, name, result](std::atomic<int32_t>&) {
+                while (name == "first" && !release) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                std::lock_guard guard(lock);
+                ran.push_back(name);
+                return result;
+            };
+        };
+        using Kind = qx::CDeviceJob::Kind;
+        std::vector<std::shared_ptr<qx::CDeviceJob>> jobs;
+        jobs.push_back(qx::CDeviceJob::start(job("first", qx::kDeviceDone)));
+        jobs.push_back(qx::CDeviceJob::start(job("upload 1", qx::kDeviceDone), {}, Kind::Upload));
+        jobs.push_back(qx::CDeviceJob::start(job("reset", qx::kDeviceDone)));
+        jobs.push_back(qx::CDeviceJob::start(job("upload 2", qx::kDeviceDone), {}, Kind::Upload));
+        jobs.push_back(qx::CDeviceJob::start(job("upload 3", qx::kDeviceKeySetFailed), {}, Kind::Upload));
+        release = true;
+        for (const auto& each : jobs) {
+            QVERIFY(each->wait(std::chrono::seconds(5)));
+        }
+        QCOMPARE(ran, (std::vector<std::string>{"first", "reset", "upload 3"}));
+        QCOMPARE(jobs[1]->result(), qx::kDeviceKeySetFailed);
+        QCOMPARE(jobs[3]->result(), qx::kDeviceKeySetFailed);
+        QCOMPARE(jobs[0]->result(), qx::kDeviceDone);
     }
 
     void deviceOperationRunsBehindAnUploadWithoutBlockingTheWindow() {

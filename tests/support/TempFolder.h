@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileLock.h"
+
 // A fresh folder for one test, removed with everything in it when the test ends, and the small
 // whole-file helpers the tests use around it.
 
@@ -21,7 +23,7 @@ public:
     explicit TempFolder(const std::string& tag = "qxtest", const std::filesystem::path& base = {}) {
         static int counter = 0;
         m_path = (base.empty() ? std::filesystem::temp_directory_path() : base) /
-                (tag + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+                 (tag + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
         std::error_code ec;
         std::filesystem::remove_all(m_path, ec);
         std::filesystem::create_directories(m_path);
@@ -39,6 +41,16 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+/// The entries of `folder` a save may leave: all but the data folder's lock file, which the first
+/// change there creates and which stays.
+inline std::ptrdiff_t savedEntryCount(const std::filesystem::path& folder) {
+    std::ptrdiff_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        count += entry.path().filename() != kDataLockFileName ? 1 : 0;
+    }
+    return count;
+}
 
 inline std::vector<std::uint8_t> readAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

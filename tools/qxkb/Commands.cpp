@@ -14,6 +14,7 @@
 #include "profile/ProfileStore.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <unistd.h>
@@ -24,6 +25,18 @@ using qx::KeyboardDiagnosis;
 using qx::KeyboardState;
 
 namespace {
+
+/// QXKB_WAIT in seconds: a whole number from 0 on; anything else is the default.
+int waitSeconds() {
+    const char* text = std::getenv(kWaitVariable);
+    if (text == nullptr || *text == '\0') {
+        return kDefaultWaitSeconds;
+    }
+    char* end = nullptr;
+    const long seconds = std::strtol(text, &end, 10);
+    return *end == '\0' && seconds >= 0 && seconds <= 24L * 3600 ? static_cast<int>(seconds)
+                                                                 : kDefaultWaitSeconds;
+}
 
 /// Turns a device operation's result into a message and the exit status.
 int reportDeviceResult(Session& session, int32_t result) {
@@ -40,6 +53,18 @@ int reportDeviceResult(Session& session, int32_t result) {
                      "qxkb: the device library could not be initialised (no HID support?); see %s\n",
                      log.c_str());
         return kExitLibrary;
+    case qx::kDeviceBusy:
+        std::fprintf(session.err,
+                     "qxkb: another program kept writing to the keyboard for %d s; nothing was sent (%s sets "
+                     "the wait)\n",
+                     waitSeconds(), kWaitVariable);
+        return kExitBusy;
+    case qx::kDeviceProfileUnreadable:
+        std::fprintf(session.err,
+                     "qxkb: %s could no longer be read as a configuration file when the keyboard was free; "
+                     "nothing was sent\n",
+                     qx::ProfileStore::fileIn(session.folders.data).c_str());
+        return kExitFile;
     default:
         std::fprintf(session.err,
                      "qxkb: the keyboard did not take the command: it is not connected, this user may not "
@@ -91,7 +116,7 @@ int runApply(Session& session, int profile) {
     if (!readStore(session, store, true)) {
         return kExitFile;
     }
-    return uploadProfile(session, store.record(profile), profile);
+    return sendStoredProfile(session, profile);
 }
 
 int runShow(Session& session, int profile) {
@@ -140,6 +165,36 @@ int runStatus(Session& session) {
 
 } // namespace
 
+Session::Session(const Folders& where, std::FILE* output, std::FILE* errors)
+    : folders(where), log(where.data / "log", ""), loader(log), out(output), err(errors) {
+    loader.setDeviceWait(waitFor("writing to the keyboard"));
+}
+
+qx::LockWait Session::waitFor(const char* what) const {
+    std::FILE* messages = err;
+    return {std::chrono::seconds(waitSeconds()), [messages, what] {
+                std::fprintf(messages, "qxkb: waiting for another program to finish %s\n", what);
+            }};
+}
+
+bool Session::lockProfiles(qx::FileLock& lock) {
+    switch (qx::lockDataFolder(folders.data, waitFor("changing the profiles"), lock)) {
+    case qx::LockResult::Held:
+        return true;
+    case qx::LockResult::Busy:
+        std::fprintf(err,
+                     "qxkb: another program kept changing the profiles for %d s; nothing was changed (%s "
+                     "sets the wait)\n",
+                     waitSeconds(), kWaitVariable);
+        return false;
+    case qx::LockResult::CannotOpen:
+        break;
+    }
+    std::fprintf(err, "qxkb: cannot open %s to lock the profiles; nothing was changed\n",
+                 qx::dataLockIn(folders.data).c_str());
+    return false;
+}
+
 bool readStore(Session& session, qx::ProfileStore& store, bool exact, bool missingIsEmpty) {
     const std::string file = store.file().string();
     std::error_code ec;
@@ -177,15 +232,20 @@ bool readStore(Session& session, qx::ProfileStore& store, bool exact, bool missi
     return false;
 }
 
-int uploadProfile(Session& session, const qx::ProfileConfig& record, int profile) {
+int sendStoredProfile(Session& session, int profile) {
     session.loader.load(session.folders.program, nullptr);
+    const std::filesystem::path storeFile = qx::ProfileStore::fileIn(session.folders.data);
     std::atomic<int32_t> progress{0};
     qx::SlotsNotRead notRead;
     ProgressBar bar(session.err, isatty(fileno(session.err)) != 0);
     const qx::DeviceResult result = quietly([&] {
         std::future<qx::DeviceResult> upload = std::async(std::launch::async, [&] {
-            return qx::uploadConfig(session.loader, record, progress,
-                                    qx::macroLibraryIn(session.folders.data), &notRead);
+            return qx::uploadProfile(
+                session.loader,
+                [&](qx::ProfileConfig& record) {
+                    return qx::readStoredProfile(storeFile, profile, record, true);
+                },
+                progress, qx::macroLibraryIn(session.folders.data), &notRead);
         });
         while (upload.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
             bar.show(progress);

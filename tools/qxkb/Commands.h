@@ -22,7 +22,15 @@ enum ExitCode {
     // commands that change a profile:
     kExitRefused = 9,      ///< the profile does not take the change now; nothing changed
     kExitWriteFailed = 10, ///< the configuration file or a macro file could not be written
+    // commands that change or send:
+    kExitBusy =
+        11, ///< another program kept the keyboard or the profiles for the whole wait; nothing was done
 };
+
+/// The environment variable that sets how long a command waits for another program writing to the
+/// keyboard or the profiles, in seconds (kDefaultWaitSeconds unless set).
+inline constexpr const char* kWaitVariable = "QXKB_WAIT";
+inline constexpr int kDefaultWaitSeconds = 30;
 
 /// Where the tool finds its files: the library beside the executable, everything it reads or
 /// writes (configuration file, log) in the data folder.

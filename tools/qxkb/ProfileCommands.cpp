@@ -61,10 +61,16 @@ int printReports(Session& session, const qx::ProfileConfig& record) {
 }
 
 /// Runs `change` on a copy of the store that is never written; when every step was taken, the
-/// profile's new record is written once and sent (or, in a dry run, its reports printed).
+/// profile's new record is written once and sent (or, in a dry run, its reports printed). The
+/// profiles are locked from the read to the write, so the change is made on what the file holds
+/// and no other program's change made meanwhile is lost.
 int changeProfile(Session& session, const CommandLine& line, const char* name, const Change& change,
                   const std::function<bool(std::string&)>& beforeWrite = {}) {
     qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
+    qx::FileLock locked;
+    if (!line.dryRun && !session.lockProfiles(locked)) {
+        return kExitBusy;
+    }
     if (!readStore(session, store, false, true)) {
         return kExitFile;
     }
@@ -94,8 +100,9 @@ int changeProfile(Session& session, const CommandLine& line, const char* name, c
                      store.file().c_str());
         return kExitWriteFailed;
     }
+    locked.release();
     std::fprintf(session.out, "%s: profile %d written to %s\n", name, line.profile, store.file().c_str());
-    return line.noApply ? kExitOk : uploadProfile(session, changed, line.profile);
+    return line.noApply ? kExitOk : sendStoredProfile(session, line.profile);
 }
 
 Refusal changeLight(const CommandLine& line, qx::ProfileEditor& editor) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Commands.h"
+#include "FileLock.h"
 #include "device/CTactlinkLoader.h"
 #include "logger/CLogger.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace qx {
@@ -15,8 +17,13 @@ namespace qxkb {
 
 /// The program log, the loader and the output streams one command works with.
 struct Session {
-    Session(const Folders& where, std::FILE* output, std::FILE* errors)
-        : folders(where), log(where.data / "log", ""), loader(log), out(output), err(errors) {}
+    Session(const Folders& where, std::FILE* output, std::FILE* errors);
+
+    /// How long to wait for another program (QXKB_WAIT), telling so on `err` once waiting begins.
+    qx::LockWait waitFor(const char* what) const;
+    /// Takes the lock of the profiles (store, macro library) for a change; false, with the message
+    /// given, when another program kept it for the whole wait or it cannot be taken.
+    bool lockProfiles(qx::FileLock& lock);
 
     const Folders& folders;
     LOGGER::CLogger log;
@@ -30,8 +37,9 @@ struct Session {
 /// With `missingIsEmpty` a missing file is an empty store (the first change creates it).
 bool readStore(Session& session, qx::ProfileStore& store, bool exact, bool missingIsEmpty = false);
 
-/// Sends a profile to the keyboard as `apply` does: progress bar on a terminal, the slots sent
-/// empty named. Gives the exit status.
-int uploadProfile(Session& session, const qx::ProfileConfig& record, int profile);
+/// Sends profile 1..3 to the keyboard as `apply` does: progress bar on a terminal, the slots sent
+/// empty named. The profile is read from the configuration file once the keyboard is ours, so what
+/// is sent is the profile as it is then. Gives the exit status.
+int sendStoredProfile(Session& session, int profile);
 
 } // namespace qxkb

@@ -1,0 +1,198 @@
+// One writer to the keyboard and to the profiles, across processes: real qxkb programs (with the
+// real libtactlink.so) started side by side by this test, all talking to the one simulated keyboard
+// this process hosts (the children inherit umockdev's preload and test bed).
+
+#include "FileLock.h"
+#include "SimKeyboard.h"
+#include "TempFolder.h"
+#include "profile/ProfileEditor.h"
+#include "profile/ProfileNames.h"
+#include "profile/ProfileStore.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Child {
+    pid_t pid = -1;
+    fs::path errFile;
+};
+
+/// A copy of the program folder (qxkb, libtactlink.so, Language/) of its own: qxkb's data folder is
+/// its program folder, so the store, the lock and the log are this test's.
+class OneWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* preload = std::getenv("LD_PRELOAD");
+        ASSERT_TRUE(preload != nullptr && std::string(preload).find("umockdev") != std::string::npos)
+            << "the simulated keyboard needs umockdev-wrapper (ctest runs it so)";
+        const fs::path program(QX_PROGRAM_FOLDER_FOR_TEST);
+        fs::copy_file(program / "qxkb", folder / "qxkb");
+        fs::copy_file(program / "libtactlink.so", folder / "libtactlink.so");
+        fs::copy(program / "Language", folder / "Language", fs::copy_options::recursive);
+        std::string error;
+        ASSERT_TRUE(keyboard.start(&error)) << error;
+    }
+
+    /// Starts `qxkb ARGS...` with `wait` as QXKB_WAIT; its stderr goes to a file of its own.
+    Child start(const std::vector<std::string>& args, const char* wait = "30") {
+        static int counter = 0;
+        Child run;
+        run.errFile = folder / ("err" + std::to_string(counter++) + ".txt");
+        run.pid = ::fork();
+        if (run.pid == 0) {
+            const int err = ::open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(err, STDERR_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::setenv("QXKB_WAIT", wait, 1);
+            const std::string program = (folder / "qxkb").string();
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& arg : args) {
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            }
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        return run;
+    }
+
+    /// The exit status of `run`, waited for.
+    static int finish(const Child& run) {
+        int status = 0;
+        ::waitpid(run.pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    int qxkb(const std::vector<std::string>& args) { return finish(start(args)); }
+
+    fs::path storeFile() const { return folder / qx::ProfileStore::kFileName; }
+
+    qx::ProfileConfig storedProfile(int profile) const {
+        qx::ProfileConfig record{};
+        EXPECT_TRUE(qx::readStoredProfile(storeFile(), profile, record, true));
+        return record;
+    }
+
+    qx::test::TempFolder folder{"one_writer"};
+    qxsim::SimKeyboard keyboard;
+};
+
+TEST_F(OneWriterTest, TwoUploadsAtOnceArriveOneAfterTheOther) {
+    // Profile 1 in game mode, profile 3 with a moving light: different reports, different lengths.
+    ASSERT_EQ(qxkb({"game", "on", "--profile", "1", "--no-apply"}), 0);
+    ASSERT_EQ(qxkb({"light", "snake", "--profile", "3", "--no-apply"}), 0);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        keyboard.clearReports();
+        const Child first = start({"apply", "--profile", "1"});
+        const Child second = start({"apply", "--profile", "3"});
+        EXPECT_EQ(finish(first), 0) << qx::test::readText(first.errFile);
+        EXPECT_EQ(finish(second), 0) << qx::test::readText(second.errFile);
+
+        // Every open of the node that carried reports carried all of its upload's reports in one run.
+        const std::vector<qxsim::RecordedReport> sent = keyboard.sentReports();
+        ASSERT_FALSE(sent.empty());
+        std::map<int, int> runs;
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            if (i == 0 || sent[i].openId != sent[i - 1].openId) {
+                ++runs[sent[i].openId];
+            }
+        }
+        EXPECT_EQ(runs.size(), 2u) << "two uploads, each on an open of its own";
+        for (const auto& [openId, count] : runs) {
+            EXPECT_EQ(count, 1) << "the reports of open " << openId << " were interleaved with another's";
+        }
+    }
+}
+
+TEST_F(OneWriterTest, ACommandWaitsForTheKeyboardThenGivesUpWithItsMessage) {
+    ASSERT_EQ(qxkb({"light", "snake", "--profile", "1", "--no-apply"}), 0);
+    // A third program holds the keyboard's node locked, as an upload of its own would.
+    const int node = ::open(keyboard.currentNodePath().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    ASSERT_GE(node, 0);
+    ASSERT_EQ(::flock(node, LOCK_EX | LOCK_NB), 0);
+    keyboard.clearReports();
+
+    const auto began = std::chrono::steady_clock::now();
+    const Child refused = start({"apply", "--profile", "1"}, "1");
+    EXPECT_EQ(finish(refused), 11);
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::seconds(1))
+        << "it gave up before its wait";
+    const std::string said = qx::test::readText(refused.errFile);
+    EXPECT_NE(said.find("waiting for another program to finish writing to the keyboard"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("nothing was sent"), std::string::npos) << said;
+    EXPECT_TRUE(keyboard.sentReports().empty()) << "a report went out without the lock";
+
+    // Let go in the middle of the next command's wait: it goes on and sends.
+    const Child waiting = start({"apply", "--profile", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(keyboard.sentReports().empty());
+    ::close(node);
+    EXPECT_EQ(finish(waiting), 0) << qx::test::readText(waiting.errFile);
+    EXPECT_FALSE(keyboard.sentReports().empty());
+}
+
+TEST_F(OneWriterTest, ChangesOfTwoProgramsAtOnceAreBothKept) {
+    ASSERT_EQ(qxkb({"light", "static-colour", "--profile", "1", "--no-apply"}), 0);
+    // The window's way (ProfileEditor on the store file) against qxkb, each started at offsets
+    // from 0 to 50 ms of the other, in both orders.
+    const char* keys[] = {"Q", "W", "E", "R", "T", "Y"};
+    int offset = 0;
+    for (const char* key : keys) {
+        SCOPED_TRACE(std::string("key ") + key + ", offset " + std::to_string(offset) + " ms");
+        const int step = 1 + (offset / 10) % 4;
+        qx::ProfileStore store(storeFile());
+        qx::ProfileEditor editor(store);
+        editor.selectProfile(1);
+        const bool windowFirst = (offset / 10) % 2 == 0;
+        Child command;
+        if (!windowFirst) {
+            command = start({"assign", key, "Ctrl+Shift+A", "--profile", "1", "--no-apply"});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(offset % 50));
+        const qx::ProfileEdit edit = editor.setBrightness(step);
+        if (windowFirst) {
+            command = start({"assign", key, "Ctrl+Shift+A", "--profile", "1", "--no-apply"});
+        }
+        EXPECT_TRUE(edit.written);
+        EXPECT_EQ(finish(command), 0) << qx::test::readText(command.errFile);
+
+        const qx::ProfileConfig stored = storedProfile(1);
+        EXPECT_EQ(stored.light.brightness, step) << "the window's change was lost";
+        std::string why;
+        const auto number = qx::keyFromName(key, why);
+        ASSERT_TRUE(number.has_value()) << why;
+        EXPECT_NE(stored.keys[static_cast<std::size_t>(*number)], 0) << "qxkb's change was lost";
+        offset += 10;
+    }
+}
+
+TEST_F(OneWriterTest, AChangeWaitsForTheProfilesAndGivesUpWithItsMessage) {
+    qx::FileLock held;
+    ASSERT_EQ(qx::lockDataFolder(folder.path(), {}, held), qx::LockResult::Held);
+    const Child refused = start({"light", "snake", "--profile", "2", "--no-apply"}, "1");
+    EXPECT_EQ(finish(refused), 11);
+    const std::string said = qx::test::readText(refused.errFile);
+    EXPECT_NE(said.find("waiting for another program to finish changing the profiles"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("nothing was changed"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(storeFile())) << "the store was written without the lock";
+    held.release();
+    EXPECT_EQ(qxkb({"light", "snake", "--profile", "2", "--no-apply"}), 0);
+    EXPECT_TRUE(fs::exists(storeFile()));
+}
+
+} // namespace
