@@ -87,18 +87,12 @@ void CDialogUpdata::initDialog() {
         [&loader, copy = m_profile, storeFile = m_storeFile, profile = m_storedProfile, unsent = m_unsent,
          library = m_macroLibrary.empty() ? macroLibraryIn(dataFolder()) : m_macroLibrary,
          notRead = m_jobSlotsNotRead](std::atomic<int32_t>& progress) {
-            ProfileSource source = [&copy](ProfileConfig& record) {
-                record = copy;
+            const ProfileSource source = [&](ProfileConfig& record) {
+                if (storeFile.empty() || !readStoredProfile(storeFile, profile, record, false)) {
+                    record = copy;
+                }
                 return true;
             };
-            if (!storeFile.empty()) {
-                source = [&storeFile, profile, &copy](ProfileConfig& record) {
-                    if (!readStoredProfile(storeFile, profile, record, false)) {
-                        record = copy;
-                    }
-                    return true;
-                };
-            }
             if (unsent) {
                 unsent->sending(profile);
             }

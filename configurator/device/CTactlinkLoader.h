@@ -40,8 +40,7 @@ public:
     /// How long a device operation waits for another program's sequence of reports to end (30 s
     /// unless set), and who hears that it waits.
     void setDeviceWait(LockWait wait) { m_deviceWait = std::move(wait); }
-    const LockWait& deviceWait() const { return m_deviceWait; }
-    /// Takes the keyboard's device lock for a sequence of reports, waiting as deviceWait() says.
+    /// Takes the keyboard's device lock for a sequence of reports, waiting as setDeviceWait() said.
     /// A loader that stands in for the library without a keyboard (a dry run) locks nothing.
     virtual LockResult lockDevice(DeviceLock& lock);
 

@@ -150,8 +150,8 @@ DeviceResult uploadProfile(CTactlinkLoader& loader, const ProfileSource& source,
         // Taken now, with the keyboard ours: what is sent is the profile as it is at this moment.
         ProfileConfig profile{};
         if (!source(profile)) {
-            return session.fail(" : the profile to send cannot be read (%d)\n\r\n", 0,
-                                kDeviceProfileUnreadable);
+            log.debug(" : the profile to send cannot be read\n\r\n");
+            return kDeviceProfileUnreadable;
         }
         progress += 5;
         const DeviceResult sent = sendProfile(session, profile, progress, macroLibrary, notRead);

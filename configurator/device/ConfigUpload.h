@@ -25,8 +25,7 @@ using SlotsNotRead = std::vector<SlotNotRead>;
 /// Writes one profile to the keyboard: KeySet with the key table, KeyMacroAndLight with the
 /// five macro slots (read from the files the slots name) and the light block, then, in game
 /// mode, GameModeLight with the key colours; in one DeviceSession (the device lock, InitTactlink and
-/// FreeTactlink). Every
-/// step and every byte handed over goes to the loader's log.
+/// FreeTactlink). Every step and every byte handed over goes to the loader's log.
 ///
 /// `progress` is set to 0, 5, 25, then grows by one per packed key step and two per node, then
 /// 90 and 100; the caller may read it from another thread at any time.

@@ -8,9 +8,14 @@
 
 namespace qx {
 
+namespace {
+
+/// Opens a keyboard node for its lock: read only, close-on-exec, without blocking; -1 on failure.
 int openNodeForLock(const std::filesystem::path& node) {
     return ::open(node.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
+
+} // namespace
 
 LockResult DeviceLock::acquire(const LockWait& wait, DeviceLock& lock,
                                const std::filesystem::path& sysClassHidraw,

@@ -24,15 +24,10 @@ public:
                               const std::filesystem::path& sysClassHidraw = "/sys/class/hidraw",
                               const std::filesystem::path& devFolder = "/dev");
 
-    /// The number of nodes held.
-    std::size_t nodeCount() const { return m_nodes.size(); }
     void release() { m_nodes.clear(); }
 
 private:
     std::vector<FileLock> m_nodes;
 };
-
-/// Opens a keyboard node for its lock: read only, close-on-exec, without blocking; -1 on failure.
-int openNodeForLock(const std::filesystem::path& node);
 
 } // namespace qx

@@ -15,7 +15,7 @@ namespace qx {
 class CTactlinkLoader;
 
 /// One sequence of commands to the keyboard, and the only caller of the device library's
-/// functions: it takes the keyboard's device lock (waiting as the loader's deviceWait() says), then
+/// functions: it takes the keyboard's device lock (waiting as the loader's device wait says), then
 /// opens the library with InitTactlink; when it goes, it closes the library with FreeTactlink and
 /// releases the lock. So no two sequences of reports, in this process or any other, interleave.
 class DeviceSession {

@@ -61,14 +61,10 @@ bool writeSettings(const std::filesystem::path& folder,
         return false;
     }
     std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (const auto& entry : values) {
-        texts.push_back(std::to_string(entry.second));
-    }
+    texts.reserve(values.size()); // no reallocation: the views below stay valid
     std::vector<std::pair<std::string_view, std::string_view>> pairs;
-    auto text = texts.begin();
-    for (const auto& entry : values) {
-        pairs.emplace_back(entry.first, *text++);
+    for (const auto& [key, value] : values) {
+        pairs.emplace_back(key, texts.emplace_back(std::to_string(value)));
     }
     return writeProfileStrings(settingsFile(folder), kSettingsSection, pairs);
 }

@@ -62,7 +62,6 @@ void TerminationSignals::received() {
     char bytes[16];
     while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
     }
-    emit terminating();
     // Leaves every event loop of the thread, the modal ones included: a dialog open at that moment
     // ends as if closed, and the window's exec() returns.
     QCoreApplication::exit(0);

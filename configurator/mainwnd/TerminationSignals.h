@@ -15,10 +15,6 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
-signals:
-    /// A termination signal arrived; QCoreApplication::exit follows.
-    void terminating();
-
 private:
     void received();
 

@@ -53,11 +53,14 @@ std::optional<KeyAssignment> capturedAssignment(const KeyFunctionResult& result)
 
 bool readStoredProfile(const std::filesystem::path& storeFile, int profile, ProfileConfig& record,
                        bool exact) {
+    if (profile < ProfileStore::kFirstProfile || profile > ProfileStore::kLastProfile) {
+        return false;
+    }
     ProfileStore store(storeFile);
     const StoreReadResult read = store.readStore();
     const bool taken = read == StoreReadResult::Complete ||
                        (!exact && (read == StoreReadResult::Short || read == StoreReadResult::Oversized));
-    if (!taken || profile < ProfileStore::kFirstProfile || profile > ProfileStore::kLastProfile) {
+    if (!taken) {
         return false;
     }
     record = store.record(profile);

@@ -2,6 +2,7 @@
 // real libtactlink.so) started side by side by this test, all talking to the one simulated keyboard
 // this process hosts (the children inherit umockdev's preload and test bed).
 
+#include "ChildProcess.h"
 #include "FileLock.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
@@ -13,8 +14,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,11 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Child {
-    pid_t pid = -1;
-    fs::path errFile;
-};
 
 /// A copy of the program folder (qxkb, libtactlink.so, Language/) of its own: qxkb's data folder is
 /// its program folder, so the store, the lock and the log are this test's.
@@ -44,35 +42,30 @@ protected:
         ASSERT_TRUE(keyboard.start(&error)) << error;
     }
 
-    /// Starts `qxkb ARGS...` with `wait` as QXKB_WAIT; its stderr goes to a file of its own.
+    /// Starts `qxkb ARGS...` with `wait` as QXKB_WAIT; what it prints goes to a file of its own.
+    struct Child {
+        std::unique_ptr<qx::e2e::ChildProcess> process = std::make_unique<qx::e2e::ChildProcess>();
+        fs::path output;
+    };
     Child start(const std::vector<std::string>& args, const char* wait = "30") {
         static int counter = 0;
-        Child run;
-        run.errFile = folder / ("err" + std::to_string(counter++) + ".txt");
-        run.pid = ::fork();
-        if (run.pid == 0) {
-            const int err = ::open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(err, STDERR_FILENO);
-            ::dup2(null, STDOUT_FILENO);
-            ::setenv("QXKB_WAIT", wait, 1);
-            const std::string program = (folder / "qxkb").string();
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& arg : args) {
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            }
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        return run;
+        Child child;
+        child.output = folder / ("output" + std::to_string(counter++) + ".txt");
+        qx::e2e::ChildOptions options;
+        options.argv = {(folder / "qxkb").string()};
+        options.argv.insert(options.argv.end(), args.begin(), args.end());
+        options.setEnv = {{"QXKB_WAIT", wait}};
+        options.outputFile = child.output;
+        std::string error;
+        EXPECT_TRUE(child.process->start(options, &error)) << error;
+        return child;
     }
 
-    /// The exit status of `run`, waited for.
-    static int finish(const Child& run) {
-        int status = 0;
-        ::waitpid(run.pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    /// The exit status of `child`, waited for.
+    static int finish(const Child& child) {
+        const std::optional<int> status = child.process->waitExit(std::chrono::seconds(60));
+        EXPECT_TRUE(status.has_value()) << "qxkb did not end within a minute";
+        return status.value_or(-1);
     }
 
     int qxkb(const std::vector<std::string>& args) { return finish(start(args)); }
@@ -98,8 +91,8 @@ TEST_F(OneWriterTest, TwoUploadsAtOnceArriveOneAfterTheOther) {
         keyboard.clearReports();
         const Child first = start({"apply", "--profile", "1"});
         const Child second = start({"apply", "--profile", "3"});
-        EXPECT_EQ(finish(first), 0) << qx::test::readText(first.errFile);
-        EXPECT_EQ(finish(second), 0) << qx::test::readText(second.errFile);
+        EXPECT_EQ(finish(first), 0) << qx::test::readText(first.output);
+        EXPECT_EQ(finish(second), 0) << qx::test::readText(second.output);
 
         // Every open of the node that carried reports carried all of its upload's reports in one run.
         const std::vector<qxsim::RecordedReport> sent = keyboard.sentReports();
@@ -130,18 +123,32 @@ TEST_F(OneWriterTest, ACommandWaitsForTheKeyboardThenGivesUpWithItsMessage) {
     EXPECT_EQ(finish(refused), 11);
     EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::seconds(1))
         << "it gave up before its wait";
-    const std::string said = qx::test::readText(refused.errFile);
+    const std::string said = qx::test::readText(refused.output);
     EXPECT_NE(said.find("waiting for another program to finish writing to the keyboard"), std::string::npos)
         << said;
     EXPECT_NE(said.find("nothing was sent"), std::string::npos) << said;
     EXPECT_TRUE(keyboard.sentReports().empty()) << "a report went out without the lock";
+
+    // A dry run sends nothing, so it neither waits for the keyboard nor goes without its reports.
+    const auto dryRunBegan = std::chrono::steady_clock::now();
+    const Child dryRun = start({"light", "breathing", "--profile", "1", "--dry-run"});
+    EXPECT_EQ(finish(dryRun), 0) << qx::test::readText(dryRun.output);
+    EXPECT_LT(std::chrono::steady_clock::now() - dryRunBegan, std::chrono::seconds(10))
+        << "the dry run waited";
+    const std::string printed = qx::test::readText(dryRun.output);
+    std::istringstream lines(printed);
+    int reports = 0;
+    for (std::string line; std::getline(lines, line);) {
+        reports += line.size() == 512 && line.rfind("41", 0) == 0 ? 1 : 0; // a 256-byte report 0x41
+    }
+    EXPECT_GT(reports, 0) << "no report printed:\n" << printed;
 
     // Let go in the middle of the next command's wait: it goes on and sends.
     const Child waiting = start({"apply", "--profile", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(keyboard.sentReports().empty());
     ::close(node);
-    EXPECT_EQ(finish(waiting), 0) << qx::test::readText(waiting.errFile);
+    EXPECT_EQ(finish(waiting), 0) << qx::test::readText(waiting.output);
     EXPECT_FALSE(keyboard.sentReports().empty());
 }
 
@@ -168,7 +175,7 @@ TEST_F(OneWriterTest, ChangesOfTwoProgramsAtOnceAreBothKept) {
             command = start({"assign", key, "Ctrl+Shift+A", "--profile", "1", "--no-apply"});
         }
         EXPECT_TRUE(edit.written);
-        EXPECT_EQ(finish(command), 0) << qx::test::readText(command.errFile);
+        EXPECT_EQ(finish(command), 0) << qx::test::readText(command.output);
 
         const qx::ProfileConfig stored = storedProfile(1);
         EXPECT_EQ(stored.light.brightness, step) << "the window's change was lost";
@@ -185,7 +192,7 @@ TEST_F(OneWriterTest, AChangeWaitsForTheProfilesAndGivesUpWithItsMessage) {
     ASSERT_EQ(qx::lockDataFolder(folder.path(), {}, held), qx::LockResult::Held);
     const Child refused = start({"light", "snake", "--profile", "2", "--no-apply"}, "1");
     EXPECT_EQ(finish(refused), 11);
-    const std::string said = qx::test::readText(refused.errFile);
+    const std::string said = qx::test::readText(refused.output);
     EXPECT_NE(said.find("waiting for another program to finish changing the profiles"), std::string::npos)
         << said;
     EXPECT_NE(said.find("nothing was changed"), std::string::npos) << said;

@@ -57,7 +57,7 @@ int reportDeviceResult(Session& session, int32_t result) {
         std::fprintf(session.err,
                      "qxkb: another program kept writing to the keyboard for %d s; nothing was sent (%s sets "
                      "the wait)\n",
-                     waitSeconds(), kWaitVariable);
+                     static_cast<int>(session.wait.count()), kWaitVariable);
         return kExitBusy;
     case qx::kDeviceProfileUnreadable:
         std::fprintf(session.err,
@@ -166,13 +166,14 @@ int runStatus(Session& session) {
 } // namespace
 
 Session::Session(const Folders& where, std::FILE* output, std::FILE* errors)
-    : folders(where), log(where.data / "log", ""), loader(log), out(output), err(errors) {
+    : folders(where), wait(waitSeconds()), log(where.data / "log", ""), loader(log), out(output),
+      err(errors) {
     loader.setDeviceWait(waitFor("writing to the keyboard"));
 }
 
 qx::LockWait Session::waitFor(const char* what) const {
     std::FILE* messages = err;
-    return {std::chrono::seconds(waitSeconds()), [messages, what] {
+    return {wait, [messages, what] {
                 std::fprintf(messages, "qxkb: waiting for another program to finish %s\n", what);
             }};
 }
@@ -185,7 +186,7 @@ bool Session::lockProfiles(qx::FileLock& lock) {
         std::fprintf(err,
                      "qxkb: another program kept changing the profiles for %d s; nothing was changed (%s "
                      "sets the wait)\n",
-                     waitSeconds(), kWaitVariable);
+                     static_cast<int>(wait.count()), kWaitVariable);
         return false;
     case qx::LockResult::CannotOpen:
         break;

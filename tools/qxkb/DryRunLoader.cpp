@@ -48,6 +48,10 @@ DryRunLoader::~DryRunLoader() {
     t_reports = nullptr;
 }
 
+qx::LockResult DryRunLoader::lockDevice(qx::DeviceLock& /*lock*/) {
+    return qx::LockResult::Held;
+}
+
 void* DryRunLoader::bind(const char* name) {
     if (std::strcmp(name, "KeySet") == 0) {
         return reinterpret_cast<void*>(&keySet);

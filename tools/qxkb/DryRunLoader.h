@@ -14,6 +14,8 @@ public:
     ~DryRunLoader() override;
 
     void* bind(const char* name) override;
+    /// A dry run sends nothing: it never waits for the keyboard.
+    qx::LockResult lockDevice(qx::DeviceLock& lock) override;
 
     /// Every report so far, in the order the library would send them.
     const ReportFrames& reports() const { return m_reports; }

@@ -26,6 +26,8 @@ struct Session {
     bool lockProfiles(qx::FileLock& lock);
 
     const Folders& folders;
+    /// How long a command waits for another program (QXKB_WAIT, read once).
+    const std::chrono::seconds wait;
     LOGGER::CLogger log;
     qx::CTactlinkLoader loader;
     std::FILE* out;
