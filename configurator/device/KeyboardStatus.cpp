@@ -123,7 +123,8 @@ QString KeyboardStatus::text() const {
     for (const int profile : m_unsent->profiles()) {
         profiles << QString::number(profile);
     }
-    return uiText("qx_kbd_unsent").arg(state, profiles.join(QStringLiteral(", ")));
+    return uiText(profiles.size() == 1 ? "qx_kbd_unsent" : "qx_kbd_unsentmany")
+        .arg(state, profiles.join(QLatin1Char(',')));
 }
 
 void KeyboardStatus::uploadStarted(int profile) {

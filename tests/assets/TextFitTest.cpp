@@ -42,6 +42,7 @@ struct Room {
     const char* suffix = "";      ///< what the program appends to the text
     const char* argKey = nullptr; ///< the text of this key stands in for the text's %1
     const char* arg = "";         ///< else this literal does
+    const char* arg2 = "";        ///< the literal that stands in for the text's %2
 };
 
 // Check boxes and radio buttons lose a square of their height and a 3 or 2 pixel gap.
@@ -64,10 +65,15 @@ const std::vector<Room> kRooms = {
     {"qx_kbd_none", 500, Face::Dialog},
     {"qx_kbd_noaccess", 500, Face::Dialog},
     {"qx_kbd_nointerface", 500, Face::Dialog},
-    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_none"},
-    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_noaccess"},
-    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_nointerface"},
-    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_failed"},
+    // The profiles not sent: one, or all three at most.
+    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_none", "", "3"},
+    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_noaccess", "", "3"},
+    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_nointerface", "", "3"},
+    {"qx_kbd_unsent", 500, Face::Dialog, "", "qx_kbd_failed", "", "3"},
+    {"qx_kbd_unsentmany", 500, Face::Dialog, "", "qx_kbd_none", "", "1,2,3"},
+    {"qx_kbd_unsentmany", 500, Face::Dialog, "", "qx_kbd_noaccess", "", "1,2,3"},
+    {"qx_kbd_unsentmany", 500, Face::Dialog, "", "qx_kbd_nointerface", "", "1,2,3"},
+    {"qx_kbd_unsentmany", 500, Face::Dialog, "", "qx_kbd_failed", "", "1,2,3"},
     {"qx_kbd_fix", 120, Face::Dialog},
     // The udev rule's help, 730 × 300.
     {"qx_kbd_fixintro", 650, Face::Dialog, "", nullptr, "70-qxkeyboard.rules"},
@@ -142,6 +148,7 @@ TEST_P(TextFit, EveryTextFitsItsControl) {
         text.replace(QStringLiteral("%1"), room.argKey != nullptr
                                                ? QString::fromUtf8(ini.GetValue("Language", room.argKey, ""))
                                                : QString::fromLatin1(room.arg));
+        text.replace(QStringLiteral("%2"), QString::fromLatin1(room.arg2));
         const double factor = grows(room.face) ? growth : 1.0;
         // The room's left edge at 0: the narrowest the truncated edges can leave it.
         const int roomWidth = quillLib::scaledRect(QRect(0, 0, room.width, 1), factor, factor).width();

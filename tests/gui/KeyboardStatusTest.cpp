@@ -321,7 +321,7 @@ private slots:
         status.uploadClosed();
         QCOMPARE(status.unsentProfiles()->owed(), 3);
         QCOMPARE(status.text(),
-                 QStringLiteral("Keyboard connected, last upload failed; profile 1, 3 unsent"));
+                 QStringLiteral("Keyboard connected, last upload failed; profiles 1,3 unsent"));
         status.uploadStarted(3);
         status.uploadEnded(kDeviceDone);
         status.uploadClosed();
