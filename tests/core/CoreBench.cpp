@@ -1,9 +1,17 @@
 // Reading and writing the profile store and a full macro file, each as the program does it once
 // per change (both are meant to stay under a millisecond). "disk" runs in the temporary folder,
 // "memory" in /dev/shm: the difference is what the file system's block handling costs.
+//
+// The one writer's costs: taking and releasing the data folder's lock (every change) and the
+// keyboard's device lock (every upload; here without a keyboard, so the sysfs walk that finds the
+// nodes), meant to stay under 0.2 ms together; and a whole change that merges another program's
+// write first, meant to stay under 1 ms of processor time (the flush to the disk is waiting, not work).
 
+#include "FileLock.h"
 #include "TempFolder.h"
+#include "device/DeviceLock.h"
 #include "macro/MacroFile.h"
+#include "profile/ProfileEditor.h"
 #include "profile/ProfileStore.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +74,50 @@ void BM_MacroReadWrite(benchmark::State& state, const char* base) {
 }
 BENCHMARK_CAPTURE(BM_MacroReadWrite, disk, kDisk)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MacroReadWrite, memory, kMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_DataLock(benchmark::State& state) {
+    const test::TempFolder folder("bench");
+    for (auto _ : state) {
+        FileLock lock;
+        benchmark::DoNotOptimize(lockDataFolder(folder.path(), {}, lock));
+    }
+}
+BENCHMARK(BM_DataLock)->Unit(benchmark::kMicrosecond);
+
+void BM_DeviceLock(benchmark::State& state) {
+    for (auto _ : state) {
+        DeviceLock lock;
+        benchmark::DoNotOptimize(DeviceLock::acquire({}, lock));
+    }
+}
+BENCHMARK(BM_DeviceLock)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangeMergingAnotherProgramsWrite(benchmark::State& state, const char* base) {
+    if (!haveBase(state, base)) {
+        return;
+    }
+    const test::TempFolder folder("bench", base);
+    ProfileStore window(ProfileStore::fileIn(folder.path()));
+    ProfileEditor editor(window);
+    editor.selectProfile(1);
+    ProfileStore other(ProfileStore::fileIn(folder.path()));
+    int step = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        other.readStore();
+        other.record(2).light.brightness = step; // another program's change of another profile
+        other.writeStore();
+        step = step % 4 + 1;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(editor.setBrightness(step));
+    }
+}
+BENCHMARK_CAPTURE(BM_ChangeMergingAnotherProgramsWrite, disk, kDisk)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_ChangeMergingAnotherProgramsWrite, memory, kMemory)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
 } // namespace qx
