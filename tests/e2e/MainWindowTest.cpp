@@ -4,8 +4,11 @@
 // size of 1000 × 640, so the controls' design rectangles are window coordinates.
 
 #include "MainWindowFlow.h"
+#include "device/UnsentProfiles.h"
+#include "i18n/Settings.h"
 #include "profile/ProfileStore.h"
 
+#include <csignal>
 #include <fstream>
 
 namespace qx::e2e {
@@ -100,6 +103,52 @@ TEST_F(MainWindowOnX, ApplyWithoutTheKeyboardSendsTheProfileWhenItIsPluggedIn) {
     saveScreenshot("e2e_main_window_sent_after_plug_in");
 
     clickCentre(kCancelButton);
+    EXPECT_EQ(waitForExit(10s), 0);
+}
+
+// A logout's SIGTERM while Apply's upload is on the wire: the upload is finished, not cut off,
+// and the program ends cleanly with nothing left marked as not sent.
+TEST_F(MainWindowOnX, SigtermDuringAnUploadLetsItFinishAndEndsCleanly) {
+    ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
+    const FreshProfileOneUpload expected;
+    ASSERT_TRUE(clickUntilADialogShows(kApplyButton, 15s)) << "no progress dialog";
+    const auto begun = waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.reports >= 1; });
+    ASSERT_TRUE(begun && begun->reports >= 1) << "the upload did not begin";
+    ASSERT_EQ(::kill(sandbox().process().pid(), SIGTERM), 0);
+    EXPECT_EQ(waitForExit(10s), 0) << "the program did not end cleanly on SIGTERM";
+    const auto kept = sandbox().keyboard();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->state.keyTable, expected.keys);
+    EXPECT_EQ(kept->state.lightBlock, expected.light) << "the upload under way was cut off";
+    EXPECT_EQ(readSetting(sandbox().folder(), UnsentProfiles::kNotSentKey, -1), 0);
+}
+
+// A program killed outright in the middle of an upload leaves its profile marked not sent; the
+// next start sends it as soon as it may, without a click.
+TEST_F(MainWindowOnX, AnUploadCutOffIsSentAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
+    const FreshProfileOneUpload expected;
+    ASSERT_TRUE(clickUntilADialogShows(kApplyButton, 15s)) << "no progress dialog";
+    const auto begun = waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.reports >= 1; });
+    ASSERT_TRUE(begun && begun->reports >= 1) << "the upload did not begin";
+    ASSERT_EQ(::kill(sandbox().process().pid(), SIGKILL), 0);
+    EXPECT_EQ(waitForExit(10s), 128 + SIGKILL);
+    EXPECT_EQ(readSetting(sandbox().folder(), UnsentProfiles::kNotSentKey, -1), 1);
+    EXPECT_EQ(readSetting(sandbox().folder(), UnsentProfiles::kOwedKey, -1), 1);
+
+    // The next start has a keyboard of its own, which has received nothing yet.
+    std::string error;
+    ASSERT_TRUE(sandbox().start(server().display(), &error)) << error;
+    ASSERT_TRUE(sandbox().waitForKeyboard(10s, &error)) << error;
+    const auto sent =
+        waitForKeyboard(20s, [](const qxsim::SimSnapshot& s) { return s.state.lightLengthByte != 0; });
+    ASSERT_TRUE(sent && sent->state.lightLengthByte != 0) << "the profile cut off was not sent at the start";
+    EXPECT_EQ(sent->state.keyTable, expected.keys);
+    EXPECT_EQ(sent->state.lightBlock, expected.light);
+    EXPECT_TRUE(waitUntil(10s, [&] {
+        return readSetting(sandbox().folder(), UnsentProfiles::kNotSentKey, -1) == 0;
+    })) << "the mark stayed after the profile arrived";
+    ASSERT_EQ(::kill(sandbox().process().pid(), SIGTERM), 0);
     EXPECT_EQ(waitForExit(10s), 0);
 }
 
