@@ -6,10 +6,12 @@
 #include "MainWindowFlow.h"
 #include "device/UnsentProfiles.h"
 #include "i18n/Settings.h"
+#include "profile/ProfileNames.h"
 #include "profile/ProfileStore.h"
 
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 namespace qx::e2e {
 namespace {
@@ -92,6 +94,13 @@ TEST_F(MainWindowOnX, ApplyWithoutTheKeyboardSendsTheProfileWhenItIsPluggedIn) {
     ASSERT_TRUE(waitForMainWindowAlone(15s)) << "the progress dialog did not close itself";
     saveScreenshot("e2e_main_window_not_sent");
     EXPECT_EQ(sandbox().keyboard()->reports, 0u);
+    // Another profile on show, with game mode on: what is owed is still profile 1.
+    clickCentre(kProfile2);
+    clickBox(kGameModeBox);
+    ASSERT_TRUE(waitUntil(10s, [&] {
+        const std::optional<ProfileStore> store = storeIn(sandbox().folder());
+        return store && store->record(2).light.gameMode == 1;
+    })) << "game mode was not stored in profile 2";
 
     std::ofstream(plug).put('\n');
     const auto sent =
@@ -99,9 +108,71 @@ TEST_F(MainWindowOnX, ApplyWithoutTheKeyboardSendsTheProfileWhenItIsPluggedIn) {
     ASSERT_TRUE(sent && sent->state.lightLengthByte != 0) << "the profile was not sent after the plug-in";
     EXPECT_EQ(sent->state.keyTable, expected.keys);
     EXPECT_EQ(sent->state.lightBlock, expected.light);
+    EXPECT_TRUE(sent->state.gameColours.empty()) << "the profile on show was sent, not the one owed";
     ASSERT_TRUE(waitForMainWindowAlone(10s)) << "the progress dialog did not close itself";
     saveScreenshot("e2e_main_window_sent_after_plug_in");
 
+    clickCentre(kCancelButton);
+    EXPECT_EQ(waitForExit(10s), 0);
+}
+
+// The window and qxkb change profile 1 at the same moment, either one first by 0 to 50 ms: the
+// store keeps both changes every time.
+TEST_F(MainWindowOnX, TheWindowAndQxkbChangingAtOnceKeepBothChanges) {
+    ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
+    // qxkb beside the program: its data folder is the program's.
+    const std::filesystem::path qxkb = sandbox().folder() / "qxkb";
+    std::filesystem::copy_file(QX_QXKB_PROGRAM, qxkb);
+    const char* keys[] = {"Q", "W", "E", "R", "T", "Y"};
+    for (int round = 0; round < 6; ++round) {
+        const auto offset = std::chrono::milliseconds(10 * round);
+        const bool windowFirst = round % 2 == 0;
+        SCOPED_TRACE(std::string("key ") + keys[round] +
+                     (windowFirst ? ", window first by " : ", qxkb first by ") +
+                     std::to_string(offset.count()) + " ms");
+        // Two clicks on one spot in quick succession would make a double click: the rounds take
+        // turns between the box and the middle of its label.
+        const auto toggleGameMode = [&] {
+            if (round % 2 == 0) {
+                clickBox(kGameModeBox);
+            } else {
+                clickCentre(kGameModeBox);
+            }
+        };
+        ChildProcess command;
+        const ChildOptions options{{qxkb.string(), "assign", keys[round], "Ctrl+Shift+A", "--no-apply"},
+                                   {},
+                                   {},
+                                   {},
+                                   sandbox().folder() / ("qxkb" + std::to_string(round) + ".txt")};
+        std::string error;
+        if (windowFirst) {
+            toggleGameMode();
+            std::this_thread::sleep_for(offset);
+            ASSERT_TRUE(command.start(options, &error)) << error;
+        } else {
+            ASSERT_TRUE(command.start(options, &error)) << error;
+            std::this_thread::sleep_for(offset);
+            toggleGameMode();
+        }
+        EXPECT_EQ(command.waitExit(10s), 0);
+        // Game mode goes on in even rounds and off in odd ones.
+        const int gameMode = round % 2 == 0 ? 1 : 0;
+        std::optional<ProfileStore> store;
+        waitUntil(10s, [&] {
+            store = storeIn(sandbox().folder());
+            return store && store->record(1).light.gameMode == gameMode;
+        });
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->record(1).light.gameMode, gameMode) << "the window's change was lost";
+        for (int earlier = 0; earlier <= round; ++earlier) {
+            std::string why;
+            const auto key = keyFromName(keys[earlier], why);
+            ASSERT_TRUE(key) << why;
+            EXPECT_NE(store->record(1).keys[static_cast<std::size_t>(*key)], 0)
+                << "qxkb's assignment of " << keys[earlier] << " was lost";
+        }
+    }
     clickCentre(kCancelButton);
     EXPECT_EQ(waitForExit(10s), 0);
 }
