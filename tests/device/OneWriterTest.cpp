@@ -6,6 +6,7 @@
 #include "FileLock.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
+#include "macro/MacroFile.h"
 #include "profile/ProfileEditor.h"
 #include "profile/ProfileNames.h"
 #include "profile/ProfileStore.h"
@@ -200,6 +201,38 @@ TEST_F(OneWriterTest, AChangeWaitsForTheProfilesAndGivesUpWithItsMessage) {
     held.release();
     EXPECT_EQ(qxkb({"light", "snake", "--profile", "2", "--no-apply"}), 0);
     EXPECT_TRUE(fs::exists(storeFile()));
+}
+
+TEST_F(OneWriterTest, AnImportLooksAtTheMacroLibraryUnderTheLock) {
+    // Profile 1 binds a macro; its export names it.
+    const fs::path library = qx::macroLibraryIn(folder.path());
+    fs::create_directories(library);
+    const qx::Macro dash{qx::MacroLoopMode::Count, 3, 0, {{0x04, 0x80, 0}, {0x04, 0x00, 0}}};
+    ASSERT_TRUE(qx::writeMacroFile(dash, library / "dash.qx"));
+    ASSERT_EQ(qxkb({"assign", "Q", "macro:dash.qx", "--profile", "1", "--no-apply"}), 0);
+    const fs::path exported = folder / "games.ini";
+    ASSERT_EQ(qxkb({"export", "--profile", "1", exported.string()}), 0);
+
+    // The import waits for the lock; meanwhile another program puts a macro of its own where the
+    // import's macro would go. Once the lock is free the import sees it and leaves it alone.
+    qx::FileLock held;
+    ASSERT_EQ(qx::lockDataFolder(folder.path(), {}, held), qx::LockResult::Held);
+    const Child import = start({"import", exported.string(), "--profile", "2", "--no-apply"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (qx::test::readText(import.output).find("waiting for another program") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const qx::Macro theirs{qx::MacroLoopMode::Count, 7, 0, {{0x05, 0x80, 0}, {0x05, 0x00, 0}}};
+    fs::create_directories(library / "games");
+    ASSERT_TRUE(qx::writeMacroFile(theirs, library / "games" / "dash.qx"));
+    held.release();
+
+    EXPECT_EQ(finish(import), 9) << qx::test::readText(import.output);
+    qx::Macro kept;
+    ASSERT_TRUE(qx::readMacroFile(library / "games" / "dash.qx", kept));
+    EXPECT_EQ(qx::macroFileBytes(kept), qx::macroFileBytes(theirs))
+        << "the import replaced the other program's macro";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "FakeLibrary.h"
+#include "FileLock.h"
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
@@ -38,7 +39,10 @@ constexpr std::size_t kRecordSize = sizeof(ProfileConfig);
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const fs::path& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().parent_path().filename() != "log") {
+        // The log and the data folder's lock (made by the first command that changes or waits) are
+        // no content of the user's.
+        if (entry.is_regular_file() && entry.path().parent_path().filename() != "log" &&
+            entry.path().filename() != qx::kDataLockFileName) {
             files[entry.path().string()] = qx::test::readAll(entry.path());
         }
     }

@@ -63,13 +63,21 @@ int printReports(Session& session, const qx::ProfileConfig& record) {
 /// Runs `change` on a copy of the store that is never written; when every step was taken, the
 /// profile's new record is written once and sent (or, in a dry run, its reports printed). The
 /// profiles are locked from the read to the write, so the change is made on what the file holds
-/// and no other program's change made meanwhile is lost.
+/// and no other program's change made meanwhile is lost. `prepare`, when given, runs first under
+/// the lock (what it looks at in the macro library stays so until the write); an exit status other
+/// than kExitOk ends the command with it.
 int changeProfile(Session& session, const CommandLine& line, const char* name, const Change& change,
-                  const std::function<bool(std::string&)>& beforeWrite = {}) {
+                  const std::function<bool(std::string&)>& beforeWrite = {},
+                  const std::function<int()>& prepare = {}) {
     qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
     qx::FileLock locked;
     if (!line.dryRun && !session.lockProfiles(locked)) {
         return kExitBusy;
+    }
+    if (prepare) {
+        if (const int status = prepare(); status != kExitOk) {
+            return status;
+        }
     }
     if (!readStore(session, store, false, true)) {
         return kExitFile;
@@ -238,12 +246,17 @@ int runImport(const CommandLine& line, Session& session) {
         return kExitUsage;
     }
     qx::ProfileImport plan;
-    if (!qx::planProfileImport(document, qx::macroLibraryIn(session.folders.data), folder, line.force, plan,
-                               error)) {
-        printFileError(session, line.file, error);
-        std::fprintf(session.err, "qxkb: nothing was changed\n");
-        return kExitRefused;
-    }
+    // Planned under the profiles' lock: a macro another program puts in the library meanwhile is
+    // seen (and not replaced without --force).
+    const auto planImport = [&] {
+        if (!qx::planProfileImport(document, qx::macroLibraryIn(session.folders.data), folder, line.force,
+                                   plan, error)) {
+            printFileError(session, line.file, error);
+            std::fprintf(session.err, "qxkb: nothing was changed\n");
+            return static_cast<int>(kExitRefused);
+        }
+        return static_cast<int>(kExitOk);
+    };
     return changeProfile(
         session, line, "import",
         [&](qx::ProfileEditor& editor) -> Refusal {
@@ -252,7 +265,7 @@ int runImport(const CommandLine& line, Session& session) {
             }
             return {};
         },
-        [&](std::string& why) { return qx::writeImportedMacros(plan, why); });
+        [&](std::string& why) { return qx::writeImportedMacros(plan, why); }, planImport);
 }
 
 } // namespace
