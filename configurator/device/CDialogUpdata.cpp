@@ -93,14 +93,9 @@ void CDialogUpdata::initDialog() {
                 }
                 return true;
             };
-            if (unsent) {
-                unsent->sending(profile);
-            }
-            const DeviceResult result = uploadProfile(loader, source, progress, library, notRead.get());
-            if (unsent && result == kDeviceDone) {
-                unsent->sent(profile);
-            }
-            return result;
+            return uploadMarkedNotSent(unsent.get(), profile, [&] {
+                return uploadProfile(loader, source, progress, library, notRead.get());
+            });
         },
         // On the job's thread: hand the result to the window's own thread. The destructor's
         // detach() makes sure the window still exists while this runs.

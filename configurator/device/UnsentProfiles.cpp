@@ -2,6 +2,8 @@
 
 #include "i18n/Settings.h"
 
+#include <future>
+
 namespace qx {
 
 namespace {
@@ -25,17 +27,18 @@ UnsentProfiles::UnsentProfiles(std::filesystem::path dataFolder) : m_folder(std:
 }
 
 void UnsentProfiles::sending(int profile) {
-    const std::lock_guard guard(m_lock);
+    std::unique_lock guard(m_lock);
     if (bitOf(profile) == 0 || ((m_marked & bitOf(profile)) != 0 && m_owed == profile)) {
         return;
     }
     m_marked |= bitOf(profile);
     m_owed = profile;
+    guard.unlock();
     store();
 }
 
 void UnsentProfiles::sent(int profile) {
-    const std::lock_guard guard(m_lock);
+    std::unique_lock guard(m_lock);
     if ((m_marked & bitOf(profile)) == 0) {
         return;
     }
@@ -43,6 +46,7 @@ void UnsentProfiles::sent(int profile) {
     if (m_owed == profile) {
         m_owed = 0;
     }
+    guard.unlock();
     store();
 }
 
@@ -71,9 +75,30 @@ void UnsentProfiles::store() {
     if (m_folder.empty()) {
         return;
     }
-    // Written at once, on the caller's thread (an upload's): the mark must be on the disk before
-    // the first report, or a program ended in the middle would not know.
-    writeSettings(m_folder, {{kNotSentKey, static_cast<int>(m_marked)}, {kOwedKey, m_owed}});
+    const std::lock_guard writing(m_writing);
+    unsigned marked = 0;
+    int owed = 0;
+    {
+        const std::lock_guard guard(m_lock);
+        marked = m_marked;
+        owed = m_owed;
+    }
+    writeSettings(m_folder, {{kNotSentKey, static_cast<int>(marked)}, {kOwedKey, owed}});
+}
+
+DeviceResult uploadMarkedNotSent(UnsentProfiles* unsent, int profile,
+                                 const std::function<DeviceResult()>& upload) {
+    if (unsent == nullptr) {
+        return upload();
+    }
+    std::future<void> marked =
+        std::async(std::launch::async, [unsent, profile] { unsent->sending(profile); });
+    const DeviceResult result = upload();
+    marked.wait();
+    if (result == kDeviceDone) {
+        unsent->sent(profile);
+    }
+    return result;
 }
 
 } // namespace qx

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "device/DeviceCommands.h"
+
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -35,12 +38,25 @@ public:
     int owed() const;
 
 private:
+    /// Writes the marks as they are when the write begins; the last write holds the last state.
     void store();
 
     std::filesystem::path m_folder;
+    /// Guards the marks; never held across a write, so a reader (the status line) does not wait
+    /// for the disk.
     mutable std::mutex m_lock;
+    /// One write of config.ini at a time.
+    std::mutex m_writing;
     unsigned m_marked = 0;
     int m_owed = 0;
 };
+
+/// Runs `upload` of profile 1..3 with the profile marked not sent (in `unsent`, when given) until
+/// the keyboard has taken all of it. The mark is written on a thread of its own beside the upload's
+/// first steps: the library waits 200 ms before its first report, which covers a durable write of
+/// config.ini (a few ms as a rule) without making the upload wait for the disk. The upload's end
+/// waits for the mark, so clearing it always comes after it.
+DeviceResult uploadMarkedNotSent(UnsentProfiles* unsent, int profile,
+                                 const std::function<DeviceResult()>& upload);
 
 } // namespace qx

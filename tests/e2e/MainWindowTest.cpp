@@ -35,6 +35,16 @@ protected:
     void clickCentre(const ControlRect& r) { ProgramOnX::clickCentre(window(), r); }
     void clickBox(const ControlRect& r) { ProgramOnX::clickBox(window(), r); }
 
+    /// Starts the program, presses Apply and sends `signal` to the program once the upload's first
+    /// report has reached the keyboard.
+    void signalDuringApply(int signal) {
+        ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
+        ASSERT_TRUE(clickUntilADialogShows(kApplyButton, 15s)) << "no progress dialog";
+        const auto begun = waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.reports >= 1; });
+        ASSERT_TRUE(begun && begun->reports >= 1) << "the upload did not begin";
+        ASSERT_EQ(::kill(sandbox().process().pid(), signal), 0);
+    }
+
     /// Waits until the main window is the program's only window again (the progress dialog of an
     /// upload has closed itself).
     bool waitForMainWindowAlone(std::chrono::milliseconds timeout) {
@@ -180,12 +190,8 @@ TEST_F(MainWindowOnX, TheWindowAndQxkbChangingAtOnceKeepBothChanges) {
 // A logout's SIGTERM while Apply's upload is on the wire: the upload is finished, not cut off,
 // and the program ends cleanly with nothing left marked as not sent.
 TEST_F(MainWindowOnX, SigtermDuringAnUploadLetsItFinishAndEndsCleanly) {
-    ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
+    ASSERT_NO_FATAL_FAILURE(signalDuringApply(SIGTERM));
     const FreshProfileOneUpload expected;
-    ASSERT_TRUE(clickUntilADialogShows(kApplyButton, 15s)) << "no progress dialog";
-    const auto begun = waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.reports >= 1; });
-    ASSERT_TRUE(begun && begun->reports >= 1) << "the upload did not begin";
-    ASSERT_EQ(::kill(sandbox().process().pid(), SIGTERM), 0);
     EXPECT_EQ(waitForExit(10s), 0) << "the program did not end cleanly on SIGTERM";
     const auto kept = sandbox().keyboard();
     ASSERT_TRUE(kept);
@@ -197,12 +203,8 @@ TEST_F(MainWindowOnX, SigtermDuringAnUploadLetsItFinishAndEndsCleanly) {
 // A program killed outright in the middle of an upload leaves its profile marked not sent; the
 // next start sends it as soon as it may, without a click.
 TEST_F(MainWindowOnX, AnUploadCutOffIsSentAtTheNextStart) {
-    ASSERT_NO_FATAL_FAILURE(launch(QX_MAIN_PROGRAM, QX_PROGRAM_FOLDER));
+    ASSERT_NO_FATAL_FAILURE(signalDuringApply(SIGKILL));
     const FreshProfileOneUpload expected;
-    ASSERT_TRUE(clickUntilADialogShows(kApplyButton, 15s)) << "no progress dialog";
-    const auto begun = waitForKeyboard(15s, [](const qxsim::SimSnapshot& s) { return s.reports >= 1; });
-    ASSERT_TRUE(begun && begun->reports >= 1) << "the upload did not begin";
-    ASSERT_EQ(::kill(sandbox().process().pid(), SIGKILL), 0);
     EXPECT_EQ(waitForExit(10s), 128 + SIGKILL);
     EXPECT_EQ(readSetting(sandbox().folder(), UnsentProfiles::kNotSentKey, -1), 1);
     EXPECT_EQ(readSetting(sandbox().folder(), UnsentProfiles::kOwedKey, -1), 1);
