@@ -2,7 +2,7 @@
 // the committed skin pictures' properties that the program's drawing relies on.
 #include "GifEncoder.h"
 #include "SkinImageTable.h"
-#include "keyboard/KeyTable.h"
+#include "core/keyboard/KeyTable.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -9,10 +9,10 @@
 
 #include "FileLock.h"
 #include "TempFolder.h"
-#include "device/DeviceLock.h"
-#include "macro/MacroFile.h"
-#include "profile/ProfileEditor.h"
-#include "profile/ProfileStore.h"
+#include "core/device/DeviceLock.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileEditor.h"
+#include "core/profile/ProfileStore.h"
 
 #include <benchmark/benchmark.h>
 

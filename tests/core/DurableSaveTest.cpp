@@ -3,9 +3,9 @@
 // stands between the program and the C library's fsync and rename and records what it sees.
 #include "TempFolder.h"
 #include "UserFileSaves.h"
-#include "i18n/Settings.h"
-#include "macro/MacroFile.h"
-#include "profile/ProfileStore.h"
+#include "core/i18n/Settings.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileStore.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

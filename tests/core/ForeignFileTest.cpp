@@ -4,12 +4,12 @@
 #include "TempFolder.h"
 #include "Unblocking.h"
 #include "UserFileSaves.h"
-#include "i18n/Language.h"
-#include "i18n/Settings.h"
-#include "logger/CLogger.h"
-#include "macro/KeyNamer.h"
-#include "macro/MacroFile.h"
-#include "profile/ProfileStore.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Settings.h"
+#include "core/keyboard/KeyNamer.h"
+#include "core/logger/CLogger.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileStore.h"
 
 #include <fcntl.h>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "keyboard/KeyCatalogue.h"
+#include "core/keyboard/KeyCatalogue.h"
 
-#include "keyboard/LinuxKeyCodes.h"
-#include "keyboard/ScanCodeMap.h"
-#include "macro/KeyNamer.h"
+#include "core/keyboard/KeyNamer.h"
+#include "core/keyboard/LinuxKeyCodes.h"
+#include "core/keyboard/ScanCodeMap.h"
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>

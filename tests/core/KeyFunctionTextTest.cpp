@@ -3,9 +3,9 @@
 #include "ScopedEnv.h"
 #include "ScopedLanguage.h"
 #include "TempFolder.h"
-#include "i18n/Language.h"
-#include "profile/KeyFunctionView.h"
-#include "profile/ProfileConfig.h"
+#include "core/i18n/Language.h"
+#include "core/profile/KeyFunctionView.h"
+#include "core/profile/ProfileConfig.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "macro/KeyNamer.h"
+#include "core/keyboard/KeyNamer.h"
 
 #include "ScopedEnv.h"
-#include "keyboard/ScanCodeMap.h"
+#include "core/keyboard/ScanCodeMap.h"
 
 #include <gtest/gtest.h>
 #include <string>

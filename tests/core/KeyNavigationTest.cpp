@@ -1,6 +1,6 @@
-#include "keyboard/KeyNavigation.h"
+#include "core/keyboard/KeyNavigation.h"
 
-#include "keyboard/KeyTable.h"
+#include "core/keyboard/KeyTable.h"
 
 #include <gtest/gtest.h>
 #include <string>

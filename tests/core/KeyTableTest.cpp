@@ -1,4 +1,4 @@
-#include "keyboard/KeyTable.h"
+#include "core/keyboard/KeyTable.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "keyboard/LinuxKeyCodes.h"
+#include "core/keyboard/LinuxKeyCodes.h"
 
-#include "keyboard/ScanCodeMap.h"
+#include "core/keyboard/ScanCodeMap.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

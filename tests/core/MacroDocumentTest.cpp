@@ -1,7 +1,7 @@
-#include "macro/MacroDocument.h"
+#include "core/macro/MacroDocument.h"
 
 #include "TempFolder.h"
-#include "logger/CLogger.h"
+#include "core/logger/CLogger.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "macro/MacroFile.h"
+#include "core/macro/MacroFile.h"
 
 #include "FileSizeLimit.h"
 #include "TempFolder.h"
-#include "keyboard/ScanCodeMap.h"
+#include "core/keyboard/ScanCodeMap.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -6,8 +6,8 @@
 #include "CQuillTreeCtrl.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
-#include "macro/MacroListing.h"
-#include "macro/MacroTree.h"
+#include "core/macro/MacroListing.h"
+#include "gui/macro/MacroTree.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 // for "nothing changed" checks.
 
 #include "TempFolder.h"
-#include "macro/MacroInUse.h"
+#include "core/macro/MacroInUse.h"
 
 #include <algorithm>
 #include <filesystem>

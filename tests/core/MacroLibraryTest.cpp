@@ -1,9 +1,9 @@
-#include "macro/MacroLibrary.h"
+#include "core/macro/MacroLibrary.h"
 
 #include "MacroLibraryFixture.h"
 #include "Unprivileged.h"
-#include "macro/MacroFolders.h"
-#include "profile/ProfileStore.h"
+#include "core/macro/MacroFolders.h"
+#include "core/profile/ProfileStore.h"
 
 #include <chrono>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "macro/MacroListing.h"
+#include "core/macro/MacroListing.h"
 
 #include "MacroLibraryFixture.h"
 #include "Unprivileged.h"
-#include "macro/MacroFolders.h"
+#include "core/macro/MacroFolders.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
 // The user's edits of a profile, as the window and the command line make them: what each does to
 // the record and the store file, and what it tells its caller to draw and send.
-#include "profile/ProfileEditor.h"
+#include "core/profile/ProfileEditor.h"
 
 #include "TempFolder.h"
-#include "keyboard/ScanCodeMap.h"
-#include "profile/GamePresetList.h"
-#include "profile/LightModeList.h"
-#include "profile/ProfileStore.h"
+#include "core/keyboard/ScanCodeMap.h"
+#include "core/profile/GamePresetList.h"
+#include "core/profile/LightModeList.h"
+#include "core/profile/ProfileStore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "profile/ProfileStore.h"
+#include "core/profile/ProfileStore.h"
 
 #include "FileSizeLimit.h"
 #include "TempFolder.h"
-#include "keyboard/KeyTable.h"
-#include "keyboard/ScanCodeMap.h"
-#include "profile/GamePresetList.h"
+#include "core/keyboard/KeyTable.h"
+#include "core/keyboard/ScanCodeMap.h"
+#include "core/profile/GamePresetList.h"
 
 #include <algorithm>
 #include <cstring>

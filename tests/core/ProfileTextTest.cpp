@@ -2,13 +2,13 @@
 // keys and functions turn into the values the key-function dialog stores, and every fault of a
 // file is named with its line.
 
-#include "profile/ProfileText.h"
+#include "core/profilefile/ProfileText.h"
 
 #include "ScopedEnv.h"
 #include "TempFolder.h"
-#include "i18n/Language.h"
-#include "profile/ProfileNames.h"
-#include "profile/ProfileTransfer.h"
+#include "core/i18n/Language.h"
+#include "core/profile/ProfileNames.h"
+#include "core/profilefile/ProfileTransfer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,9 +3,9 @@
 
 #include "TempFolder.h"
 #include "Unprivileged.h"
-#include "i18n/Settings.h"
-#include "macro/MacroFile.h"
-#include "profile/ProfileStore.h"
+#include "core/i18n/Settings.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileStore.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "keyboard/ScanCodeMap.h"
+#include "core/keyboard/ScanCodeMap.h"
 
 #include <gtest/gtest.h>
 #include <iterator>

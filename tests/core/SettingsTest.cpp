@@ -1,7 +1,7 @@
-#include "i18n/Settings.h"
+#include "core/i18n/Settings.h"
 
 #include "TempFolder.h"
-#include "i18n/ProfileFile.h"
+#include "core/i18n/ProfileFile.h"
 
 #include <array>
 #include <chrono>

@@ -3,9 +3,9 @@
 // Every save that replaces a file of the user's, run against a folder: the profile store, a macro
 // file and the settings file. The save tests go through all of them.
 
-#include "i18n/Settings.h"
-#include "macro/MacroFile.h"
-#include "profile/ProfileStore.h"
+#include "core/i18n/Settings.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileStore.h"
 
 #include <array>
 #include <filesystem>

@@ -7,9 +7,9 @@
 #include "SimKeyboard.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
-#include "device/CTactlinkLoader.h"
-#include "device/ConfigUpload.h"
-#include "device/DeviceCommands.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/device/ConfigUpload.h"
+#include "core/device/DeviceCommands.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 // keyboard and other devices have.
 
 #include "TempFolder.h"
-#include "device/KeyboardDiagnosis.h"
+#include "core/device/KeyboardDiagnosis.h"
 
 #include <cstdint>
 #include <filesystem>

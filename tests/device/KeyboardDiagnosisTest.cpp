@@ -2,7 +2,7 @@
 // "no permission", "a collection missing" and "ready" a machine is in, from a sysfs tree laid out
 // as the kernel lays out hidraw nodes, and what it makes of sysfs entries that are not what they
 // should be.
-#include "device/KeyboardDiagnosis.h"
+#include "core/device/KeyboardDiagnosis.h"
 
 #include "FakeHidrawSysfs.h"
 

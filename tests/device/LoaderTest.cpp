@@ -1,9 +1,9 @@
 #include "CapturedOutput.h"
 #include "FakeLibrary.h"
 #include "PinnedLog.h"
-#include "device/CDeviceJob.h"
-#include "device/CTactlinkLoader.h"
-#include "device/DeviceCommands.h"
+#include "core/device/CDeviceJob.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/device/DeviceCommands.h"
 
 #include <algorithm>
 #include <atomic>

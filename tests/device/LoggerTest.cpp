@@ -1,5 +1,5 @@
 #include "TempFolder.h"
-#include "logger/CLogger.h"
+#include "core/logger/CLogger.h"
 
 #include <ctime>
 #include <gtest/gtest.h>

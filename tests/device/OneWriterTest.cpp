@@ -6,10 +6,10 @@
 #include "FileLock.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
-#include "macro/MacroFile.h"
-#include "profile/ProfileEditor.h"
-#include "profile/ProfileNames.h"
-#include "profile/ProfileStore.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileEditor.h"
+#include "core/profile/ProfileNames.h"
+#include "core/profile/ProfileStore.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TempFolder.h"
-#include "logger/CLogger.h"
+#include "core/logger/CLogger.h"
 
 #include <ctime>
 #include <string>

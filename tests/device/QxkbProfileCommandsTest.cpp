@@ -10,9 +10,9 @@
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
-#include "i18n/Language.h"
-#include "macro/MacroFile.h"
-#include "profile/ProfileStore.h"
+#include "core/i18n/Language.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileStore.h"
 
 #include <algorithm>
 #include <cstring>

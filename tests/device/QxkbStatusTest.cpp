@@ -5,7 +5,7 @@
 #include "FakeHidrawSysfs.h"
 #include "FakeLibrary.h"
 #include "TempFolder.h"
-#include "device/KeyboardDiagnosis.h"
+#include "core/device/KeyboardDiagnosis.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
-#include "profile/ProfileStore.h"
+#include "core/profile/ProfileStore.h"
 
 #include <algorithm>
 #include <functional>

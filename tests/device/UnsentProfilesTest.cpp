@@ -1,10 +1,10 @@
 // The marks of profiles not sent: kept in config.ini across a restart, written beside an upload's
 // first steps, cleared when the upload arrives and kept when it fails.
 
-#include "device/UnsentProfiles.h"
+#include "core/device/UnsentProfiles.h"
 
 #include "TempFolder.h"
-#include "i18n/Settings.h"
+#include "core/i18n/Settings.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 // Small builders for upload tests: macro events, macros, slot bindings and expected blocks.
 
-#include "device/UploadPacking.h"
-#include "macro/MacroFile.h"
-#include "profile/ProfileConfig.h"
+#include "core/device/UploadPacking.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileConfig.h"
 
 #include <algorithm>
 #include <cstring>

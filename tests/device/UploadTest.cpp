@@ -1,11 +1,11 @@
 #include "FakeLibrary.h"
 #include "PinnedLog.h"
 #include "UploadInputs.h"
-#include "device/CTactlinkLoader.h"
-#include "device/ConfigUpload.h"
-#include "device/DeviceCommands.h"
-#include "device/UploadPacking.h"
-#include "macro/MacroFile.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/device/ConfigUpload.h"
+#include "core/device/DeviceCommands.h"
+#include "core/device/UploadPacking.h"
+#include "core/macro/MacroFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // are measured alike.
 
 #include "DialogHelpers.h"
-#include "mainwnd/FirstPaintReport.h"
+#include "gui/mainwnd/FirstPaintReport.h"
 
 #include <QApplication>
 #include <QPainter>

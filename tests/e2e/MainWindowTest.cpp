@@ -4,10 +4,10 @@
 // size of 1000 × 640, so the controls' design rectangles are window coordinates.
 
 #include "MainWindowFlow.h"
-#include "device/UnsentProfiles.h"
-#include "i18n/Settings.h"
-#include "profile/ProfileNames.h"
-#include "profile/ProfileStore.h"
+#include "core/device/UnsentProfiles.h"
+#include "core/i18n/Settings.h"
+#include "core/profile/ProfileNames.h"
+#include "core/profile/ProfileStore.h"
 
 #include <csignal>
 #include <fstream>

@@ -10,7 +10,7 @@
 
 #include "MainWindowFlow.h"
 #include "TempFolder.h"
-#include "keyboard/KeyTable.h"
+#include "core/keyboard/KeyTable.h"
 
 #include <QDir>
 #include <QFile>

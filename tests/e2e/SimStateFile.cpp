@@ -1,6 +1,6 @@
 #include "SimStateFile.h"
 
-#include "profile/FileBytes.h"
+#include "core/files/FileBytes.h"
 
 #include <fstream>
 #include <iterator>

@@ -6,7 +6,7 @@
 // reader reads a window that opens — must take under 50 ms (median of 5 fresh windows). Run by
 // `make bench` (under umockdev-wrapper, for the simulated keyboard the window checks for).
 #include "MainWindowFixture.h"
-#include "keyboard/KeyboardAccessible.h"
+#include "gui/keyboard/KeyboardAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -7,13 +7,13 @@
 #include "CQuillText.h"
 #include "GuiTestSupport.h"
 #include "ScopedEnv.h"
-#include "dialogs/CDialogColorBoard.h"
-#include "dialogs/CDialogInputBox.h"
-#include "dialogs/CDialogMessagebox.h"
-#include "dialogs/ModalRunner.h"
-#include "i18n/Language.h"
-#include "keyboard/KeyEventWord.h"
-#include "keyboard/ScanCodeMap.h"
+#include "core/i18n/Language.h"
+#include "core/keyboard/ScanCodeMap.h"
+#include "gui/dialogs/CDialogColorBoard.h"
+#include "gui/dialogs/CDialogInputBox.h"
+#include "gui/dialogs/CDialogMessagebox.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/keyboard/KeyEventWord.h"
 
 #include <QApplication>
 #include <QKeyEvent>

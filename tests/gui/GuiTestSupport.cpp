@@ -2,9 +2,9 @@
 
 #include "CQuillImageButton.h"
 #include "SkinFolder.h"
-#include "dialogs/ModalRunner.h"
-#include "i18n/Language.h"
-#include "i18n/UiText.h"
+#include "core/i18n/Language.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/i18n/UiText.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "MedianTime.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
-#include "dialogs/CDialogCurKeyFun.h"
-#include "i18n/Language.h"
-#include "i18n/UiText.h"
-#include "profile/ProfileConfig.h"
+#include "core/i18n/Language.h"
+#include "core/profile/ProfileConfig.h"
+#include "gui/i18n/UiText.h"
+#include "gui/keyfunction/CDialogCurKeyFun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,13 +8,13 @@
 #include "GuiTestSupport.h"
 #include "ScopedEnv.h"
 #include "TempFolder.h"
-#include "dialogs/CDialogCurKeyFun.h"
-#include "dialogs/CDialogMessagebox.h"
-#include "dialogs/ModalRunner.h"
-#include "i18n/Language.h"
-#include "i18n/UiText.h"
-#include "keyboard/LinuxKeyCodes.h"
-#include "profile/ProfileStore.h"
+#include "core/i18n/Language.h"
+#include "core/keyboard/LinuxKeyCodes.h"
+#include "core/profile/ProfileStore.h"
+#include "gui/dialogs/CDialogMessagebox.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/i18n/UiText.h"
+#include "gui/keyfunction/CDialogCurKeyFun.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 // The keyboard picture as a screen reader sees it: a list of the keys on the picture, each named by
 // its label, described by its function in the profile on show, selected while it is the picture's
 // current key, and pressed as a click on it.
-#include "keyboard/KeyboardAccessible.h"
+#include "gui/keyboard/KeyboardAccessible.h"
 
 #include "GuiTestSupport.h"
-#include "keyboard/CKeyboardPayer.h"
-#include "profile/ProfileConfig.h"
+#include "core/profile/ProfileConfig.h"
+#include "gui/keyboard/CKeyboardPayer.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,8 +1,8 @@
 // The keyboard picture: hit test, repaints, marks in both views, the hover frame and clicks.
 #include "CDialogBG.h"
 #include "GuiTestSupport.h"
-#include "keyboard/CKeyboardPayer.h"
-#include "profile/ProfileConfig.h"
+#include "core/profile/ProfileConfig.h"
+#include "gui/keyboard/CKeyboardPayer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,23 +1,23 @@
 // The keyboard's status line in the main window, through udev's events of the simulated keyboard
 // (plugged in and out while the window runs, its node made unopenable and opened again), and the
 // profile that could not be sent, sent once the keyboard is ready.
-#include "device/KeyboardStatus.h"
+#include "gui/device/KeyboardStatus.h"
 
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
 #include "GuiTestSupport.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
-#include "device/CDeviceJob.h"
-#include "device/CDialogKeyboardAccess.h"
-#include "device/CTactlinkLoader.h"
-#include "device/KeyboardStatusLine.h"
-#include "device/UnsentProfiles.h"
-#include "dialogs/ModalRunner.h"
-#include "i18n/Language.h"
-#include "i18n/Settings.h"
-#include "logger/CLogger.h"
-#include "mainwnd/CQXKeyboardDriverDlg.h"
+#include "core/device/CDeviceJob.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/device/UnsentProfiles.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/Settings.h"
+#include "core/logger/CLogger.h"
+#include "gui/device/CDialogKeyboardAccess.h"
+#include "gui/device/KeyboardStatusLine.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/mainwnd/CQXKeyboardDriverDlg.h"
 
 #include <QClipboard>
 #include <QComboBox>

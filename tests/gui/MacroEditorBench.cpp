@@ -6,12 +6,12 @@
 #include "CQuillTreeCtrl.h"
 #include "SkinFolder.h"
 #include "TempFolder.h"
-#include "dialogs/ModalRunner.h"
-#include "i18n/Language.h"
-#include "i18n/UiText.h"
-#include "logger/CLogger.h"
-#include "macro/CDialogEditPage.h"
-#include "macro/CMacroEventEditor.h"
+#include "core/i18n/Language.h"
+#include "core/logger/CLogger.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/i18n/UiText.h"
+#include "gui/macro/CDialogEditPage.h"
+#include "gui/macro/CMacroEventEditor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

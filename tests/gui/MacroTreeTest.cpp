@@ -1,11 +1,11 @@
 // The macro library in the skinned tree: what fillMacroTree shows, the images, the selected
 // macro or folder, releasing items, and the signals the owner gets.
-#include "macro/MacroTree.h"
+#include "gui/macro/MacroTree.h"
 
 #include "CQuillTreeCtrl.h"
 #include "GuiTestSupport.h"
 #include "TempFolder.h"
-#include "macro/MacroTreeWidgetItem.h"
+#include "gui/macro/MacroTreeWidgetItem.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -9,13 +9,13 @@
 #include "MedianTime.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
-#include "device/CDeviceJob.h"
-#include "device/CTactlinkLoader.h"
-#include "device/KeyboardStatus.h"
-#include "dialogs/ModalRunner.h"
-#include "i18n/Settings.h"
-#include "logger/CLogger.h"
-#include "mainwnd/CQXKeyboardDriverDlg.h"
+#include "core/device/CDeviceJob.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/i18n/Settings.h"
+#include "core/logger/CLogger.h"
+#include "gui/device/KeyboardStatus.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/mainwnd/CQXKeyboardDriverDlg.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

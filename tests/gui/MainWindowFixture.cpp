@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
 
 #include "GuiTestSupport.h"
-#include "device/CDeviceJob.h"
-#include "dialogs/ModalRunner.h"
-#include "i18n/Language.h"
+#include "core/device/CDeviceJob.h"
+#include "core/i18n/Language.h"
+#include "gui/dialogs/ModalRunner.h"
 
 #include <QTest>
 

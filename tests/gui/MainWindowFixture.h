@@ -7,9 +7,9 @@
 #include "GuiTestSupport.h"
 #include "SimKeyboard.h"
 #include "TempFolder.h"
-#include "device/CTactlinkLoader.h"
-#include "logger/CLogger.h"
-#include "mainwnd/CQXKeyboardDriverDlg.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/logger/CLogger.h"
+#include "gui/mainwnd/CQXKeyboardDriverDlg.h"
 
 #include <QObject>
 #include <filesystem>

@@ -8,13 +8,13 @@
 #include "SimKeyboard.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
-#include "device/CDeviceJob.h"
-#include "device/CDialogUpdata.h"
-#include "device/CTactlinkLoader.h"
-#include "device/DeviceOperation.h"
-#include "dialogs/ModalRunner.h"
-#include "i18n/UiText.h"
-#include "logger/CLogger.h"
+#include "core/device/CDeviceJob.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/logger/CLogger.h"
+#include "gui/device/CDialogUpdata.h"
+#include "gui/device/DeviceOperation.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/i18n/UiText.h"
 
 #include <QElapsedTimer>
 #include <QTest>

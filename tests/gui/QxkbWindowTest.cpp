@@ -9,10 +9,10 @@
 #include "GuiTestSupport.h"
 #include "MainWindowFixture.h"
 #include "TempFolder.h"
-#include "dialogs/CDialogCurKeyFun.h"
-#include "dialogs/ModalRunner.h"
-#include "keyboard/CKeyboardPayer.h"
-#include "mainwnd/CQXKeyboardDriverDlg.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/keyboard/CKeyboardPayer.h"
+#include "gui/keyfunction/CDialogCurKeyFun.h"
+#include "gui/mainwnd/CQXKeyboardDriverDlg.h"
 
 #include <QApplication>
 #include <QKeyEvent>

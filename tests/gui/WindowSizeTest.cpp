@@ -6,11 +6,11 @@
 #include "CWidgetBase.h"
 #include "GuiTestSupport.h"
 #include "MainWindowFixture.h"
-#include "dialogs/ModalRunner.h"
-#include "keyboard/CKeyboardPayer.h"
-#include "macro/CDialogEditPage.h"
-#include "mainwnd/CQXKeyboardDriverDlg.h"
-#include "profile/LightModeList.h"
+#include "core/profile/LightModeList.h"
+#include "gui/dialogs/ModalRunner.h"
+#include "gui/keyboard/CKeyboardPayer.h"
+#include "gui/macro/CDialogEditPage.h"
+#include "gui/mainwnd/CQXKeyboardDriverDlg.h"
 
 #include <QTest>
 #include <QWindow>

@@ -4,7 +4,7 @@
 // folder and the current language, so a test that writes its own language files leaves the
 // process as it found it. For tests that link qxcore.
 
-#include "i18n/Language.h"
+#include "core/i18n/Language.h"
 
 #include <filesystem>
 

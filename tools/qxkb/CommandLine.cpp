@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "profile/ProfileNames.h"
+#include "core/profile/ProfileNames.h"
 
 #include <charconv>
 #include <cstring>

@@ -6,12 +6,12 @@
 #include "RegularFile.h"
 #include "Session.h"
 #include "StdoutToStderr.h"
-#include "device/CTactlinkLoader.h"
-#include "device/ConfigUpload.h"
-#include "device/DeviceCommands.h"
-#include "device/KeyboardDiagnosis.h"
-#include "logger/CLogger.h"
-#include "profile/ProfileStore.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/device/ConfigUpload.h"
+#include "core/device/DeviceCommands.h"
+#include "core/device/KeyboardDiagnosis.h"
+#include "core/logger/CLogger.h"
+#include "core/profile/ProfileStore.h"
 
 #include <chrono>
 #include <cstdlib>

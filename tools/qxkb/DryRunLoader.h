@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReportFrames.h"
-#include "device/CTactlinkLoader.h"
+#include "core/device/CTactlinkLoader.h"
 
 namespace qxkb {
 

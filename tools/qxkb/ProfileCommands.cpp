@@ -2,14 +2,14 @@
 
 #include "DryRunLoader.h"
 #include "Session.h"
-#include "device/ConfigUpload.h"
-#include "macro/MacroFile.h"
-#include "profile/FileBytes.h"
-#include "profile/LightModeList.h"
-#include "profile/ProfileEditor.h"
-#include "profile/ProfileNames.h"
-#include "profile/ProfileStore.h"
-#include "profile/ProfileTransfer.h"
+#include "core/device/ConfigUpload.h"
+#include "core/files/FileBytes.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/LightModeList.h"
+#include "core/profile/ProfileEditor.h"
+#include "core/profile/ProfileNames.h"
+#include "core/profile/ProfileStore.h"
+#include "core/profilefile/ProfileTransfer.h"
 
 #include <functional>
 

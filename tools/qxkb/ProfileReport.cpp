@@ -1,7 +1,7 @@
 #include "ProfileReport.h"
 
-#include "keyboard/KeyTable.h"
-#include "macro/KeyNamer.h"
+#include "core/keyboard/KeyNamer.h"
+#include "core/keyboard/KeyTable.h"
 
 namespace qxkb {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "macro/MacroFile.h"
-#include "profile/ProfileConfig.h"
+#include "core/macro/MacroFile.h"
+#include "core/profile/ProfileConfig.h"
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "Commands.h"
 #include "FileLock.h"
-#include "device/CTactlinkLoader.h"
-#include "logger/CLogger.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/logger/CLogger.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "SkinPainter.h"
 #include "SkinPalette.h"
-#include "keyboard/KeyTable.h"
+#include "core/keyboard/KeyTable.h"
 
 #include <QFont>
 #include <QFontMetricsF>

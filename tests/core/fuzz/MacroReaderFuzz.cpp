@@ -2,7 +2,7 @@
 // records, and what it read turns into the same file content again.
 
 #include "FuzzCheck.h"
-#include "macro/MacroFile.h"
+#include "core/macro/MacroFile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // document, and the text the writer makes of that document reads back as the same document.
 
 #include "FuzzCheck.h"
-#include "i18n/Language.h"
-#include "profile/ProfileText.h"
+#include "core/i18n/Language.h"
+#include "core/profilefile/ProfileText.h"
 
 #include <cstdint>
 #include <cstdlib>

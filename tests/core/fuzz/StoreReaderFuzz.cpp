@@ -2,8 +2,8 @@
 // must stay inside the store.
 
 #include "FuzzCheck.h"
-#include "keyboard/KeyTable.h"
-#include "profile/ProfileStore.h"
+#include "core/keyboard/KeyTable.h"
+#include "core/profile/ProfileStore.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // and a setting written into the file reads back as written.
 
 #include "FuzzCheck.h"
-#include "i18n/Language.h"
-#include "i18n/ProfileFile.h"
-#include "i18n/Settings.h"
+#include "core/i18n/Language.h"
+#include "core/i18n/ProfileFile.h"
+#include "core/i18n/Settings.h"
 
 #include <cstdint>
 #include <string>

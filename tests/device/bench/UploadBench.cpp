@@ -4,10 +4,10 @@
 #include "SimKeyboard.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
-#include "device/CTactlinkLoader.h"
-#include "device/ConfigUpload.h"
-#include "device/DeviceCommands.h"
-#include "logger/CLogger.h"
+#include "core/device/CTactlinkLoader.h"
+#include "core/device/ConfigUpload.h"
+#include "core/device/DeviceCommands.h"
+#include "core/logger/CLogger.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,6 +1,6 @@
 // libFuzzer target for the walk over a library's export table: any bytes given as the file
 // must be refused or walked without a crash, a hang or a read outside the image.
-#include "device/ExportTable.h"
+#include "core/device/ExportTable.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,89 @@
+#pragma once
+
+// The program's settings file config.ini, section "config": "Language", "check", "Type", each an
+// integer written as decimal text. The folder comes in as an argument; the program passes
+// qx::dataFolder().
+
+#include "core/i18n/ProfileFile.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <initializer_list>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qx {
+
+inline constexpr const char* kSettingsFileName = "config.ini";
+inline constexpr const char* kSettingsSection = "config";
+
+/// `folder`/config.ini.
+std::filesystem::path settingsFile(const std::filesystem::path& folder);
+
+/// The integer stored under `key`: its leading decimal digits (after an optional sign); text that
+/// does not start with a number reads 0. `defaultValue` when the file, section or key is missing or
+/// the value is empty.
+int readSetting(const std::filesystem::path& folder, std::string_view key, int defaultValue);
+
+/// readSetting on a settings file's content in memory.
+int settingInContent(std::string_view content, std::string_view key, int defaultValue);
+
+/// The settings section of config.ini, parsed once (ProfileSection::fromFile(settingsFile(folder),
+/// kSettingsSection)): a reader of several settings looks each up in it.
+ProfileSection readSettings(const std::filesystem::path& folder);
+
+/// readSetting on a parsed settings section: a map read.
+int settingIn(const ProfileSection& settings, std::string_view key, int defaultValue);
+
+/// Stores `value` as decimal text under `key`, creating the file and section when missing. Holds the
+/// data folder's lock (lockDataFolder) for the read-modify-write: the caller must not hold it.
+bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value);
+/// writeSetting for several keys, in one write.
+bool writeSettings(const std::filesystem::path& folder,
+                   std::initializer_list<std::pair<std::string_view, int>> values);
+
+/// Stores settings on a thread of its own, in the order asked for, so that the caller does not wait
+/// for the disk: a durable save takes a couple of milliseconds as a rule, but now and then waits
+/// for a journal commit of a tenth of a second or more. A key asked for again before its earlier
+/// value was written is written once, with the last value. The thread starts at the first write.
+/// flush() returns once everything asked for so far is stored; the destructor flushes.
+class SettingSaver {
+public:
+    explicit SettingSaver(std::filesystem::path folder);
+    ~SettingSaver();
+    SettingSaver(const SettingSaver&) = delete;
+    SettingSaver& operator=(const SettingSaver&) = delete;
+
+    void write(std::string_view key, int value);
+    void flush();
+
+private:
+    void run(const std::stop_token& stop);
+
+    std::filesystem::path m_folder;
+    std::mutex m_lock;
+    std::condition_variable_any m_changed;
+    std::vector<std::pair<std::string, int>> m_pending;
+    bool m_writing = false;
+    std::jthread m_thread;
+};
+
+/// The profile-file integer reading of a stored text (what readSetting does with a present value).
+int profileInt(std::string_view text);
+
+/// The interface language the locale asks for: the first non-empty of LC_ALL, LC_MESSAGES and LANG
+/// (null counts as empty), as POSIX picks the messages locale; one starting with "zh" gives 0
+/// (Chinese), anything else, or none, 1 (English).
+int languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
+/// The "Language" setting of `folder`. Without one (no file, no key, an empty value) it is the
+/// language of this process's locale, which is then stored, so the choice stays when the locale
+/// changes. A stored value always wins.
+int startupLanguage(const std::filesystem::path& folder);
+
+} // namespace qx

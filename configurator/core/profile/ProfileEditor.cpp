@@ -1,0 +1,197 @@
+#include "core/profile/ProfileEditor.h"
+
+#include "core/keyboard/KeyTable.h"
+#include "core/profile/LightModeList.h"
+#include "core/profile/ProfileStore.h"
+
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+/// The largest colour a record holds: blue, green and red, the top byte clear.
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+
+bool isStep(int step) {
+    return step >= kLowestStep && step <= kHighestStep;
+}
+
+bool isKeyOfTheKeyboard(int key) {
+    return key >= 0 && key < kKeyCount;
+}
+
+} // namespace
+
+const ProfileConfig& ProfileEditor::current() const {
+    return m_store.current();
+}
+
+template <typename Rule> ProfileEdit ProfileEditor::edit(unsigned redraw, bool upload, Rule rule) {
+    ProfileEdit done;
+    const StoreChange change = m_store.change([&] {
+        ProfileConfig& record = m_store.current();
+        const ProfileConfig before = record;
+        if (!rule(record, redraw)) {
+            return false;
+        }
+        done.accepted = true;
+        done.changed = std::memcmp(&before, &record, sizeof record) != 0;
+        return true;
+    });
+    done.busy = change.result == StoreChange::Busy;
+    done.written = change.result == StoreChange::Written;
+    if (done.accepted) {
+        done.redraw = redraw;
+        done.upload = upload;
+    }
+    if (change.merged) {
+        done.redraw = kAllParts;
+    }
+    return done;
+}
+
+ProfileEdit ProfileEditor::selectProfile(int profile) {
+    if (!m_store.selectProfile(profile)) {
+        return {};
+    }
+    // Shown as the file holds it now.
+    m_store.reload();
+    ProfileEdit done;
+    done.accepted = true;
+    done.redraw = kAllParts;
+    return done;
+}
+
+ProfileEdit ProfileEditor::selectLightRow(int row) {
+    return edit(kLightModeRow | kLightControls | kGameControls | kKeyMarks, true,
+                [this, row](ProfileConfig& record, unsigned&) {
+                    if (m_store.applyLightMode(row) == nullptr) {
+                        return false;
+                    }
+                    // A light mode replaces the game lighting.
+                    record.light.gameMode = 0;
+                    return true;
+                });
+}
+
+ProfileEdit ProfileEditor::setBrightness(int step) {
+    return edit(kLightControls, true, [step](ProfileConfig& record, unsigned&) {
+        if (!isStep(step)) {
+            return false;
+        }
+        record.light.brightness = step;
+        return true;
+    });
+}
+
+ProfileEdit ProfileEditor::setSpeed(int step) {
+    return edit(kLightControls, true, [step](ProfileConfig& record, unsigned&) {
+        if (!isStep(step) || !lightInEffect(record.light).hasSpeed()) {
+            return false;
+        }
+        record.light.speed = step;
+        return true;
+    });
+}
+
+ProfileEdit ProfileEditor::setColourPreset(int colourNumber) {
+    return edit(kLightControls, true, [colourNumber](ProfileConfig& record, unsigned&) {
+        if (colourNumber < 0 || colourNumber >= kLightColourCount ||
+            !lightInEffect(record.light).hasColour()) {
+            return false;
+        }
+        record.light.colorIndex = colourNumber;
+        record.light.lightColor = lightColourOf(colourNumber);
+        return true;
+    });
+}
+
+ProfileEdit ProfileEditor::setGameMode(bool on) {
+    return edit(kGameControls | kKeyMarks, false, [this, on](ProfileConfig&, unsigned& redraw) {
+        if (m_store.setGameMode(on)) {
+            redraw |= kGamePresetRow;
+        }
+        return true;
+    });
+}
+
+ProfileEdit ProfileEditor::selectGamePreset(int row) {
+    return edit(kGamePresetRow | kKeyMarks, true,
+                [this, row](ProfileConfig&, unsigned&) { return m_store.applyGamePreset(row); });
+}
+
+bool ProfileEditor::takesGameColours() const {
+    return current().light.gameMode != 0;
+}
+
+ProfileEdit ProfileEditor::setGameKeyColour(std::uint32_t colour) {
+    return edit(kGameControls, false, [this, colour](ProfileConfig& record, unsigned&) {
+        if (!takesGameColours() || colour > kWhite) {
+            return false;
+        }
+        record.light.gameKeyColor = colour;
+        return true;
+    });
+}
+
+ProfileEdit ProfileEditor::paintKey(int key) {
+    // The key colour as the store holds it when the edit is made, not as it was shown.
+    return colourKey(key, [](const ProfileConfig& record) { return record.light.gameKeyColor; });
+}
+
+ProfileEdit ProfileEditor::setKeyColour(int key, std::uint32_t colour) {
+    return colourKey(key, [colour](const ProfileConfig&) { return colour; });
+}
+
+template <typename Colour> ProfileEdit ProfileEditor::colourKey(int key, Colour colourOf) {
+    return edit(kKeyMarks, false, [this, key, colourOf](ProfileConfig& record, unsigned&) {
+        const std::uint32_t colour = colourOf(record);
+        if (!takesGameColours() || !isKeyOfTheKeyboard(key) || colour > kWhite) {
+            return false;
+        }
+        record.keyColors[static_cast<std::size_t>(key)] = colour;
+        return true;
+    });
+}
+
+ProfileEdit ProfileEditor::setAllKeysColour(std::uint32_t colour) {
+    return edit(kGameControls | kKeyMarks, false, [this, colour](ProfileConfig& record, unsigned&) {
+        if (!takesGameColours() || colour > kWhite) {
+            return false;
+        }
+        record.light.gameBackColor = colour;
+        record.keyColors.fill(colour);
+        return true;
+    });
+}
+
+ProfileEdit ProfileEditor::assignKey(int key, const KeyFunctionResult& result) {
+    return edit(kKeyMarks, false, [this, key, &result](ProfileConfig&, unsigned&) {
+        return m_store.applyKeyFunction(key, result);
+    });
+}
+
+ProfileEdit ProfileEditor::releaseKey(int key) {
+    KeyFunctionResult reset;
+    reset.mode = KeyFunctionMode::Reset;
+    return assignKey(key, reset);
+}
+
+ProfileEdit ProfileEditor::replaceProfile(const ProfileConfig& replacement) {
+    return edit(kAllParts, true, [&replacement](ProfileConfig& record, unsigned&) {
+        const auto reserved = record.reserved;
+        record = replacement;
+        record.reserved = reserved;
+        return true;
+    });
+}
+
+ProfileEdit ProfileEditor::restoreDefaults() {
+    return edit(kAllParts, false, [this](ProfileConfig&, unsigned&) {
+        m_store.resetProfile();
+        return true;
+    });
+}
+
+} // namespace qx

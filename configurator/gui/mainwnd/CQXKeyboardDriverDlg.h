@@ -1,0 +1,226 @@
+#pragma once
+
+#include "CDialogBG.h"
+#include "core/i18n/Settings.h"
+#include "core/keyboard/KeyTable.h"
+#include "core/profile/KeyFunctionResult.h"
+#include "core/profile/ProfileEditor.h"
+#include "core/profile/ProfileStore.h"
+
+#include <QElapsedTimer>
+#include <QSize>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace quillLib {
+class CQuillButton;
+class CQuillCheckButton;
+class CQuillComBox;
+class CQuillImageButton;
+class CQuillPicture;
+class CQuillSlider;
+class CQuillTabButton;
+class CQuillText;
+} // namespace quillLib
+
+namespace qx {
+
+class CKeyboardPayer;
+class CTactlinkLoader;
+class KeyboardStatus;
+class KeyboardStatusLine;
+class CTrayIcon;
+class UnsentProfiles;
+
+/// What the main window works with; the program passes the real folders, tests their own.
+struct MainWindowContext {
+    std::filesystem::path programFolder; ///< libtactlink.so beside the program
+    std::filesystem::path dataFolder;    ///< config.ini, QXKeyboard_Config.dll, root/, log/
+    CTactlinkLoader& loader;
+    /// The primary screen's full-screen client area; the window and the key rectangles scale to it.
+    std::function<ScreenSize()> screenSize;
+};
+
+/// The main window: profiles, lighting, game mode, the keyboard picture, factory reset, language
+/// and the tray. Each control calls one ProfileEditor operation, which writes the profile store;
+/// the window then draws what the edit changed and, when the edit says so (lighting), uploads the
+/// current profile to the keyboard, as Apply does.
+class CQXKeyboardDriverDlg : public quillLib::CDialogBG {
+    Q_OBJECT
+public:
+    /// Control ids, as the handlers and tests name them.
+    enum ControlId {
+        kIdMinimise = 3,
+        kIdLanguage = 4,
+        kIdProfile1 = 5,
+        kIdProfile2 = 6,
+        kIdProfile3 = 7,
+        kIdMacroEditor = 8,
+        kIdFactoryReset = 10,
+        kIdOk = 11,
+        kIdCancel = 12,
+        kIdApply = 13,
+        kIdLightColour = 15,
+        kIdGameKeyColour = 16,
+        kIdBackColour = 17,
+        kIdHidden18 = 18,
+        kIdLightModeList = 1000,
+        kIdLightModeLabel = 1001,
+        kIdClose = 1002,
+        kIdLightColourLabel = 1003,
+        kIdGamePresetList = 1004,
+        kIdGameKeyColourLabel = 1005,
+        kIdBackColourLabel = 1006,
+        kIdBrightness = 1019,
+        kIdBrightnessLabel = 1020,
+        kIdSpeed = 1021,
+        kIdSpeedLabel = 1022,
+        kIdGameMode = 1023,
+        kIdKeyboard = 1029,
+        kIdAnimation1 = 1040,
+        kIdAnimation2 = 1041,
+        kIdTitle = 1042,
+        kIdVersion = 1043,
+        kIdHint = 1044,
+    };
+    /// Command ids of the language menu.
+    static constexpr int kMenuChinese = 10000;
+    static constexpr int kMenuEnglish = 10001;
+    static constexpr int kDesignWidth = 1000;
+    static constexpr int kDesignHeight = 640;
+    /// Uploads stay off until this long after start-up, so start-up sends nothing.
+    static constexpr int kUploadHoldOffMs = 100;
+
+    explicit CQXKeyboardDriverDlg(MainWindowContext context, QWidget* parent = nullptr);
+    ~CQXKeyboardDriverDlg() override;
+
+    /// Start-up: settings, language, the device library and its check, folders, controls, the
+    /// profile store, profile 1, the size for the screen, the animations and the upload hold-off.
+    /// False when the check failed (the message was shown): the program then ends.
+    bool initialise();
+
+    ProfileStore& store() { return m_store; }
+    int language() const { return m_language; }
+    bool uploadsEnabled() const { return m_uploadsEnabled; }
+    CKeyboardPayer& keyboardPicture() { return *m_keyboard; }
+    KeyboardStatus& keyboardStatus() { return *m_keyboardStatus; }
+    KeyboardStatusLine& statusLine() { return *m_statusLine; }
+    /// root/KeyboardNum61 in the data folder: the macro library.
+    std::filesystem::path macroFolder() const;
+    /// The control with `id`, or nullptr.
+    QWidget* control(int id) const;
+    /// The window size for a screen: 0.75 × width and 0.85 × height, at least 1000 × 640.
+    static QSize windowSizeFor(ScreenSize screen);
+
+    /// Sends the current profile to the keyboard through the progress dialog, which shows the
+    /// outcome; does nothing until uploads are enabled.
+    void apply();
+    /// Sends profile 1..3 as the store holds it when the upload begins.
+    void applyProfile(int profile);
+    /// Switches the interface language (0 Chinese, 1 English), relabels, stores the setting.
+    void switchLanguage(int language);
+
+    // Handlers of the controls.
+    void OnBnClickedProfile(int profile);
+    void OnBnClickedMinimise();
+    void OnTrayRestore();
+    void OnBnClickedLanguage();
+    void OnBnClickedMacroEditor();
+    void OnBnClickedFactoryReset();
+    void OnBnClickedOk();
+    void OnBnClickedCancel();
+    void OnBnClickedApply();
+    void OnBnClickedLightColour();
+    void OnBnClickedGameKeyColour();
+    void OnBnClickedBackColour();
+    void OnBnClickedKeyboard();
+    void OnCbnSelchangeLightMode(int row);
+    void OnCbnSelchangeGamePreset(int row);
+    void OnSliderReleased(int id);
+    void OnBnClickedGameMode();
+
+signals:
+    /// The whole window has been painted once (queued after that first paint).
+    void firstPainted();
+
+protected:
+    /// Opens the key-function dialog for `key`; true with the chosen function in `result` when the
+    /// user confirmed one.
+    bool chooseKeyFunction(int key, KeyFunctionResult& result);
+
+    void timerEvent(QTimerEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void relaidOut(QSize from) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void connectControls();
+    void labelControls();
+    /// Draws the parts (ProfilePart bits) of the current record on the controls and the picture.
+    void showProfile(unsigned parts = kAllParts);
+    /// Draws what `edit` changed and uploads when it says so.
+    void showEdit(const ProfileEdit& edit);
+    void showLight(const LightInEffect& light);
+    void showGameControls(bool show);
+    void swatchColour(quillLib::CQuillButton& swatch, std::uint32_t colour);
+    void scaleToScreen();
+    void placeFixedControls();
+    void startAnimations();
+    /// Opens the colour board; true on OK with the chosen colour and preset index.
+    bool pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour, int& presetIndex);
+    bool ask(const char* textKey, unsigned buttonSet);
+    void quit();
+
+    MainWindowContext m_context;
+    ProfileStore m_store;
+    ProfileEditor m_editor{m_store};
+    /// The window's settings are stored through it: a switch of language does not wait for the disk.
+    SettingSaver m_settings{m_context.dataFolder};
+    int m_language = 0;
+    int m_startupCheck = 1;
+    bool m_uploadsEnabled = false;
+    int m_holdOffTimer = 0;
+    QSize m_baseClientSize;
+    bool m_firstPaintReported = false;
+
+    quillLib::CQuillImageButton* m_languageButton = nullptr;
+    quillLib::CQuillImageButton* m_minimiseButton = nullptr;
+    quillLib::CQuillImageButton* m_closeButton = nullptr;
+    std::array<quillLib::CQuillTabButton*, 3> m_profileTabs{};
+    quillLib::CQuillImageButton* m_macroEditorButton = nullptr;
+    quillLib::CQuillImageButton* m_resetButton = nullptr;
+    quillLib::CQuillImageButton* m_okButton = nullptr;
+    quillLib::CQuillImageButton* m_cancelButton = nullptr;
+    quillLib::CQuillImageButton* m_applyButton = nullptr;
+    quillLib::CQuillImageButton* m_hiddenButton = nullptr;
+    quillLib::CQuillButton* m_lightColourButton = nullptr;
+    quillLib::CQuillButton* m_gameKeyColourButton = nullptr;
+    quillLib::CQuillButton* m_backColourButton = nullptr;
+    quillLib::CQuillComBox* m_lightModeList = nullptr;
+    quillLib::CQuillComBox* m_gamePresetList = nullptr;
+    quillLib::CQuillSlider* m_brightness = nullptr;
+    quillLib::CQuillSlider* m_speed = nullptr;
+    quillLib::CQuillCheckButton* m_gameMode = nullptr;
+    quillLib::CQuillText* m_lightModeLabel = nullptr;
+    quillLib::CQuillText* m_lightColourLabel = nullptr;
+    quillLib::CQuillText* m_brightnessLabel = nullptr;
+    quillLib::CQuillText* m_speedLabel = nullptr;
+    quillLib::CQuillText* m_gameKeyColourLabel = nullptr;
+    quillLib::CQuillText* m_backColourLabel = nullptr;
+    quillLib::CQuillText* m_versionLabel = nullptr;
+    quillLib::CQuillText* m_hintLabel = nullptr;
+    quillLib::CQuillText* m_titleLabel = nullptr;
+    quillLib::CQuillPicture* m_animation1 = nullptr;
+    quillLib::CQuillPicture* m_animation2 = nullptr;
+    CKeyboardPayer* m_keyboard = nullptr;
+    CTrayIcon* m_tray = nullptr;
+    KeyboardStatus* m_keyboardStatus = nullptr;
+    /// The profiles whose upload did not end well, kept in config.ini.
+    std::shared_ptr<UnsentProfiles> m_unsent;
+    KeyboardStatusLine* m_statusLine = nullptr;
+};
+
+} // namespace qx

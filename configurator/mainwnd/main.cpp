@@ -1,7 +1,0 @@
-// QXKeyboardDriver: the keyboard configurator's window program.
-#include "mainwnd/CQXKeyboardDriverApp.h"
-
-int main(int argc, char** argv) {
-    qx::CQXKeyboardDriverApp app(argc, argv);
-    return app.run();
-}
