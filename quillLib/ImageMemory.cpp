@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillLib {
 
@@ -16,17 +14,6 @@ constexpr std::size_t kHeader = 64;
 
 void unmap(void* mapping) {
     ::munmap(mapping, *static_cast<std::size_t*>(mapping));
-}
-
-struct FileMapping {
-    void* address;
-    std::size_t length;
-};
-
-void unmapFile(void* info) {
-    const auto* mapping = static_cast<FileMapping*>(info);
-    ::munmap(mapping->address, mapping->length);
-    delete mapping;
 }
 
 } // namespace
@@ -51,40 +38,6 @@ QImage newImage(const QSize& size, QImage::Format format) {
     *static_cast<std::size_t*>(mapping) = length;
     auto* pixels = static_cast<uchar*>(mapping) + kHeader;
     return QImage(pixels, size.width(), size.height(), bytesPerLine, format, &unmap, mapping);
-}
-
-QImage mappedFileImage(int fd, const QSize& size, QImage::Format format) {
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (size.isEmpty() || depth != 32) {
-        return {};
-    }
-    const qsizetype bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
-    const auto length = static_cast<std::size_t>(bytesPerLine * size.height());
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) != length) {
-        return {};
-    }
-    // Mapped with all its pages at once: the file was just written or read by an earlier start, so
-    // its pages are in memory and this costs neither a copy nor a fault per page.
-    void* address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (address == MAP_FAILED) {
-        return {};
-    }
-    const auto* pixels = static_cast<const uchar*>(address);
-    return QImage(pixels, size.width(), size.height(), bytesPerLine, format, &unmapFile,
-                  new FileMapping{address, length});
-}
-
-void touchPages(const QImage& image) {
-    const uchar* pixels = image.constBits();
-    const auto bytes = static_cast<std::size_t>(image.sizeInBytes());
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i < bytes; i += page) {
-        sum = static_cast<std::uint8_t>(sum + static_cast<const volatile uchar*>(pixels)[i]);
-    }
-    (void)sum;
 }
 
 QImage premultiplied(const QImage& picture) {

@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace quillLib {
 
@@ -30,7 +34,98 @@ qint64& folderLimit() {
     return limit;
 }
 
+PictureCache::ProblemLog& problemLog() {
+    static PictureCache::ProblemLog log;
+    return log;
+}
+
 const QString kSuffix = QStringLiteral(".pixels");
+
+/// What a kept file starts with, in the machine's byte order (the cache is the machine's own).
+struct FileHeader {
+    char mark[8];
+    std::uint32_t version;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t format;
+    std::uint32_t pixelsCrc;
+    std::uint32_t reserved;
+};
+static_assert(sizeof(FileHeader) == PictureCache::kHeaderBytes);
+
+constexpr char kMark[8] = {'Q', 'X', 'P', 'I', 'X', 'E', 'L', 'S'};
+/// Raised whenever what a file holds changes meaning; files of another version are drawn anew.
+constexpr std::uint32_t kVersion = 1;
+
+std::uint32_t pixelsCrc(const QImage& picture) {
+    return static_cast<std::uint32_t>(
+        ::crc32_z(0, picture.constBits(), static_cast<z_size_t>(picture.sizeInBytes())));
+}
+
+FileHeader headerFor(const QImage& picture) {
+    FileHeader header{};
+    std::memcpy(header.mark, kMark, sizeof kMark);
+    header.version = kVersion;
+    header.width = static_cast<std::uint32_t>(picture.width());
+    header.height = static_cast<std::uint32_t>(picture.height());
+    header.format = static_cast<std::uint32_t>(picture.format());
+    header.pixelsCrc = pixelsCrc(picture);
+    return header;
+}
+
+/// Reads exactly `size` bytes from `fd`'s current offset; false on a short file or an error.
+bool readWhole(int fd, void* buffer, std::size_t size) {
+    auto* to = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, to, size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        to += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+/// The picture a kept file holds, or null with `problem` saying what is wrong with it.
+QImage readKeptPicture(int fd, const QSize& size, QImage::Format format, const char** problem) {
+    const qint64 pixelBytes = static_cast<qint64>(size.width()) * size.height() * 4;
+    struct stat info {};
+    FileHeader header{};
+    if (::fstat(fd, &info) != 0 || info.st_size != PictureCache::kHeaderBytes + pixelBytes) {
+        *problem = "not of the picture's length";
+        return {};
+    }
+    if (!readWhole(fd, &header, sizeof header) || std::memcmp(header.mark, kMark, sizeof kMark) != 0 ||
+        header.version != kVersion) {
+        *problem = "not a picture of this version";
+        return {};
+    }
+    if (header.width != static_cast<std::uint32_t>(size.width()) ||
+        header.height != static_cast<std::uint32_t>(size.height()) ||
+        header.format != static_cast<std::uint32_t>(format)) {
+        *problem = "another picture's size or format";
+        return {};
+    }
+    // 32-bit lines have no padding: the pixels are the image's memory as it is.
+    QImage picture = newImage(size, format);
+    if (picture.isNull() || picture.sizeInBytes() != pixelBytes) {
+        *problem = "no memory for the picture";
+        return {};
+    }
+    if (!readWhole(fd, picture.bits(), static_cast<std::size_t>(pixelBytes))) {
+        *problem = "cannot be read";
+        return {};
+    }
+    if (pixelsCrc(picture) != header.pixelsCrc) {
+        *problem = "damaged (the pixels' checksum differs)";
+        return {};
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -42,6 +137,11 @@ void PictureCache::setFolder(const QString& folder) {
 QString PictureCache::folder() {
     const QMutexLocker locker(&folderLock());
     return folderName();
+}
+
+void PictureCache::setProblemLog(ProblemLog log) {
+    const QMutexLocker locker(&folderLock());
+    problemLog() = std::move(log);
 }
 
 void PictureCache::setLimit(qint64 bytes) {
@@ -81,19 +181,29 @@ QImage PictureCache::find(const QByteArray& source, const QSize& size, QImage::F
     qx::RegularFileRead opened;
     const int fd = qx::openRegularFileForReading(file.toStdString(), opened);
     if (fd < 0) {
+        // None kept yet (or something other than a file in its place, which keep() leaves alone).
         return {};
     }
-    // 32-bit lines have no padding: the file is the image's memory as it is, and is used in place.
-    const QImage picture = mappedFileImage(fd, size, format);
+    const char* problem = nullptr;
+    const QImage picture = readKeptPicture(fd, size, format, &problem);
     if (!picture.isNull()) {
         // Used now: the file's time tells trim() which pictures are still wanted.
         ::futimens(fd, nullptr);
-        // On a virtual machine the first access from the program to each page just mapped can
-        // cost about as much as a page fault (2 ms for a large window's background here). It is
-        // made now, on the thread that reads the file, rather than by the first paint.
-        touchPages(picture);
     }
     ::close(fd);
+    if (picture.isNull() && problem != nullptr) {
+        // Removed, so the picture decoded instead is kept in its place and the file is named once.
+        QFile::remove(file);
+        ProblemLog log;
+        {
+            const QMutexLocker locker(&folderLock());
+            log = problemLog();
+        }
+        if (log) {
+            log(QStringLiteral("picture cache: %1 %2; removed, drawn anew")
+                    .arg(file, QLatin1String(problem)));
+        }
+    }
     return picture;
 }
 
@@ -110,6 +220,8 @@ bool PictureCache::keep(const QByteArray& source, const QImage& picture) {
     if (!out.open(QIODevice::WriteOnly)) {
         return false;
     }
+    const FileHeader header = headerFor(picture);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
     out.write(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
     if (!out.commit()) {
         return false;
@@ -136,7 +248,6 @@ void PictureCache::trim(const QString& newest) {
         if (*file == kept) {
             continue;
         }
-        // A picture still shown keeps its pages: a mapped file stays readable once removed.
         if (QFile::remove(file->absoluteFilePath())) {
             total -= file->size();
         }

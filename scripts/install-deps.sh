@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
-    libhidapi-dev libsimpleini-dev libelf-dev libxkbcommon-dev libfontconfig-dev
+    libhidapi-dev libsimpleini-dev libelf-dev libxkbcommon-dev libfontconfig-dev zlib1g-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-noto-cjk
     umockdev libumockdev-dev libudev-dev

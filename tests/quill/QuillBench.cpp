@@ -17,6 +17,7 @@
 #include "CQuillText.h"
 #include "CpuTime.h"
 #include "DialogHelpers.h"
+#include "PictureCache.h"
 #include "QuillTestSupport.h"
 #include "SkinSetups.h"
 
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -102,6 +104,25 @@ void BM_RepaintSkinnedDialog(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintSkinnedDialog)->Unit(benchmark::kMillisecond);
+
+/// Reading back a window-sized picture kept in the picture cache, as a start with a warm cache
+/// does for the main window's background: checked and read into the program's memory.
+void BM_FindKeptPicture(benchmark::State& state) {
+    const QTemporaryDir folder;
+    PictureCache::setFolder(folder.path());
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const QImage picture = gradient(size, QColor(30, 32, 40), QColor(60, 64, 80));
+    const QByteArray source("the background's bytes");
+    if (!PictureCache::keep(source, picture)) {
+        state.SkipWithError("the picture cache did not keep the picture");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PictureCache::find(source, size, picture.format()));
+    }
+    PictureCache::setFolder({});
+}
+// The main window at its design size and as drawn for a 1920 × 1080 screen.
+BENCHMARK(BM_FindKeptPicture)->Args({1000, 640})->Args({1440, 918})->Unit(benchmark::kMillisecond);
 
 double medianRepaintMs(CDialogBG& dialog) {
     std::vector<double> times;

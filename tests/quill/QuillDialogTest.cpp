@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace quillLib;
 using quilltest::pixel;
@@ -68,6 +70,11 @@ void waitForTheWorker() {
     std::promise<void> idle;
     SkinImageCache::onWorker([&idle] { idle.set_value(); });
     idle.get_future().wait();
+}
+
+/// A 32-bit number as a kept picture's header holds it (the machine's byte order).
+QByteArray word(std::uint32_t value) {
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 /// Points the picture cache at a folder of its own for one test, and back at nothing after it.
@@ -327,7 +334,8 @@ private slots:
         QCOMPARE(decoded, original);
         const QByteArray source = fileBytes(path);
         const QString kept = PictureCache::fileFor(source, decoded.size(), decoded.format());
-        QCOMPARE(QFileInfo(kept).size(), decoded.sizeInBytes());
+        // A 32-byte header, then the 300 × 300 pixels of four bytes each.
+        QCOMPARE(QFileInfo(kept).size(), 32 + 300 * 300 * 4);
         QImage found = PictureCache::find(source, decoded.size(), decoded.format());
         QCOMPARE(found, original);
         // The picture found is the program's own: drawing on it leaves the kept pixels as they were.
@@ -353,56 +361,108 @@ private slots:
         QCOMPARE(SkinImageCache::image(path), green);
     }
 
-    // Only a file of exactly the picture's length is taken: one cut short or grown (a start
-    // stopped while writing, another program) is decoded again, as is a folder in its place.
-    void keptPixelsAreTakenOnlyWhenWhole_data() {
-        QTest::addColumn<int>("damage");
-        QTest::addRow("whole") << 0;
-        QTest::addRow("cut short") << 1;
-        QTest::addRow("one byte more") << 2;
-        QTest::addRow("a folder in its place") << 3;
-        QTest::addRow("other bytes") << 4;
-        QTest::addRow("no cache folder") << 5;
+    // A kept file is checked before it is used: one cut short or grown, damaged in place, half
+    // written, from another version or of another picture is removed, named once in the log and
+    // decoded anew, and the picture decoded is kept in its place. A missing file, a folder in its
+    // place and other bytes looked for are not problems of a kept file: nothing is logged.
+    void keptPixelsAreTakenOnlyWhenTheyPassTheirChecks_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("logged");
+        QTest::addRow("whole") << "" << false;
+        QTest::addRow("cut short") << "cut" << true;
+        QTest::addRow("one byte more") << "grow" << true;
+        QTest::addRow("a pixel changed") << "pixel" << true;
+        QTest::addRow("the header's mark changed") << "mark" << true;
+        QTest::addRow("another version") << "version" << true;
+        QTest::addRow("another picture's size") << "size" << true;
+        QTest::addRow("the pixels alone, without a header") << "bare" << true;
+        QTest::addRow("a folder in its place") << "folder" << false;
+        QTest::addRow("other bytes looked for") << "other" << false;
     }
 
-    void keptPixelsAreTakenOnlyWhenWhole() {
-        QFETCH(int, damage);
+    void keptPixelsAreTakenOnlyWhenTheyPassTheirChecks() {
+        QFETCH(QString, damage);
+        QFETCH(bool, logged);
+        const CacheFolder cache;
+        QStringList log;
+        PictureCache::setProblemLog([&log](const QString& line) { log << line; });
+        const auto noLog = qScopeGuard([] { PictureCache::setProblemLog({}); });
+        quilltest::TempSkin skin;
+        const QImage picture = noise(QSize(256, 256), QImage::Format_RGB32);
+        const QString path = skin.path(skin.write("kept.png", picture));
+        const QByteArray source = fileBytes(path);
+        QVERIFY(PictureCache::keep(source, picture));
+        const QString kept = PictureCache::fileFor(source, picture.size(), picture.format());
+        QFile file(kept);
+        const auto overwrite = [&file](qint64 at, const QByteArray& bytes) {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(at));
+            QCOMPARE(file.write(bytes), bytes.size());
+            file.close();
+        };
+        QByteArray looked = source;
+        if (damage == "cut") {
+            QVERIFY(file.resize(file.size() - 4));
+        } else if (damage == "grow") {
+            QVERIFY(file.resize(file.size() + 1));
+        } else if (damage == "pixel") {
+            overwrite(32 + 1000, QByteArray(1, char(fileBytes(kept).at(32 + 1000) ^ 0x40)));
+        } else if (damage == "mark") {
+            overwrite(0, "XX");
+        } else if (damage == "version") {
+            overwrite(8, word(7));
+        } else if (damage == "size") {
+            // 128 × 512 has the length of 256 × 256: only the header tells them apart.
+            overwrite(12, word(128) + word(512));
+        } else if (damage == "bare") {
+            // A file written before kept files had a header: the pixel lines alone.
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes());
+            file.close();
+        } else if (damage == "folder") {
+            QVERIFY(file.remove());
+            QVERIFY(QDir().mkpath(kept));
+        } else if (damage == "other") {
+            looked = QByteArray("other bytes");
+        }
+        const QImage found = PictureCache::find(looked, picture.size(), picture.format());
+        QCOMPARE(found.isNull(), !damage.isEmpty());
+        if (damage.isEmpty()) {
+            QCOMPARE(found, picture);
+        }
+        QCOMPARE(log.size(), logged ? 1 : 0);
+        if (logged) {
+            QVERIFY2(log.front().contains(kept), qPrintable(log.front()));
+            QVERIFY(!QFileInfo::exists(kept));
+            // Decoded anew and kept again: the next start finds it whole and logs nothing more.
+            QCOMPARE(SkinImageCache::image(path), picture);
+            QCOMPARE(PictureCache::find(source, picture.size(), picture.format()), picture);
+            QCOMPARE(log.size(), 1);
+        }
+    }
+
+    // The picture found is the program's own memory: another program cutting the kept file short
+    // or removing it while the picture is shown leaves the picture as it was.
+    void aPictureFoundOutlivesItsFile() {
         const CacheFolder cache;
         const QImage picture = noise(QSize(256, 256), QImage::Format_ARGB32_Premultiplied);
         const QByteArray source("the picture file's bytes");
         QVERIFY(PictureCache::keep(source, picture));
         const QString kept = PictureCache::fileFor(source, picture.size(), picture.format());
-        QFile file(kept);
-        QByteArray looked = source;
-        switch (damage) {
-        case 1:
-            QVERIFY(file.resize(file.size() - 4));
-            break;
-        case 2:
-            QVERIFY(file.open(QIODevice::Append));
-            file.write("x", 1);
-            file.close();
-            break;
-        case 3:
-            QVERIFY(file.remove());
-            QVERIFY(QDir().mkpath(kept));
-            break;
-        case 4:
-            looked = QByteArray("other bytes");
-            break;
-        case 5:
-            PictureCache::setFolder({});
-            QVERIFY(!PictureCache::keep(source, picture));
-            break;
-        default:
-            break;
-        }
-        const QImage found = PictureCache::find(looked, picture.size(), picture.format());
-        if (damage == 0) {
-            QCOMPARE(found, picture);
-        } else {
-            QVERIFY(found.isNull());
-        }
+        const QImage found = PictureCache::find(source, picture.size(), picture.format());
+        QVERIFY(QFile(kept).resize(0));
+        QCOMPARE(found, picture);
+        QVERIFY(QFile::remove(kept));
+        QCOMPARE(found, picture);
+    }
+
+    // Without a folder nothing is kept or found.
+    void noFolderKeepsNothing() {
+        const CacheFolder cache;
+        PictureCache::setFolder({});
+        const QImage picture = noise(QSize(256, 256), QImage::Format_RGB32);
+        QVERIFY(!PictureCache::keep("bytes", picture));
+        QVERIFY(PictureCache::find("bytes", picture.size(), picture.format()).isNull());
     }
 
     // The folder keeps to its limit: keeping a picture drops the least recently used ones (a
@@ -410,7 +470,8 @@ private slots:
     void cacheDropsTheLeastRecentlyUsedBeyondItsLimit() {
         const CacheFolder cache;
         const QImage picture = noise(QSize(256, 256), QImage::Format_ARGB32_Premultiplied);
-        PictureCache::setLimit(3 * picture.sizeInBytes());
+        // Room for three kept files: a 32-byte header and the pixels each.
+        PictureCache::setLimit(3 * (32 + 256 * 256 * 4));
         const QByteArray sources[] = {"a", "b", "c", "d"};
         const auto fileOf = [&](const QByteArray& source) {
             return PictureCache::fileFor(source, picture.size(), picture.format());
@@ -497,11 +558,16 @@ private slots:
             // Nothing was drawn at the size the dialog had before it grew.
             QCOMPARE(QDir(PictureCache::folder()).entryList(QDir::Files).size(), 1);
         }
-        // Pixels put in the kept file's place are what the next dialog shows.
+        // Pixels put in the kept file's place, with their checksum in its header (at byte 24), are
+        // what the next dialog shows.
         QImage green(dialogSize, QImage::Format_RGB32);
         green.fill(Qt::green);
         QFile file(PictureCache::folder() + QLatin1Char('/') + kept.front());
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(24));
+        file.write(word(static_cast<std::uint32_t>(
+            crc32_z(0, green.constBits(), static_cast<z_size_t>(green.sizeInBytes())))));
+        QVERIFY(file.seek(32));
         file.write(reinterpret_cast<const char*>(green.constBits()), green.sizeInBytes());
         file.close();
         QCOMPARE(open()->backgroundCache(), green);

@@ -28,6 +28,9 @@ int CQXKeyboardDriverApp::run() {
     const std::filesystem::path programFolder = executableFolder();
     quillLib::setSkinFolder(programFolder / "skin");
     quillLib::PictureCache::setFolder(QString::fromStdString((userCacheFolder() / "skin").string()));
+    quillLib::PictureCache::setProblemLog([](const QString& line) {
+        LOGGER::CLogger::program().debug(" : %s\n\r\n", line.toUtf8().constData());
+    });
     std::jthread fonts = quillLib::loadFontConfigurationAhead();
     QApplication application(m_argc, m_argv);
     // Done by now, as a rule; joined before the fork below.
