@@ -4,6 +4,7 @@
 
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -149,6 +150,49 @@ TEST_F(QxkbProgram, ExitStatusAndOutputFollowTheCommand) {
             EXPECT_EQ(run.err, c.err);
         } else {
             EXPECT_EQ(run.err.rfind("qxkb", 0), 0u) << "a failure is explained on stderr: " << run.err;
+        }
+    }
+}
+
+// reset does what the window's button does: the keyboard, then the chosen profile's record (the
+// file holds ten records of 2664 bytes, profile N in record N; the light speed, at byte 1576 of a
+// record, is 2 by default); --keyboard-only, or a keyboard that does not take the reset, leaves the
+// file as it is.
+TEST_F(QxkbProgram, ResetRestoresTheKeyboardAndThenTheProfile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool library;
+        int status;
+        int resetProfile; ///< -1: the file stays as it was
+    };
+    const Case cases[] = {
+        {"profile 1 by default", {"reset"}, true, 0, 1},
+        {"the profile named", {"reset", "--profile", "2"}, true, 0, 2},
+        {"the keyboard only", {"reset", "-p", "3", "--keyboard-only"}, true, 0, -1},
+        {"no library: nothing is reset", {"reset", "-p", "2"}, false, 3, -1},
+    };
+    constexpr std::size_t kRecord = 2664;
+    constexpr std::size_t kSpeed = 1576;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> zeros(10 * kRecord, 0);
+        qx::test::writeAll(folder / "QXKeyboard_Config.dll", zeros);
+        fs::remove(folder / "libtactlink.so");
+        if (c.library) {
+            addLibrary();
+        }
+        const ProgramRun run = runProgram(program, c.args);
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        const std::vector<std::uint8_t> after = qx::test::readAll(folder / "QXKeyboard_Config.dll");
+        ASSERT_EQ(after.size(), zeros.size());
+        for (int record = 0; record < 10; ++record) {
+            const auto begin = after.begin() + static_cast<std::ptrdiff_t>(record * kRecord);
+            const bool allZero = std::all_of(begin, begin + kRecord, [](std::uint8_t b) { return b == 0; });
+            EXPECT_EQ(allZero, record != c.resetProfile) << "record " << record;
+            if (record == c.resetProfile) {
+                EXPECT_EQ(after[record * kRecord + kSpeed], 2) << "record " << record;
+            }
         }
     }
 }

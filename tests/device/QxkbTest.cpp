@@ -43,6 +43,8 @@ TEST(QxkbCommandLine, ParsesEveryCommandAndRefusesWhatItDoesNotKnow) {
         {{"qxkb", "reset", "-h"}, true, Command::Help, 1, ""},
         {{"qxkb", "check"}, true, Command::Check, 1, ""},
         {{"qxkb", "reset"}, true, Command::Reset, 1, ""},
+        {{"qxkb", "reset", "--profile", "2", "--keyboard-only"}, true, Command::Reset, 2, ""},
+        {{"qxkb", "reset", "--no-apply"}, false, Command::Help, 1, "unexpected argument '--no-apply'"},
         {{"qxkb", "keycount"}, true, Command::KeyCount, 1, ""},
         {{"qxkb", "apply"}, true, Command::Apply, 1, ""},
         {{"qxkb", "apply", "--profile", "3"}, true, Command::Apply, 3, ""},

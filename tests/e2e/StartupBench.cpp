@@ -9,7 +9,9 @@
 // The time compared is measured here, from just before the fork to the moment the report line
 // appears, the same way for both programs; the programs' own figures are shown beside it. The
 // memory compared is VmRSS half a second after the first paint. Exit code 1 when the program
-// exceeds one of the limits below on either.
+// exceeds one of the limits below on either; the ratios to the bare window are printed for
+// information only (the text window, which loads the same fonts, is the floor the program is held
+// to), so a failing run always means the program got slower or bigger.
 
 #include "Deadline.h"
 #include "ProgramSandbox.h"
@@ -33,12 +35,13 @@ using qx::e2e::ProgramSandbox;
 // The machine's other load moves single starts by a third; fewer runs let one busy moment decide a
 // median against a 15 % limit.
 constexpr int kRuns = 15;
-// Against the bare window.
-constexpr double kTimeLimit = 1.3;
-constexpr double kMemoryLimit = 1.5;
 // Against the window that paints the program's kind of text, which loads the same CJK faces.
 constexpr double kTextTimeLimit = 1.15;
 constexpr double kTextMemoryLimit = 1.15;
+// A new user's first start, with nothing in the picture cache, against the same window.
+constexpr double kEmptyCacheTimeLimit = 1.25;
+// A ratio printed for information, held to no limit.
+constexpr double kNoLimit = 0;
 // A large screen's window against the design size's.
 constexpr double kLargeScreenTimeLimit = 1.05;
 
@@ -70,12 +73,15 @@ struct Session {
 /// One program started again and again on one session.
 struct Contender {
     Contender(std::string title, std::filesystem::path executable, std::vector<std::string> args,
-              const Session* on)
-        : name(std::move(title)), program(std::move(executable)), arguments(std::move(args)), session(on) {}
+              const Session* on, bool startsWithEmptyCache = false)
+        : name(std::move(title)), program(std::move(executable)), arguments(std::move(args)), session(on),
+          emptyCache(startsWithEmptyCache) {}
     std::string name;
     std::filesystem::path program;
     std::vector<std::string> arguments;
     const Session* session;
+    /// Every start finds the program's picture cache empty, as a new user's first start does.
+    bool emptyCache;
     ProgramSandbox sandbox;
     std::vector<StartSample> samples;
 };
@@ -89,6 +95,9 @@ std::optional<StartSample> measureStart(Contender& c, int run) {
     const auto started = std::chrono::steady_clock::now();
     std::map<std::string, std::string> env = session.env;
     env["QX_REPORT_FIRST_PAINT"] = report.string();
+    if (c.emptyCache) {
+        std::filesystem::remove_all(c.sandbox.home() / ".cache" / "QXKeyboardDriver");
+    }
     if (!c.sandbox.start(session.display, &error, env, ProgramSandbox::Keyboard::None, c.arguments)) {
         std::fprintf(stderr, "%s: %s\n", c.name.c_str(), error.c_str());
         return std::nullopt;
@@ -132,7 +141,8 @@ double medianOf(const std::vector<StartSample>& samples, double StartSample::*fi
     return median(values);
 }
 
-/// One ratio the program must keep: `contender` over `yardstick` in `field`, at most `limit`.
+/// One ratio the program must keep: `contender` over `yardstick` in `field`, at most `limit`
+/// (kNoLimit: printed for information).
 struct Limit {
     const char* what;
     int contender;
@@ -180,6 +190,10 @@ bool compare(const std::string& title, std::deque<Contender>& contenders, const 
         const double ratio =
             medianOf(contenders[static_cast<std::size_t>(limit.contender)].samples, limit.field) /
             medianOf(contenders[static_cast<std::size_t>(limit.yardstick)].samples, limit.field);
+        if (limit.limit == kNoLimit) {
+            std::printf("%-44s %.2f (for information)\n", limit.what, ratio);
+            continue;
+        }
         const bool ok = ratio <= limit.limit;
         std::printf("%-44s %.2f (limit %.2f) %s\n", limit.what, ratio, limit.limit, ok ? "ok" : "OVER");
         *withinLimits = *withinLimits && ok;
@@ -190,8 +204,8 @@ bool compare(const std::string& title, std::deque<Contender>& contenders, const 
 /// The program (contender 2) against the bare window (0) and the text window (1).
 std::vector<Limit> yardstickLimits() {
     return {
-        {"time ratio to the bare window", 2, 0, &StartSample::wallMs, kTimeLimit},
-        {"memory ratio to the bare window", 2, 0, &StartSample::settledKb, kMemoryLimit},
+        {"time ratio to the bare window", 2, 0, &StartSample::wallMs, kNoLimit},
+        {"memory ratio to the bare window", 2, 0, &StartSample::settledKb, kNoLimit},
         {"time ratio to the text window", 2, 1, &StartSample::wallMs, kTextTimeLimit},
         {"memory ratio to the text window", 2, 1, &StartSample::settledKb, kTextMemoryLimit},
     };
@@ -234,9 +248,14 @@ int main() {
         contenders.emplace_back("QXKeyboardDriver", QX_MAIN_PROGRAM, std::vector<std::string>{}, &onDesign);
         contenders.emplace_back("QXKeyboardDriver on 1920x1080", QX_MAIN_PROGRAM, std::vector<std::string>{},
                                 &onLarge);
+        contenders.emplace_back("QXKeyboardDriver, empty picture cache", QX_MAIN_PROGRAM,
+                                std::vector<std::string>{}, &onDesign, true);
         std::vector<Limit> limits = yardstickLimits();
         limits.push_back(
             {"time ratio 1920x1080 to 1280x720", 3, 2, &StartSample::wallMs, kLargeScreenTimeLimit});
+        limits.push_back(
+            {"time ratio, cold cache, to the text window", 4, 1, &StartSample::wallMs, kEmptyCacheTimeLimit});
+        limits.push_back({"time ratio, cold cache, to a warm one", 4, 2, &StartSample::wallMs, kNoLimit});
         bool ok = false;
         if (!compare("Xvfb 1280x720 (and 1920x1080)", contenders, limits, &ok)) {
             return 1;

@@ -25,10 +25,13 @@ using Dlg = CQXKeyboardDriverDlg;
 
 namespace {
 
-/// Runs `qxkb ARGS... --no-apply` on `data` as main() does; its exit status.
-int qxkbOn(const fs::path& data, std::vector<const char*> args) {
+/// Runs `qxkb ARGS...` on `data` as main() does, with --no-apply unless `apply` is set (for the
+/// commands that take no such option); its exit status.
+int qxkbOn(const fs::path& data, std::vector<const char*> args, bool apply = false) {
     args.insert(args.begin(), "qxkb");
-    args.push_back("--no-apply");
+    if (!apply) {
+        args.push_back("--no-apply");
+    }
     qxkb::CommandLine line;
     std::string error;
     if (!qxkb::parseCommandLine(static_cast<int>(args.size()), args.data(), line, error)) {
@@ -90,6 +93,31 @@ private slots:
         test::TempFolder other("qxkbwindow-cli");
         QCOMPARE(qxkbOn(other.path(), {"light", "colour-sweep"}), int(qxkb::kExitOk));
         QCOMPARE(qxkbOn(other.path(), {"assign", "S", "Ctrl+Shift+A"}), int(qxkb::kExitOk));
+        QCOMPARE(test::readAll(other.path() / "QXKeyboard_Config.dll"), fromWindow);
+    }
+
+    // The factory reset: the window's button and `qxkb reset` leave the same bytes (the keyboard
+    // reset, then the profile's record), after the same change before it.
+    void theFactoryResetStoresTheSameBytesInBoth() {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto* modes = qobject_cast<quillLib::CQuillComBox*>(window->control(Dlg::kIdLightModeList));
+        QVERIFY(modes != nullptr);
+        ModalRunner::pushAnswer(ModalRunner::execForReal());
+        modes->setCurrentIndex(12);
+        emit modes->activated(12);
+        const std::vector<std::uint8_t> changed = test::readAll(storeFile());
+        ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Accepted));
+        guitest::click(window->control(Dlg::kIdFactoryReset));
+        QTRY_COMPARE(m_keyboard->state().resetCount, 1);
+        QTRY_VERIFY(test::readAll(storeFile()) != changed);
+        const std::vector<std::uint8_t> fromWindow = test::readAll(storeFile());
+
+        test::TempFolder other("qxkbwindow-cli");
+        QCOMPARE(qxkbOn(other.path(), {"light", "colour-sweep"}), int(qxkb::kExitOk));
+        QCOMPARE(test::readAll(other.path() / "QXKeyboard_Config.dll"), changed);
+        QCOMPARE(qxkbOn(other.path(), {"reset"}, true), int(qxkb::kExitOk));
+        QCOMPARE(m_keyboard->state().resetCount, 2);
         QCOMPARE(test::readAll(other.path() / "QXKeyboard_Config.dll"), fromWindow);
     }
 

@@ -17,6 +17,7 @@ enum Option : unsigned {
     kPresetOption = 1U << 3,
     kForce = 1U << 4,
     kDryRun = 1U << 5,
+    kKeyboardOnly = 1U << 6,
 };
 
 struct CommandName {
@@ -32,7 +33,7 @@ constexpr unsigned kChange = kProfile | kNoApply | kDryRun;
 
 constexpr CommandName kCommands[] = {
     {"check", Command::Check, 0, false, 0, ""},
-    {"reset", Command::Reset, 0, false, 0, ""},
+    {"reset", Command::Reset, kProfile | kKeyboardOnly, false, 0, ""},
     {"apply", Command::Apply, kProfile, false, 0, ""},
     {"show", Command::Show, kProfile, false, 0, ""},
     {"keycount", Command::KeyCount, 0, false, 0, ""},
@@ -55,9 +56,13 @@ struct OptionNames {
 
 const std::vector<OptionNames>& optionNames() {
     static const std::vector<OptionNames> names = {
-        {kProfile, {"--profile"}},     {kNoApply, {"--no-apply"}},
-        {kDryRun, {"--dry-run"}},      {kLightOptions, {"--speed", "--brightness", "--colour"}},
-        {kPresetOption, {"--preset"}}, {kForce, {"--force"}},
+        {kProfile, {"--profile"}},
+        {kNoApply, {"--no-apply"}},
+        {kDryRun, {"--dry-run"}},
+        {kLightOptions, {"--speed", "--brightness", "--colour"}},
+        {kPresetOption, {"--preset"}},
+        {kForce, {"--force"}},
+        {kKeyboardOnly, {"--keyboard-only"}},
     };
     return names;
 }
@@ -197,6 +202,10 @@ bool Parser::parseOption(std::string_view arg, int& i, bool& handled) {
     }
     if ((options & kDryRun) != 0 && arg == "--dry-run") {
         m_line.dryRun = true;
+        return true;
+    }
+    if ((options & kKeyboardOnly) != 0 && arg == "--keyboard-only") {
+        m_line.keyboardOnly = true;
         return true;
     }
     if ((options & kForce) != 0 && arg == "--force") {
@@ -367,7 +376,10 @@ const char* usageText() {
            "\n"
            "Commands:\n"
            "  check                 load the device library, list its exports and initialise it\n"
-           "  reset                 restore the keyboard's factory settings\n"
+           "  reset [--profile N] [--keyboard-only]\n"
+           "                        restore the keyboard's factory settings, then profile N's (1-3,\n"
+           "                        default 1) in the configuration file; --keyboard-only leaves the\n"
+           "                        file as it is\n"
            "  apply [--profile N]   write profile N (1-3, default 1) of the configuration file to the\n"
            "                        keyboard: key assignments, macros, lighting and game colours\n"
            "  show [--profile N]    print profile N: key assignments, macro slots, lighting, game colours\n"

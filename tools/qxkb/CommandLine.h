@@ -40,6 +40,7 @@ struct CommandLine {
     bool noApply = false;              ///< write the store only
     bool dryRun = false;               ///< change nothing, print the reports that would be sent
     bool force = false;                ///< import over different macro files
+    bool keyboardOnly = false;         ///< reset the keyboard, not the stored profile
 };
 
 /// Parses `qxkb COMMAND [ARGUMENTS] [OPTIONS]`. On false `error` says what is wrong.

@@ -90,14 +90,17 @@ int runCheck(Session& session) {
     return status;
 }
 
-int runReset(Session& session) {
+/// The keyboard back to its factory settings and then, as the window's button does, the profile's
+/// record; a keyboard that did not take the reset leaves the record as it is.
+int runReset(Session& session, const CommandLine& line) {
     session.loader.load(session.folders.program, nullptr);
     const int status =
         reportDeviceResult(session, quietly([&] { return qx::resetKeyboard(session.loader); }));
-    if (status == kExitOk) {
-        std::fprintf(session.out, "reset: the keyboard is back to its factory settings\n");
+    if (status != kExitOk) {
+        return status;
     }
-    return status;
+    std::fprintf(session.out, "reset: the keyboard is back to its factory settings\n");
+    return line.keyboardOnly ? kExitOk : restoreProfileDefaults(line, session);
 }
 
 int runKeyCount(Session& session) {
@@ -328,7 +331,7 @@ int runCommand(const CommandLine& line, const Folders& folders, std::FILE* out, 
     case Command::Check:
         return runCheck(session);
     case Command::Reset:
-        return runReset(session);
+        return runReset(session, line);
     case Command::KeyCount:
         return runKeyCount(session);
     case Command::Apply:

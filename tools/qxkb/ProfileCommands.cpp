@@ -292,6 +292,17 @@ int runProfileChange(const CommandLine& line, Session& session) {
     }
 }
 
+int restoreProfileDefaults(const CommandLine& line, Session& session) {
+    CommandLine written = line;
+    written.noApply = true;
+    return changeProfile(session, written, "reset", [](qx::ProfileEditor& editor) -> Refusal {
+        if (!editor.restoreDefaults().accepted) {
+            return refused("the profile is not taken");
+        }
+        return {};
+    });
+}
+
 int runExport(const CommandLine& line, Session& session) {
     qx::ProfileStore store(qx::ProfileStore::fileIn(session.folders.data));
     if (!readStore(session, store, false)) {

@@ -10,6 +10,10 @@ struct Session;
 /// the window's controls follow), then one write of the store and the upload.
 int runProfileChange(const CommandLine& line, Session& session);
 
+/// The second half of reset: profile N's record back to the factory settings, written once (the
+/// keyboard, just reset, holds them already: nothing is sent).
+int restoreProfileDefaults(const CommandLine& line, Session& session);
+
 /// export: a profile and its macros into a text file.
 int runExport(const CommandLine& line, Session& session);
 
