@@ -385,6 +385,15 @@ TEST_F(QxkbProfileCommandsTest, ExportThenImportIntoAnotherProfileGivesTheSameRe
     const fs::path file = data.path() / "shared" / "team.ini";
     fs::create_directories(file.parent_path());
     ASSERT_EQ(run({"export", "-p", "3", file.c_str()}), qxkb::kExitOk) << err.text();
+    // As on another machine: m/b.qx holds another macro there and m/c.qx is missing. The others are
+    // the very files the profile names.
+    std::map<std::string, std::vector<std::uint8_t>> exported;
+    for (const char* name : {"m/a.qx", "m/b.qx", "m/c.qx", "m/d.qx", "m/e.qx"}) {
+        exported[name] = qx::test::readAll(library / name);
+    }
+    macroFile("m/b.qx", 30);
+    const std::vector<std::uint8_t> otherB = qx::test::readAll(library / "m/b.qx");
+    fs::remove(library / "m/c.qx");
     ASSERT_EQ(run({"import", file.c_str(), "--profile", "1", "--no-apply"}), qxkb::kExitOk) << err.text();
 
     const std::vector<std::uint8_t> bytes = storeBytes();
@@ -397,10 +406,12 @@ TEST_F(QxkbProfileCommandsTest, ExportThenImportIntoAnotherProfileGivesTheSameRe
         const qx::MacroSlot& to = imported.macroSlots[static_cast<std::size_t>(slot)];
         EXPECT_EQ(to.code, from.code);
         const std::string name = std::string("m/") + static_cast<char>('a' + slot) + ".qx";
-        EXPECT_EQ(to.pathView(), inLibrary("team/" + name))
-            << "the copy lives in the library, under the file's name";
-        EXPECT_EQ(qx::test::readAll(library / "team" / name), qx::test::readAll(library / name)) << name;
+        const bool copied = name == "m/b.qx" || name == "m/c.qx";
+        EXPECT_EQ(to.pathView(), inLibrary(copied ? "team/" + name : name))
+            << "a macro the library holds at its name is used from there; a copy lives under the file's name";
+        EXPECT_EQ(qx::test::readAll(std::string(to.pathView())), exported[name]) << name;
     }
+    EXPECT_EQ(qx::test::readAll(library / "m/b.qx"), otherB) << "the library's own macro stays";
     source.macroSlots = {};
     imported.macroSlots = {};
     EXPECT_EQ(std::memcmp(&source.keys, &imported.keys, sizeof source.keys), 0);
@@ -418,6 +429,23 @@ TEST_F(QxkbProfileCommandsTest, ExportThenImportIntoAnotherProfileGivesTheSameRe
     const auto libraryBefore = snapshot(library);
     ASSERT_EQ(run({"import", file.c_str(), "--profile", "2", "--no-apply"}), qxkb::kExitOk) << err.text();
     EXPECT_EQ(snapshot(library), libraryBefore);
+}
+
+TEST_F(QxkbProfileCommandsTest, ExportImportExportGivesTheSameFileRoundAfterRound) {
+    writeStartingStore();
+    const fs::path file = data.path() / "team.ini";
+    ASSERT_EQ(run({"export", "-p", "3", file.c_str()}), qxkb::kExitOk) << err.text();
+    const std::string first = qx::test::readText(file);
+    ASSERT_NE(first.find("[macro m/a.qx]"), std::string::npos) << first;
+    const auto libraryBefore = snapshot(library);
+    // Each round once nested the macros a folder deeper, until their paths were too long.
+    for (int round = 1; round <= 14; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(run({"import", file.c_str(), "-p", "1", "--no-apply"}), qxkb::kExitOk) << err.text();
+        ASSERT_EQ(run({"export", "-p", "1", file.c_str()}), qxkb::kExitOk) << err.text();
+        ASSERT_EQ(qx::test::readText(file), first);
+    }
+    EXPECT_EQ(snapshot(library), libraryBefore) << "no macro was copied";
 }
 
 TEST_F(QxkbProfileCommandsTest, AFaultyProfileFileIsRefusedWithItsLineAndNothingChanges) {
