@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -204,6 +205,8 @@ TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
         {"invalid UTF-8", lighting + "# caf\xC3\n", 3, "not valid UTF-8"},
         {"overlong UTF-8", "# \xC0\xAF\n", 1, "not valid UTF-8"},
         {"NUL byte", lighting + std::string("speed = 2\0", 10) + "\n", 3, "NUL byte"},
+        {"empty file", "", 0, "the file has no [section]"},
+        {"comments and blank lines only", "\xEF\xBB\xBF# a profile\n\n", 0, "the file has no [section]"},
     };
     for (const Case& c : cases) {
         ProfileDocument document;
@@ -211,6 +214,27 @@ TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
         ASSERT_FALSE(readProfileText(c.text, document, error)) << c.name;
         EXPECT_EQ(error.line, c.line) << c.name << ": " << error.why;
         EXPECT_NE(error.why.find(c.why), std::string::npos) << c.name << ": " << error.why;
+    }
+}
+
+TEST_F(ProfileTextTest, FormsThatEditorsAndEarlierFilesWriteAreRead) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(const ProfileDocument&)> check;
+    };
+    const Case cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF[lighting]\r\nmode = breathing\r\n",
+         [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.lampMode, 3); }},
+        {"a byte-order mark before a comment", "\xEF\xBB\xBF# mine\n[game]\nmode = on\n",
+         [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.gameMode, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileDocument document;
+        ProfileTextError error;
+        ASSERT_TRUE(readProfileText(c.text, document, error)) << error.line << ": " << error.why;
+        c.check(document);
     }
 }
 

@@ -473,6 +473,7 @@ TEST_F(QxkbProfileCommandsTest, AFaultyProfileFileIsRefusedWithItsLineAndNothing
         {"macro leaving the library", text("[macro ../../../x]\nslot = 1\n1 = 5 ms\n"), 4,
          ":1: the macro name '../../../x' leaves the macro library"},
         {"invalid UTF-8", text("[lighting]\nmode = \xff\xfe\n"), 4, ":2: the line is not valid UTF-8"},
+        {"an empty file", text(""), 4, "the file has no [section]"},
         {"20 MB",
          [](const fs::path& file) {
              { std::ofstream(file) << "[lighting]\n"; }

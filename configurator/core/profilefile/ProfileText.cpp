@@ -20,6 +20,9 @@ constexpr std::int32_t kUnset = 0;
 constexpr std::int32_t kFirstLevel = 1;
 constexpr std::int32_t kLastLevel = 4;
 constexpr std::string_view kMacroSection = "macro ";
+constexpr std::string_view kSectionList = "[lighting], [game], [keys], [colours] and [macro NAME]";
+/// The UTF-8 byte-order mark some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool validUtf8(std::string_view text) {
     std::size_t i = 0;
@@ -238,9 +241,16 @@ bool Reader::read(std::string_view text) {
     m_doc = ProfileDocument();
     m_doc.record.light.speed = 2;
     m_doc.record.light.brightness = 2;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     std::vector<Section> sections;
     if (!split(text, sections)) {
         return false;
+    }
+    // An empty file (or one of comments only) is no profile: read as one, it would blank every key.
+    if (sections.empty()) {
+        return fail(0, "", "the file has no [section]: a profile file has " + std::string(kSectionList));
     }
     for (const Section& section : sections) {
         if (!readSection(section)) {
@@ -319,8 +329,8 @@ bool Reader::readSection(const Section& section) {
         return readMacro(section);
     }
     return fail(section.line, section.text,
-                "unknown section [" + std::string(section.name) +
-                    "]: a profile file has [lighting], [game], [keys], [colours] and [macro NAME]");
+                "unknown section [" + std::string(section.name) + "]: a profile file has " +
+                    std::string(kSectionList));
 }
 
 bool Reader::readFields(const Section& section, const std::map<std::string_view, Field>& fields) {
