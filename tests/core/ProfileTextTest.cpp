@@ -207,6 +207,18 @@ TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
         {"NUL byte", lighting + std::string("speed = 2\0", 10) + "\n", 3, "NUL byte"},
         {"empty file", "", 0, "the file has no [section]"},
         {"comments and blank lines only", "\xEF\xBB\xBF# a profile\n\n", 0, "the file has no [section]"},
+        {"count 0 with repeat = count", "[macro a]\nslot = 1\nrepeat = count\ncount = 0\n1 = 5 ms\n", 4,
+         "count is 1 to 65535"},
+        {"count 0 before repeat = count", "[macro a]\nslot = 1\ncount = 0\nrepeat = 1\n1 = 5 ms\n", 3,
+         "count is 1 to 65535"},
+        {"repeat = count without a count", "[macro a]\nslot = 1\nrepeat = count\n1 = 5 ms\n", 1,
+         "count is 1 to 65535"},
+        {"count past 65535", "[macro a]\nslot = 1\ncount = 65536\n", 3, "count is 1 to 65535"},
+        {"no colour for a mode with one",
+         "[lighting]\nmode = static-colour\ncolour = none\nlight-colour = #FF0000\n", 3,
+         "light mode static-colour has a colour"},
+        {"no colour before the mode", "[lighting]\ncolour = none\nmode = 3\n", 2,
+         "light mode breathing has a colour"},
     };
     for (const Case& c : cases) {
         ProfileDocument document;
@@ -228,6 +240,20 @@ TEST_F(ProfileTextTest, FormsThatEditorsAndEarlierFilesWriteAreRead) {
          [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.lampMode, 3); }},
         {"a byte-order mark before a comment", "\xEF\xBB\xBF# mine\n[game]\nmode = on\n",
          [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.gameMode, 1); }},
+        {"count 0 of a macro repeated while held",
+         "[keys]\nEsc = macro:a\n[macro a]\nslot = 1\nrepeat = held\ncount = 0\n1 = 5 ms\n",
+         [](const ProfileDocument& d) {
+             ASSERT_EQ(d.macros.size(), 1u);
+             EXPECT_EQ(d.macros[0].macro.loopMode, MacroLoopMode::UntilReleased);
+             EXPECT_EQ(d.macros[0].macro.loopCount, 0);
+         }},
+        {"count 65535", "[macro a]\nslot = 1\nrepeat = count\ncount = 65535\n1 = 5 ms\n",
+         [](const ProfileDocument& d) {
+             ASSERT_EQ(d.macros.size(), 1u);
+             EXPECT_EQ(d.macros[0].macro.loopCount, 65535);
+         }},
+        {"no colour for a mode without one", "[lighting]\nmode = rainbow-wave\ncolour = none\n",
+         [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.colorIndex, 255); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,6 +262,21 @@ TEST_F(ProfileTextTest, FormsThatEditorsAndEarlierFilesWriteAreRead) {
         ASSERT_TRUE(readProfileText(c.text, document, error)) << error.line << ": " << error.why;
         c.check(document);
     }
+}
+
+TEST_F(ProfileTextTest, AModeWithAColourIsNeverWrittenWithoutOne) {
+    // A stored record (a foreign store) may hold "no colour" for a mode that has one: the file
+    // gives the colour the keyboard lights in, which the reader takes.
+    ProfileDocument document;
+    document.record.light.lampMode = 2; // Static Colour
+    document.record.light.speed = 255;
+    document.record.light.brightness = 2;
+    document.record.light.colorIndex = 255;
+    const std::string text = profileText(document);
+    EXPECT_NE(text.find("colour = green\n"), std::string::npos) << text;
+    ProfileDocument back;
+    ProfileTextError error;
+    EXPECT_TRUE(readProfileText(text, back, error)) << error.line << ": " << error.why << "\n" << text;
 }
 
 TEST_F(ProfileTextTest, OnlyARegularFileOfSensibleSizeIsRead) {

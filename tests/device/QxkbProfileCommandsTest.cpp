@@ -474,6 +474,12 @@ TEST_F(QxkbProfileCommandsTest, AFaultyProfileFileIsRefusedWithItsLineAndNothing
          ":1: the macro name '../../../x' leaves the macro library"},
         {"invalid UTF-8", text("[lighting]\nmode = \xff\xfe\n"), 4, ":2: the line is not valid UTF-8"},
         {"an empty file", text(""), 4, "the file has no [section]"},
+        {"count 0 with repeat = count",
+         text("[macro x.qx]\nslot = 1\nrepeat = count\ncount = 0\n1 = A down\n"), 4,
+         ":4: with repeat = count, count is 1 to 65535"},
+        {"no colour for a mode with one",
+         text("[lighting]\nmode = static-colour\ncolour = none\nlight-colour = #FF0000\n"), 4,
+         ":3: light mode static-colour has a colour"},
         {"20 MB",
          [](const fs::path& file) {
              { std::ofstream(file) << "[lighting]\n"; }

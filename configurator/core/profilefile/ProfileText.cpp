@@ -20,6 +20,8 @@ constexpr std::int32_t kUnset = 0;
 constexpr std::int32_t kFirstLevel = 1;
 constexpr std::int32_t kLastLevel = 4;
 constexpr std::string_view kMacroSection = "macro ";
+constexpr const char* kRepeatCountRange =
+    "with repeat = count, count is 1 to 65535 (0 only with repeat = held)";
 constexpr std::string_view kSectionList = "[lighting], [game], [keys], [colours] and [macro NAME]";
 /// The UTF-8 byte-order mark some editors put at the start of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -198,6 +200,12 @@ struct Section {
     std::vector<Entry> entries;
 };
 
+const Entry* entryNamed(const Section& section, std::string_view key) {
+    const auto entry = std::find_if(section.entries.begin(), section.entries.end(),
+                                    [key](const Entry& e) { return e.key == key; });
+    return entry != section.entries.end() ? &*entry : nullptr;
+}
+
 class Reader {
 public:
     Reader(ProfileDocument& document, ProfileTextError& error) : m_doc(document), m_error(error) {}
@@ -214,10 +222,12 @@ private:
     bool split(std::string_view text, std::vector<Section>& sections);
     bool readSection(const Section& section);
     bool readLighting(const Section& section);
+    bool checkColourNone(const Section& section);
     bool readGame(const Section& section);
     bool readKeys(const Section& section);
     bool readColours(const Section& section);
     bool readMacro(const Section& section);
+    bool checkRepeatCount(const Section& section, const Macro& macro);
     bool checkMacroKeys();
 
     using Field = std::function<bool(const Entry&)>;
@@ -314,7 +324,7 @@ bool Reader::split(std::string_view text, std::vector<Section>& sections) {
 
 bool Reader::readSection(const Section& section) {
     if (section.name == "lighting") {
-        return readLighting(section);
+        return readLighting(section) && checkColourNone(section);
     }
     if (section.name == "game") {
         return readGame(section);
@@ -400,6 +410,20 @@ bool Reader::readLighting(const Section& section) {
                        light.lightColor = *colour;
                        return true;
                    }}});
+}
+
+bool Reader::checkColourNone(const Section& section) {
+    // "none" is for a mode that takes no colour; one that does would light in its default colour,
+    // not in the light-colour the file gives.
+    const LightSettings& light = m_doc.record.light;
+    if (light.colorIndex != kNoLightValue || !lightInEffect(light).hasColour()) {
+        return true;
+    }
+    const Entry* colour = entryNamed(section, "colour");
+    return colour == nullptr ||
+           fail(*colour,
+                "light mode " + wordOr(lightModeWord(light.lampMode), light.lampMode) +
+                    " has a colour: colour is 0 to 6 or a name (none only for a mode without colour)");
 }
 
 bool Reader::readGame(const Section& section) {
@@ -518,9 +542,9 @@ bool Reader::readMacro(const Section& section) {
                 return fail(entry, "repeat is held or count");
             }
         } else if (entry.key == "count") {
-            const auto count = wholeNumber(entry.value, 0, 0xFFFF);
+            const auto count = wholeNumber(entry.value, 0, kMacroMaxLoopCount);
             if (!count) {
-                return fail(entry, "a repeat count is 0 to 65535");
+                return fail(entry, kRepeatCountRange);
             }
             macro.macro.loopCount = static_cast<std::uint16_t>(*count);
         } else if (const auto number = wholeNumber(entry.key, 1, kMacroMaxReadEvents)) {
@@ -546,8 +570,22 @@ bool Reader::readMacro(const Section& section) {
     if (macro.macro.events.empty()) {
         return fail(section.line, section.text, "the macro has no events");
     }
+    if (!checkRepeatCount(section, macro.macro)) {
+        return false;
+    }
     m_doc.macros.push_back(std::move(macro));
     return true;
+}
+
+bool Reader::checkRepeatCount(const Section& section, const Macro& macro) {
+    // A macro repeated while held is written with count 0; one played a number of times plays at
+    // least once, as the macro editor takes it.
+    if (macro.loopMode != MacroLoopMode::Count || macro.loopCount >= kMacroMinLoopCount) {
+        return true;
+    }
+    const Entry* count = entryNamed(section, "count");
+    return count != nullptr ? fail(*count, kRepeatCountRange)
+                            : fail(section.line, section.text, kRepeatCountRange);
 }
 
 bool Reader::checkMacroKeys() {
@@ -599,10 +637,12 @@ std::string profileText(const ProfileDocument& document) {
     text += "brightness = " +
             levelText(validLevel(light.brightness, false) ? light.brightness : effect.brightness, false) +
             "\n";
-    const std::int32_t colour =
-        (light.colorIndex >= 0 && light.colorIndex < kLightColourCount) || light.colorIndex == kNoLightValue
-            ? light.colorIndex
-            : effect.colorIndex;
+    // "none" only for a mode that takes no colour (what the reader takes back); any other value
+    // outside the presets as the colour the keyboard lights in.
+    const std::int32_t colour = (light.colorIndex >= 0 && light.colorIndex < kLightColourCount) ||
+                                        (light.colorIndex == kNoLightValue && !effect.hasColour())
+                                    ? light.colorIndex
+                                    : effect.colorIndex;
     text += "colour = " + (colour == kNoLightValue ? std::string("none") : colourPresetWord(colour)) + "\n";
     text += "light-colour = " + colourToText(light.lightColor) + "\n";
 
