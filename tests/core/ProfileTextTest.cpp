@@ -97,9 +97,9 @@ TEST_F(ProfileTextTest, EveryFieldComesBackFromTheText) {
         EXPECT_EQ(back.macros[i].macro, document.macros[i].macro) << document.macros[i].name;
     }
     // Readable: names, not numbers, where a name stands for the value.
-    for (const char* line :
-         {"mode = breathing", "colour = yellow", "Esc = A", "F1 = Ctrl+Alt+Delete", "F3 = media:volume-up",
-          "1 = macro:games/dash.qx", "68 = Num +", "4 = code:0x0080", "Esc = #FF0000", "120 = #0000FF"}) {
+    for (const char* line : {"mode = breathing", "colour = yellow", "Esc = A", "F1 = Ctrl+Alt+Delete",
+                             "F3 = media:volume-up", "1 = macro:games/dash.qx", "key68 = Num +",
+                             "4 = code:0x0080", "Esc = #FF0000", "key120 = #0000FF"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
 }
@@ -158,16 +158,26 @@ TEST_F(ProfileTextTest, NamesAreTakenInAnyCaseAndSpelling) {
     EXPECT_EQ(keyFromName("Pad7", why), 47);
     EXPECT_EQ(keyFromName("97", why), 97);
     EXPECT_EQ(keyFromName("1", why), 16); // the label, not key number 1
+    EXPECT_EQ(keyFromName("key1", why), 1);
+    EXPECT_EQ(keyFromName("Key 68", why), 68);
     EXPECT_EQ(keyFromName("98", why), std::nullopt);
+    EXPECT_EQ(keyFromName("key98", why), std::nullopt);
+    EXPECT_EQ(keyFromName("key120", why, true), 120);
+    EXPECT_EQ(keyFromName("key", why), std::nullopt);
     EXPECT_EQ(keyFromName("Shift", why), std::nullopt);
-    EXPECT_NE(why.find("label of keys 68 and 80"), std::string::npos) << why;
+    EXPECT_NE(why.find("label of keys 68 and 80: give the key's number, key68 or key80"), std::string::npos)
+        << why;
     // Every word a list offers is taken back.
     for (int row = 0; row < 19; ++row) {
         EXPECT_EQ(lightModeFromName(lightModeWord(row)), row);
     }
-    for (const std::string& word : wordsOf("keys")) {
-        EXPECT_TRUE(keyFromName(word, why).has_value()) << word;
+    const std::vector<std::string> keys = wordsOf("keys");
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+        EXPECT_EQ(keyFromName(keys[key], why), static_cast<int>(key)) << keys[key];
     }
+    // Keys sharing a label go by number, in the form no label can be read as.
+    EXPECT_EQ(keys[26], "key26");
+    EXPECT_EQ(keys[68], "key68");
 }
 
 TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
@@ -254,6 +264,19 @@ TEST_F(ProfileTextTest, FormsThatEditorsAndEarlierFilesWriteAreRead) {
          }},
         {"no colour for a mode without one", "[lighting]\nmode = rainbow-wave\ncolour = none\n",
          [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.colorIndex, 255); }},
+        {"key numbers as earlier files have them", "[keys]\n68 = Num +\n1 = A\n[colours]\n120 = #0000FF\n",
+         [](const ProfileDocument& d) {
+             EXPECT_EQ(d.record.keys[68], 0x0057);
+             EXPECT_EQ(d.record.keys[16], 0x0004) << "one digit is the key labelled so";
+             EXPECT_EQ(d.record.keys[1], 0);
+             EXPECT_EQ(d.record.keyColors[120], 0x00FF0000u);
+         }},
+        {"key numbers that no label reads as", "[keys]\nkey1 = A\nKEY 68 = B\n",
+         [](const ProfileDocument& d) {
+             EXPECT_EQ(d.record.keys[1], 0x0004);
+             EXPECT_EQ(d.record.keys[68], 0x0005);
+             EXPECT_EQ(d.record.keys[16], 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -273,6 +273,8 @@ TEST_F(QxkbProfileCommandsTest, EachCommandAndOptionLeavesTheseStoreBytes) {
          [](ProfileConfig& r) { r.keys[52] = 0x06E0; },
          ""},
         {"key number", {"assign", "97", "Num 7"}, 0, 1, [](ProfileConfig& r) { r.keys[97] = 0x005F; }, ""},
+        {"keyN is a number", {"assign", "key5", "A"}, 0, 1, [](ProfileConfig& r) { r.keys[5] = 0x0004; }, ""},
+        {"a digit is a label", {"assign", "5", "A"}, 0, 1, [](ProfileConfig& r) { r.keys[20] = 0x0004; }, ""},
         {"media",
          {"assign", "Esc", "media:volume-up"},
          0,
