@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -96,9 +97,9 @@ TEST_F(ProfileTextTest, EveryFieldComesBackFromTheText) {
         EXPECT_EQ(back.macros[i].macro, document.macros[i].macro) << document.macros[i].name;
     }
     // Readable: names, not numbers, where a name stands for the value.
-    for (const char* line :
-         {"mode = breathing", "colour = yellow", "Esc = A", "F1 = Ctrl+Alt+Delete", "F3 = media:volume-up",
-          "1 = macro:games/dash.qx", "68 = Num +", "4 = code:0x0080", "Esc = #FF0000", "120 = #0000FF"}) {
+    for (const char* line : {"mode = breathing", "colour = yellow", "Esc = A", "F1 = Ctrl+Alt+Delete",
+                             "F3 = media:volume-up", "1 = macro:games/dash.qx", "key68 = Num +",
+                             "4 = code:0x0080", "Esc = #FF0000", "key120 = #0000FF"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
 }
@@ -157,16 +158,26 @@ TEST_F(ProfileTextTest, NamesAreTakenInAnyCaseAndSpelling) {
     EXPECT_EQ(keyFromName("Pad7", why), 47);
     EXPECT_EQ(keyFromName("97", why), 97);
     EXPECT_EQ(keyFromName("1", why), 16); // the label, not key number 1
+    EXPECT_EQ(keyFromName("key1", why), 1);
+    EXPECT_EQ(keyFromName("Key 68", why), 68);
     EXPECT_EQ(keyFromName("98", why), std::nullopt);
+    EXPECT_EQ(keyFromName("key98", why), std::nullopt);
+    EXPECT_EQ(keyFromName("key120", why, true), 120);
+    EXPECT_EQ(keyFromName("key", why), std::nullopt);
     EXPECT_EQ(keyFromName("Shift", why), std::nullopt);
-    EXPECT_NE(why.find("label of keys 68 and 80"), std::string::npos) << why;
+    EXPECT_NE(why.find("label of keys 68 and 80: give the key's number, key68 or key80"), std::string::npos)
+        << why;
     // Every word a list offers is taken back.
     for (int row = 0; row < 19; ++row) {
         EXPECT_EQ(lightModeFromName(lightModeWord(row)), row);
     }
-    for (const std::string& word : wordsOf("keys")) {
-        EXPECT_TRUE(keyFromName(word, why).has_value()) << word;
+    const std::vector<std::string> keys = wordsOf("keys");
+    for (std::size_t key = 0; key < keys.size(); ++key) {
+        EXPECT_EQ(keyFromName(keys[key], why), static_cast<int>(key)) << keys[key];
     }
+    // Keys sharing a label go by number, in the form no label can be read as.
+    EXPECT_EQ(keys[26], "key26");
+    EXPECT_EQ(keys[68], "key68");
 }
 
 TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
@@ -204,6 +215,20 @@ TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
         {"invalid UTF-8", lighting + "# caf\xC3\n", 3, "not valid UTF-8"},
         {"overlong UTF-8", "# \xC0\xAF\n", 1, "not valid UTF-8"},
         {"NUL byte", lighting + std::string("speed = 2\0", 10) + "\n", 3, "NUL byte"},
+        {"empty file", "", 0, "the file has no [section]"},
+        {"comments and blank lines only", "\xEF\xBB\xBF# a profile\n\n", 0, "the file has no [section]"},
+        {"count 0 with repeat = count", "[macro a]\nslot = 1\nrepeat = count\ncount = 0\n1 = 5 ms\n", 4,
+         "count is 1 to 65535"},
+        {"count 0 before repeat = count", "[macro a]\nslot = 1\ncount = 0\nrepeat = 1\n1 = 5 ms\n", 3,
+         "count is 1 to 65535"},
+        {"repeat = count without a count", "[macro a]\nslot = 1\nrepeat = count\n1 = 5 ms\n", 1,
+         "count is 1 to 65535"},
+        {"count past 65535", "[macro a]\nslot = 1\ncount = 65536\n", 3, "count is 1 to 65535"},
+        {"no colour for a mode with one",
+         "[lighting]\nmode = static-colour\ncolour = none\nlight-colour = #FF0000\n", 3,
+         "light mode static-colour has a colour"},
+        {"no colour before the mode", "[lighting]\ncolour = none\nmode = 3\n", 2,
+         "light mode breathing has a colour"},
     };
     for (const Case& c : cases) {
         ProfileDocument document;
@@ -212,6 +237,69 @@ TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
         EXPECT_EQ(error.line, c.line) << c.name << ": " << error.why;
         EXPECT_NE(error.why.find(c.why), std::string::npos) << c.name << ": " << error.why;
     }
+}
+
+TEST_F(ProfileTextTest, FormsThatEditorsAndEarlierFilesWriteAreRead) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(const ProfileDocument&)> check;
+    };
+    const Case cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF[lighting]\r\nmode = breathing\r\n",
+         [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.lampMode, 3); }},
+        {"a byte-order mark before a comment", "\xEF\xBB\xBF# mine\n[game]\nmode = on\n",
+         [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.gameMode, 1); }},
+        {"count 0 of a macro repeated while held",
+         "[keys]\nEsc = macro:a\n[macro a]\nslot = 1\nrepeat = held\ncount = 0\n1 = 5 ms\n",
+         [](const ProfileDocument& d) {
+             ASSERT_EQ(d.macros.size(), 1u);
+             EXPECT_EQ(d.macros[0].macro.loopMode, MacroLoopMode::UntilReleased);
+             EXPECT_EQ(d.macros[0].macro.loopCount, 0);
+         }},
+        {"count 65535", "[macro a]\nslot = 1\nrepeat = count\ncount = 65535\n1 = 5 ms\n",
+         [](const ProfileDocument& d) {
+             ASSERT_EQ(d.macros.size(), 1u);
+             EXPECT_EQ(d.macros[0].macro.loopCount, 65535);
+         }},
+        {"no colour for a mode without one", "[lighting]\nmode = rainbow-wave\ncolour = none\n",
+         [](const ProfileDocument& d) { EXPECT_EQ(d.record.light.colorIndex, 255); }},
+        {"key numbers as earlier files have them", "[keys]\n68 = Num +\n1 = A\n[colours]\n120 = #0000FF\n",
+         [](const ProfileDocument& d) {
+             EXPECT_EQ(d.record.keys[68], 0x0057);
+             EXPECT_EQ(d.record.keys[16], 0x0004) << "one digit is the key labelled so";
+             EXPECT_EQ(d.record.keys[1], 0);
+             EXPECT_EQ(d.record.keyColors[120], 0x00FF0000u);
+         }},
+        {"key numbers that no label reads as", "[keys]\nkey1 = A\nKEY 68 = B\n",
+         [](const ProfileDocument& d) {
+             EXPECT_EQ(d.record.keys[1], 0x0004);
+             EXPECT_EQ(d.record.keys[68], 0x0005);
+             EXPECT_EQ(d.record.keys[16], 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileDocument document;
+        ProfileTextError error;
+        ASSERT_TRUE(readProfileText(c.text, document, error)) << error.line << ": " << error.why;
+        c.check(document);
+    }
+}
+
+TEST_F(ProfileTextTest, AModeWithAColourIsNeverWrittenWithoutOne) {
+    // A stored record (a foreign store) may hold "no colour" for a mode that has one: the file
+    // gives the colour the keyboard lights in, which the reader takes.
+    ProfileDocument document;
+    document.record.light.lampMode = 2; // Static Colour
+    document.record.light.speed = 255;
+    document.record.light.brightness = 2;
+    document.record.light.colorIndex = 255;
+    const std::string text = profileText(document);
+    EXPECT_NE(text.find("colour = green\n"), std::string::npos) << text;
+    ProfileDocument back;
+    ProfileTextError error;
+    EXPECT_TRUE(readProfileText(text, back, error)) << error.line << ": " << error.why << "\n" << text;
 }
 
 TEST_F(ProfileTextTest, OnlyARegularFileOfSensibleSizeIsRead) {

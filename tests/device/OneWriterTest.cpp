@@ -212,6 +212,8 @@ TEST_F(OneWriterTest, AnImportLooksAtTheMacroLibraryUnderTheLock) {
     ASSERT_EQ(qxkb({"assign", "Q", "macro:dash.qx", "--profile", "1", "--no-apply"}), 0);
     const fs::path exported = folder / "games.ini";
     ASSERT_EQ(qxkb({"export", "--profile", "1", exported.string()}), 0);
+    // As on a machine without that macro: the import puts its copy under the file's name.
+    fs::remove(library / "dash.qx");
 
     // The import waits for the lock; meanwhile another program puts a macro of its own where the
     // import's macro would go. Once the lock is free the import sees it and leaves it alone.

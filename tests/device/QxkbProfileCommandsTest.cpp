@@ -273,6 +273,8 @@ TEST_F(QxkbProfileCommandsTest, EachCommandAndOptionLeavesTheseStoreBytes) {
          [](ProfileConfig& r) { r.keys[52] = 0x06E0; },
          ""},
         {"key number", {"assign", "97", "Num 7"}, 0, 1, [](ProfileConfig& r) { r.keys[97] = 0x005F; }, ""},
+        {"keyN is a number", {"assign", "key5", "A"}, 0, 1, [](ProfileConfig& r) { r.keys[5] = 0x0004; }, ""},
+        {"a digit is a label", {"assign", "5", "A"}, 0, 1, [](ProfileConfig& r) { r.keys[20] = 0x0004; }, ""},
         {"media",
          {"assign", "Esc", "media:volume-up"},
          0,
@@ -385,6 +387,15 @@ TEST_F(QxkbProfileCommandsTest, ExportThenImportIntoAnotherProfileGivesTheSameRe
     const fs::path file = data.path() / "shared" / "team.ini";
     fs::create_directories(file.parent_path());
     ASSERT_EQ(run({"export", "-p", "3", file.c_str()}), qxkb::kExitOk) << err.text();
+    // As on another machine: m/b.qx holds another macro there and m/c.qx is missing. The others are
+    // the very files the profile names.
+    std::map<std::string, std::vector<std::uint8_t>> exported;
+    for (const char* name : {"m/a.qx", "m/b.qx", "m/c.qx", "m/d.qx", "m/e.qx"}) {
+        exported[name] = qx::test::readAll(library / name);
+    }
+    macroFile("m/b.qx", 30);
+    const std::vector<std::uint8_t> otherB = qx::test::readAll(library / "m/b.qx");
+    fs::remove(library / "m/c.qx");
     ASSERT_EQ(run({"import", file.c_str(), "--profile", "1", "--no-apply"}), qxkb::kExitOk) << err.text();
 
     const std::vector<std::uint8_t> bytes = storeBytes();
@@ -397,10 +408,12 @@ TEST_F(QxkbProfileCommandsTest, ExportThenImportIntoAnotherProfileGivesTheSameRe
         const qx::MacroSlot& to = imported.macroSlots[static_cast<std::size_t>(slot)];
         EXPECT_EQ(to.code, from.code);
         const std::string name = std::string("m/") + static_cast<char>('a' + slot) + ".qx";
-        EXPECT_EQ(to.pathView(), inLibrary("team/" + name))
-            << "the copy lives in the library, under the file's name";
-        EXPECT_EQ(qx::test::readAll(library / "team" / name), qx::test::readAll(library / name)) << name;
+        const bool copied = name == "m/b.qx" || name == "m/c.qx";
+        EXPECT_EQ(to.pathView(), inLibrary(copied ? "team/" + name : name))
+            << "a macro the library holds at its name is used from there; a copy lives under the file's name";
+        EXPECT_EQ(qx::test::readAll(std::string(to.pathView())), exported[name]) << name;
     }
+    EXPECT_EQ(qx::test::readAll(library / "m/b.qx"), otherB) << "the library's own macro stays";
     source.macroSlots = {};
     imported.macroSlots = {};
     EXPECT_EQ(std::memcmp(&source.keys, &imported.keys, sizeof source.keys), 0);
@@ -418,6 +431,23 @@ TEST_F(QxkbProfileCommandsTest, ExportThenImportIntoAnotherProfileGivesTheSameRe
     const auto libraryBefore = snapshot(library);
     ASSERT_EQ(run({"import", file.c_str(), "--profile", "2", "--no-apply"}), qxkb::kExitOk) << err.text();
     EXPECT_EQ(snapshot(library), libraryBefore);
+}
+
+TEST_F(QxkbProfileCommandsTest, ExportImportExportGivesTheSameFileRoundAfterRound) {
+    writeStartingStore();
+    const fs::path file = data.path() / "team.ini";
+    ASSERT_EQ(run({"export", "-p", "3", file.c_str()}), qxkb::kExitOk) << err.text();
+    const std::string first = qx::test::readText(file);
+    ASSERT_NE(first.find("[macro m/a.qx]"), std::string::npos) << first;
+    const auto libraryBefore = snapshot(library);
+    // Each round once nested the macros a folder deeper, until their paths were too long.
+    for (int round = 1; round <= 14; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(run({"import", file.c_str(), "-p", "1", "--no-apply"}), qxkb::kExitOk) << err.text();
+        ASSERT_EQ(run({"export", "-p", "1", file.c_str()}), qxkb::kExitOk) << err.text();
+        ASSERT_EQ(qx::test::readText(file), first);
+    }
+    EXPECT_EQ(snapshot(library), libraryBefore) << "no macro was copied";
 }
 
 TEST_F(QxkbProfileCommandsTest, AFaultyProfileFileIsRefusedWithItsLineAndNothingChanges) {
@@ -445,6 +475,13 @@ TEST_F(QxkbProfileCommandsTest, AFaultyProfileFileIsRefusedWithItsLineAndNothing
         {"macro leaving the library", text("[macro ../../../x]\nslot = 1\n1 = 5 ms\n"), 4,
          ":1: the macro name '../../../x' leaves the macro library"},
         {"invalid UTF-8", text("[lighting]\nmode = \xff\xfe\n"), 4, ":2: the line is not valid UTF-8"},
+        {"an empty file", text(""), 4, "the file has no [section]"},
+        {"count 0 with repeat = count",
+         text("[macro x.qx]\nslot = 1\nrepeat = count\ncount = 0\n1 = A down\n"), 4,
+         ":4: with repeat = count, count is 1 to 65535"},
+        {"no colour for a mode with one",
+         text("[lighting]\nmode = static-colour\ncolour = none\nlight-colour = #FF0000\n"), 4,
+         ":3: light mode static-colour has a colour"},
         {"20 MB",
          [](const fs::path& file) {
              { std::ofstream(file) << "[lighting]\n"; }

@@ -24,6 +24,10 @@ inline constexpr std::size_t kMacroEventSize = 3;
 inline constexpr int kMacroMaxKeyEvents = 40;
 /// Most records read from a file.
 inline constexpr int kMacroMaxReadEvents = 80;
+/// How often a macro of loopMode Count plays (the macro editor takes these; 0 stands for a macro
+/// repeated while held).
+inline constexpr std::uint16_t kMacroMinLoopCount = 1;
+inline constexpr std::uint16_t kMacroMaxLoopCount = 65535;
 /// Longest pause one record holds, in milliseconds (15 bits).
 inline constexpr std::uint32_t kMacroMaxDelay = 0x7FFF;
 

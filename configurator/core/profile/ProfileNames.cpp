@@ -24,6 +24,8 @@ constexpr std::size_t kLanguageFileLimit = 1 << 20;
 constexpr std::string_view kEnglishFile = "english.ini";
 constexpr std::array<const char*, kLightColourCount> kColourPresetNames = {
     "red", "green", "blue", "cyan", "magenta", "yellow", "white"};
+/// What comes before a key number written as such ("key16"), so that it is never taken for a label.
+constexpr std::string_view kKeyNumberPrefix = "key";
 /// The left modifiers, which name the modifier pairs (the right ones give the same codes).
 constexpr std::array<std::uint8_t, 4> kLeftModifiers = {0xE0, 0xE1, 0xE2, 0xE3};
 
@@ -292,7 +294,14 @@ std::string colourToText(std::uint32_t colour) {
 std::optional<int> keyFromName(std::string_view text, std::string& why, bool withColourOnlyKeys) {
     text = withoutBlanks(text);
     const int last = withColourOnlyKeys ? kKeyColorCount - 1 : kKeyCount - 1;
-    // A label first: "1" is the key labelled 1, not key number 1 (F1).
+    // "key16" is always a number: no label starts with "key".
+    if (text.size() > kKeyNumberPrefix.size() &&
+        sameText(text.substr(0, kKeyNumberPrefix.size()), kKeyNumberPrefix)) {
+        if (const auto number = numberOf(withoutBlanks(text.substr(kKeyNumberPrefix.size())), 0, last)) {
+            return number;
+        }
+    }
+    // A label before a bare number: "1" is the key labelled 1, not key number 1 (F1).
     std::vector<int> found;
     for (const KeyEntry& entry : keyTable()) {
         if (sameText(entry.nameView(), text)) {
@@ -304,25 +313,30 @@ std::optional<int> keyFromName(std::string_view text, std::string& why, bool wit
     }
     if (found.size() > 1) {
         why = "'" + std::string(text) + "' is the label of keys " + std::to_string(found[0]) + " and " +
-              std::to_string(found[1]) + ": give the key's number";
+              std::to_string(found[1]) + ": give the key's number, " + keyNumberWord(found[0]) + " or " +
+              keyNumberWord(found[1]);
         return std::nullopt;
     }
     if (const auto number = numberOf(text, 0, last)) {
         return number;
     }
-    why = "no key is called '" + std::string(text) + "' (give a key's label or its number 0-" +
-          std::to_string(last) + ")";
+    why = "no key is called '" + std::string(text) + "' (give a key's label or its number, " +
+          keyNumberWord(0) + " to " + keyNumberWord(last) + ")";
     return std::nullopt;
+}
+
+std::string keyNumberWord(int key) {
+    return std::string(kKeyNumberPrefix) + std::to_string(key);
 }
 
 std::string keyWord(int key) {
     if (key < 0 || key >= kKeyCount) {
-        return std::to_string(key);
+        return keyNumberWord(key);
     }
     const std::string_view name = keyTable()[static_cast<std::size_t>(key)].nameView();
     std::string why;
     const auto back = keyFromName(name, why);
-    return back && *back == key ? std::string(name) : std::to_string(key);
+    return back && *back == key ? std::string(name) : keyNumberWord(key);
 }
 
 std::vector<std::string> wordsOf(std::string_view list) {

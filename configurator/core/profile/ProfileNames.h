@@ -55,10 +55,14 @@ std::string colourToText(std::uint32_t colour);
 
 /// A key number of the profile from its picture label (case-insensitive, "Esc", "F5", "Pad7") or
 /// its number (0..97, and 98..127 where `withColourOnlyKeys` is set: the colour entries button 17
-/// also fills). A label two keys share ("Shift") names neither; `why` then says to use the number.
+/// also fills), written "key16" (any case, blanks allowed after "key"). A bare number is taken
+/// where no label reads so: "1" is always the key labelled 1, "16" is key number 16. A label two
+/// keys share ("Shift") names neither; `why` then says to use the number.
 std::optional<int> keyFromName(std::string_view text, std::string& why, bool withColourOnlyKeys = false);
-/// The label of a key when no other key has it, else its number.
+/// The label of a key when no other key has it, else keyNumberWord.
 std::string keyWord(int key);
+/// A key number as keyFromName takes it whatever the labels are: "key16".
+std::string keyNumberWord(int key);
 
 /// Every word the command line takes in a list (for completion): "modes", "colours", "presets",
 /// "media", "keys". Empty for another list.

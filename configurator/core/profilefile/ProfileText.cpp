@@ -20,6 +20,11 @@ constexpr std::int32_t kUnset = 0;
 constexpr std::int32_t kFirstLevel = 1;
 constexpr std::int32_t kLastLevel = 4;
 constexpr std::string_view kMacroSection = "macro ";
+constexpr const char* kRepeatCountRange =
+    "with repeat = count, count is 1 to 65535 (0 only with repeat = held)";
+constexpr std::string_view kSectionList = "[lighting], [game], [keys], [colours] and [macro NAME]";
+/// The UTF-8 byte-order mark some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool validUtf8(std::string_view text) {
     std::size_t i = 0;
@@ -195,6 +200,12 @@ struct Section {
     std::vector<Entry> entries;
 };
 
+const Entry* entryNamed(const Section& section, std::string_view key) {
+    const auto entry = std::find_if(section.entries.begin(), section.entries.end(),
+                                    [key](const Entry& e) { return e.key == key; });
+    return entry != section.entries.end() ? &*entry : nullptr;
+}
+
 class Reader {
 public:
     Reader(ProfileDocument& document, ProfileTextError& error) : m_doc(document), m_error(error) {}
@@ -211,10 +222,12 @@ private:
     bool split(std::string_view text, std::vector<Section>& sections);
     bool readSection(const Section& section);
     bool readLighting(const Section& section);
+    bool checkColourNone(const Section& section);
     bool readGame(const Section& section);
     bool readKeys(const Section& section);
     bool readColours(const Section& section);
     bool readMacro(const Section& section);
+    bool checkRepeatCount(const Section& section, const Macro& macro);
     bool checkMacroKeys();
 
     using Field = std::function<bool(const Entry&)>;
@@ -238,9 +251,16 @@ bool Reader::read(std::string_view text) {
     m_doc = ProfileDocument();
     m_doc.record.light.speed = 2;
     m_doc.record.light.brightness = 2;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     std::vector<Section> sections;
     if (!split(text, sections)) {
         return false;
+    }
+    // An empty file (or one of comments only) is no profile: read as one, it would blank every key.
+    if (sections.empty()) {
+        return fail(0, "", "the file has no [section]: a profile file has " + std::string(kSectionList));
     }
     for (const Section& section : sections) {
         if (!readSection(section)) {
@@ -304,7 +324,7 @@ bool Reader::split(std::string_view text, std::vector<Section>& sections) {
 
 bool Reader::readSection(const Section& section) {
     if (section.name == "lighting") {
-        return readLighting(section);
+        return readLighting(section) && checkColourNone(section);
     }
     if (section.name == "game") {
         return readGame(section);
@@ -319,8 +339,8 @@ bool Reader::readSection(const Section& section) {
         return readMacro(section);
     }
     return fail(section.line, section.text,
-                "unknown section [" + std::string(section.name) +
-                    "]: a profile file has [lighting], [game], [keys], [colours] and [macro NAME]");
+                "unknown section [" + std::string(section.name) + "]: a profile file has " +
+                    std::string(kSectionList));
 }
 
 bool Reader::readFields(const Section& section, const std::map<std::string_view, Field>& fields) {
@@ -390,6 +410,20 @@ bool Reader::readLighting(const Section& section) {
                        light.lightColor = *colour;
                        return true;
                    }}});
+}
+
+bool Reader::checkColourNone(const Section& section) {
+    // "none" is for a mode that takes no colour; one that does would light in its default colour,
+    // not in the light-colour the file gives.
+    const LightSettings& light = m_doc.record.light;
+    if (light.colorIndex != kNoLightValue || !lightInEffect(light).hasColour()) {
+        return true;
+    }
+    const Entry* colour = entryNamed(section, "colour");
+    return colour == nullptr ||
+           fail(*colour,
+                "light mode " + wordOr(lightModeWord(light.lampMode), light.lampMode) +
+                    " has a colour: colour is 0 to 6 or a name (none only for a mode without colour)");
 }
 
 bool Reader::readGame(const Section& section) {
@@ -508,9 +542,9 @@ bool Reader::readMacro(const Section& section) {
                 return fail(entry, "repeat is held or count");
             }
         } else if (entry.key == "count") {
-            const auto count = wholeNumber(entry.value, 0, 0xFFFF);
+            const auto count = wholeNumber(entry.value, 0, kMacroMaxLoopCount);
             if (!count) {
-                return fail(entry, "a repeat count is 0 to 65535");
+                return fail(entry, kRepeatCountRange);
             }
             macro.macro.loopCount = static_cast<std::uint16_t>(*count);
         } else if (const auto number = wholeNumber(entry.key, 1, kMacroMaxReadEvents)) {
@@ -536,8 +570,22 @@ bool Reader::readMacro(const Section& section) {
     if (macro.macro.events.empty()) {
         return fail(section.line, section.text, "the macro has no events");
     }
+    if (!checkRepeatCount(section, macro.macro)) {
+        return false;
+    }
     m_doc.macros.push_back(std::move(macro));
     return true;
+}
+
+bool Reader::checkRepeatCount(const Section& section, const Macro& macro) {
+    // A macro repeated while held is written with count 0; one played a number of times plays at
+    // least once, as the macro editor takes it.
+    if (macro.loopMode != MacroLoopMode::Count || macro.loopCount >= kMacroMinLoopCount) {
+        return true;
+    }
+    const Entry* count = entryNamed(section, "count");
+    return count != nullptr ? fail(*count, kRepeatCountRange)
+                            : fail(section.line, section.text, kRepeatCountRange);
 }
 
 bool Reader::checkMacroKeys() {
@@ -589,10 +637,12 @@ std::string profileText(const ProfileDocument& document) {
     text += "brightness = " +
             levelText(validLevel(light.brightness, false) ? light.brightness : effect.brightness, false) +
             "\n";
-    const std::int32_t colour =
-        (light.colorIndex >= 0 && light.colorIndex < kLightColourCount) || light.colorIndex == kNoLightValue
-            ? light.colorIndex
-            : effect.colorIndex;
+    // "none" only for a mode that takes no colour (what the reader takes back); any other value
+    // outside the presets as the colour the keyboard lights in.
+    const std::int32_t colour = (light.colorIndex >= 0 && light.colorIndex < kLightColourCount) ||
+                                        (light.colorIndex == kNoLightValue && !effect.hasColour())
+                                    ? light.colorIndex
+                                    : effect.colorIndex;
     text += "colour = " + (colour == kNoLightValue ? std::string("none") : colourPresetWord(colour)) + "\n";
     text += "light-colour = " + colourToText(light.lightColor) + "\n";
 

@@ -49,11 +49,13 @@ struct ProfileTextError {
 /// The file's text for a document.
 std::string profileText(const ProfileDocument& document);
 
-/// Reads a profile file's text. The record starts as a factory-reset profile (speed 2,
-/// brightness 2, everything else 0) and takes what the file says. False with `error` filled at
-/// the first fault: invalid UTF-8, a line that is neither a section, a comment nor `key = value`,
-/// an unknown or repeated section or key, a value out of its range, a macro name that leaves the
-/// library, a key playing a macro that has no section, two macros in one slot.
+/// Reads a profile file's text (a UTF-8 byte-order mark at its start is skipped). The record
+/// starts as a factory-reset profile (speed 2, brightness 2, everything else 0) and takes what the
+/// file says. False with `error` filled at the first fault: invalid UTF-8, a line that is neither a
+/// section, a comment nor `key = value`, no section at all (line 0), an unknown or repeated section
+/// or key, a value out of its range (colour none for a light mode that has a colour, count 0 for a
+/// macro played a number of times), a macro name that leaves the library, a key playing a macro
+/// that has no section, two macros in one slot.
 bool readProfileText(std::string_view text, ProfileDocument& document, ProfileTextError& error);
 
 /// A macro name as the file may give it: relative, '/' between non-empty parts, no "." or "..",

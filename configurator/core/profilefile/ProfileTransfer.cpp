@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 namespace qx {
@@ -14,6 +15,27 @@ namespace {
 bool insideFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
     const auto [end, at] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
     return end == folder.end() && at != path.end();
+}
+
+bool sameMacroFile(const std::filesystem::path& file, const Macro& macro) {
+    Macro existing;
+    return readMacroFile(file, existing) && macroFileBytes(existing) == macroFileBytes(macro);
+}
+
+/// The library's file at the macro's own name (`root` is the library with its links resolved),
+/// when it is a regular file there, reached through no link, that holds this very macro. A profile
+/// exported from this library then comes back to the files it was exported from, however often.
+std::optional<std::filesystem::path> sameMacroAtItsName(const ProfileMacro& macro,
+                                                        const std::filesystem::path& library,
+                                                        const std::filesystem::path& root) {
+    const std::filesystem::path place = library / macro.name;
+    std::string why;
+    const auto file = macroFileInLibrary(place, library, why);
+    if (!file || file->lexically_relative(root).generic_string() != macro.name ||
+        !sameMacroFile(*file, macro.macro)) {
+        return std::nullopt;
+    }
+    return place;
 }
 
 } // namespace
@@ -83,7 +105,8 @@ bool planProfileImport(const ProfileDocument& document, const std::filesystem::p
         if (const std::string why = macroNameProblem(macro.name); !why.empty()) {
             return refuse(why);
         }
-        const std::filesystem::path target = library / folder / macro.name;
+        const auto reused = sameMacroAtItsName(macro, library, root);
+        const std::filesystem::path target = reused ? *reused : library / folder / macro.name;
         const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
         if (ec || !insideFolder(resolved, root)) {
             return refuse(target.string() + " is not inside the macro library " + library.string());
@@ -96,13 +119,9 @@ bool planProfileImport(const ProfileDocument& document, const std::filesystem::p
         if (kind != FileKind::Regular && kind != FileKind::Missing) {
             return refuse(stored + " is " + describeFileKind(kind) + ", not a macro file");
         }
-        bool same = false;
-        if (kind == FileKind::Regular) {
-            Macro existing;
-            same = readMacroFile(target, existing) && macroFileBytes(existing) == macroFileBytes(macro.macro);
-            if (!same && !force) {
-                return refuse(stored + " already holds another macro (--force replaces it)");
-            }
+        const bool same = reused || (kind == FileKind::Regular && sameMacroFile(target, macro.macro));
+        if (kind == FileKind::Regular && !same && !force) {
+            return refuse(stored + " already holds another macro (--force replaces it)");
         }
         if (!same) {
             plan.macroFiles.emplace_back(target, macro.macro);

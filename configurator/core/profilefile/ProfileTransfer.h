@@ -27,11 +27,12 @@ struct ProfileImport {
     std::vector<std::pair<std::filesystem::path, Macro>> macroFiles; ///< only those that differ
 };
 
-/// Places the document's macros under `library`/`folder`/NAME and fills the record's slots with
-/// those paths. Refused (with the line of the macro's section) when a path would leave the
-/// library (also through a symbolic link), is too long for a slot, or names something other than
-/// a regular file, or a different macro file is already there and `force` is not set. Nothing is
-/// written here.
+/// Places the document's macros and fills the record's slots with their paths: a macro the library
+/// already holds at `library`/NAME (the same bytes, reached through no link) is used from there, as
+/// when a profile exported here comes back; any other goes under `library`/`folder`/NAME. Refused (with the
+/// line of the macro's section) when a path would leave the library (also through a symbolic link), is too
+/// long for a slot, or names something other than a regular file, or a different macro file is already there
+/// and `force` is not set. Nothing is written here.
 bool planProfileImport(const ProfileDocument& document, const std::filesystem::path& library,
                        const std::string& folder, bool force, ProfileImport& plan, ProfileTextError& error);
 

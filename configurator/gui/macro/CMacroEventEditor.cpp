@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxCountDigits = 5;
-constexpr int kMaxLoopCount = 65535;
 constexpr QSize kMenuItemSize(120, 20);
 constexpr QSize kIconSize(16, 16);
 constexpr quillLib::ColorRef kWhite = quillLib::rgb(255, 255, 255);
@@ -248,7 +247,7 @@ void CMacroEventEditor::OnEnChangeEditLoopCount() {
     bool number = false;
     const int value = text.toInt(&number);
     int count = value;
-    if (!number || value < 1 || value > kMaxLoopCount) {
+    if (!number || value < kMacroMinLoopCount || value > kMacroMaxLoopCount) {
         count = 1;
         m_countEdit->setText(QStringLiteral("1"));
         m_prompts.showMessageKey(CDialogEditPage::kCountRangeKey);
@@ -269,10 +268,10 @@ void CMacroEventEditor::OnEnKillfocusEditLoopCount() {
 std::uint16_t CMacroEventEditor::typedCount() const {
     bool number = false;
     const int value = m_countEdit->text().toInt(&number);
-    if (number && value >= 1 && value <= kMaxLoopCount) {
+    if (number && value >= kMacroMinLoopCount && value <= kMacroMaxLoopCount) {
         return static_cast<std::uint16_t>(value);
     }
-    return std::max<std::uint16_t>(m_document.macro().loopCount, 1);
+    return std::max(m_document.macro().loopCount, kMacroMinLoopCount);
 }
 
 void CMacroEventEditor::OnCbnDropdownComboEventList() {
