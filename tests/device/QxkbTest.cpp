@@ -7,6 +7,7 @@
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "UploadInputs.h"
+#include "core/i18n/Language.h"
 #include "core/profile/ProfileStore.h"
 
 #include <algorithm>
@@ -276,6 +277,62 @@ TEST_F(QxkbRunTest, ShowPrintsAssignmentsSlotsAndColours) {
           std::string("-> macro slot 1 (0x0081)"), std::string("  1  /macros/copy.qx\n  2  free\n"),
           std::string("Game mode: on"), std::string("#FF0000")}) {
         EXPECT_NE(shown.find(expected), std::string::npos) << expected << "\n" << shown;
+    }
+}
+
+// show prints the lighting an apply sends, and beside a value the record holds otherwise what it
+// holds: a record never set (all zero), a foreign file's values out of range, a mode without a
+// speed or colour, and a stored light colour the colour number does not give.
+TEST_F(QxkbRunTest, ShowPrintsTheLightingInEffectAndMarksWhatIsStoredOtherwise) {
+    struct Case {
+        const char* what;
+        qx::LightSettings light;
+        const char* line;
+    };
+    const auto light = [](int mode, int speed, int brightness, int colour, std::uint32_t lightColour) {
+        qx::LightSettings settings{};
+        settings.lampMode = mode;
+        settings.speed = speed;
+        settings.brightness = brightness;
+        settings.colorIndex = colour;
+        settings.lightColor = lightColour;
+        return settings;
+    };
+    const Case cases[] = {
+        {"as stored", light(3, 4, 1, 2, 0xFF0000),
+         "  mode 3 (breathing), speed 4, brightness 1, colour number 2, light colour #0000FF\n"},
+        {"never set", light(0, 0, 0, 0, 0),
+         "  mode 0 (rainbow-wave), speed 2 (stored 0), brightness 2 (stored 0), colour number none "
+         "(stored 0), light colour none\n"},
+        {"out of range", light(40, 9, 7, 12, 0x123456),
+         "  mode 0 (rainbow-wave) (stored 40), speed 2 (stored 9), brightness 2 (stored 7), "
+         "colour number none (stored 12), light colour none\n"},
+        {"no speed", light(2, 3, 4, 0, 0x0000FF),
+         "  mode 2 (static-colour), speed none (stored 3), brightness 4, colour number 0, light colour "
+         "#FF0000\n"},
+        {"another light colour", light(2, 255, 4, 1, 0x0000FF),
+         "  mode 2 (static-colour), speed none, brightness 4, colour number 1, light colour #00FF00 "
+         "(stored #FF0000)\n"},
+    };
+    // The mode names are the English texts of the language files.
+    struct LanguageFolder {
+        LanguageFolder() {
+            qx::setLanguageFolder(fs::path(std::getenv("QX_TEST_SOURCE_DIR")) / "assets/Language");
+        }
+        ~LanguageFolder() { qx::setLanguageFolder(saved); }
+        const fs::path saved = qx::languageFolder();
+    } const languages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qx::ProfileStore store(qx::ProfileStore::fileIn(data.path()));
+        store.record(1).light = c.light;
+        ASSERT_TRUE(store.writeStore());
+        CapturedOutput shown;
+        qxkb::CommandLine line;
+        line.command = Command::Show;
+        ASSERT_EQ(qxkb::runCommand(line, {data.path(), data.path()}, shown.file(), err.file()),
+                  qxkb::kExitOk);
+        EXPECT_NE(shown.text().find(std::string("Lighting:\n") + c.line), std::string::npos) << shown.text();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/keyboard/KeyNamer.h"
 #include "core/keyboard/KeyTable.h"
+#include "core/profile/LightModeList.h"
+#include "core/profile/ProfileNames.h"
 
 namespace qxkb {
 
@@ -76,11 +78,30 @@ void printSlots(std::FILE* out, const qx::ProfileConfig& profile) {
     }
 }
 
+/// "VALUE", or "VALUE (stored STORED)" where the record holds another value than the one in effect.
+std::string inEffect(const std::string& value, const std::string& stored) {
+    return value == stored ? value : value + " (stored " + stored + ")";
+}
+
+std::string stepText(int value) {
+    return value == qx::kNoLightValue ? "none" : std::to_string(value);
+}
+
+/// The lighting as an apply sends it (what the window shows), each stored value that differs
+/// named beside it: a record never set, or a foreign file, may hold values the keyboard never gets.
 void printLighting(std::FILE* out, const qx::LightSettings& light) {
+    const qx::LightInEffect sent = qx::lightInEffect(light);
+    const int row = static_cast<int>(sent.row - qx::lightModeList().data());
     std::fprintf(out, "Lighting:\n");
-    std::fprintf(out, "  mode %d, speed %d, brightness %d, colour number %d, light colour %s\n",
-                 light.lampMode, light.speed, light.brightness, light.colorIndex,
-                 colourText(light.lightColor).c_str());
+    std::fprintf(out, "  mode %s, speed %s, brightness %s, colour number %s, light colour %s\n",
+                 (std::to_string(row) + " (" + qx::lightModeWord(row) + ")" +
+                  (light.lampMode == row ? "" : " (stored " + std::to_string(light.lampMode) + ")"))
+                     .c_str(),
+                 inEffect(stepText(sent.speed), stepText(light.speed)).c_str(),
+                 inEffect(stepText(sent.brightness), stepText(light.brightness)).c_str(),
+                 inEffect(stepText(sent.colorIndex), stepText(light.colorIndex)).c_str(),
+                 sent.hasColour() ? inEffect(colourText(sent.colour()), colourText(light.lightColor)).c_str()
+                                  : "none");
     std::fprintf(out, "Game mode: %s (preset %d, key colour %s, background colour %s)\n",
                  light.gameMode != 0 ? "on" : "off", light.gamePreset, colourText(light.gameKeyColor).c_str(),
                  colourText(light.gameBackColor).c_str());
