@@ -51,12 +51,15 @@ inline const std::vector<std::string> kSingleKeys = {
     "qx_macro_baddelay",
     // Key-function dialog: a macro path too long for a profile's slot.
     "qx_macro_pathlong",
+    // Profile edits refused: the reason, in the window's message box and in qxkb.
+    "qx_refused_range", "qx_refused_nospeed", "qx_refused_nocolour", "qx_refused_notgame",
+    "qx_refused_slotsfull", "qx_refused_busy",
     // Macro library: the repeat count's range, a macro bound in other profiles, replacing on import.
     "qx_macro_countrange", "qx_macro_inuse_by", "qx_macro_replace",
     // Main window: the keyboard's status line and the udev rule's help.
     "qx_kbd_ready", "qx_kbd_readykeys", "qx_kbd_none", "qx_kbd_noaccess", "qx_kbd_nointerface",
-    "qx_kbd_failed", "qx_kbd_unsent", "qx_kbd_unsentmany", "qx_kbd_fix", "qx_kbd_fixintro", "qx_kbd_fixreadme", "qx_kbd_fixafter",
-    "qx_kbd_copy"};
+    "qx_kbd_failed", "qx_kbd_unsent", "qx_kbd_unsentmany", "qx_kbd_fix", "qx_kbd_fixintro",
+    "qx_kbd_fixreadme", "qx_kbd_fixafter", "qx_kbd_copy"};
 
 // Names that only a screen reader says: controls without a text of their own, a key's macro.
 inline const std::vector<std::string> kAccessibleNameKeys = {

@@ -124,6 +124,12 @@ const std::vector<Room> kRooms = {
     {"qx_macro_countrange", 420, Face::Message},
     {"qx_macro_inuse_by", 420, Face::Message, "", "1, 2, 3"},
     {"qx_macro_replace", 420, Face::Message},
+    {"qx_refused_range", 420, Face::Message},
+    {"qx_refused_nospeed", 420, Face::Message},
+    {"qx_refused_nocolour", 420, Face::Message},
+    {"qx_refused_notgame", 420, Face::Message},
+    {"qx_refused_slotsfull", 420, Face::Message},
+    {"qx_refused_busy", 420, Face::Message},
 };
 
 // The main window on a 3840 × 2160 screen at scale 1 is 2880 × 1836, 2.9 times its design size

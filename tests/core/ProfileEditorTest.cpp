@@ -329,6 +329,82 @@ TEST_P(EditTableTest, ChangesTheRecordWritesItOnceAndSaysWhatToDrawAndSend) {
 INSTANTIATE_TEST_SUITE_P(Edits, EditTableTest, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+/// Five macros bound to keys 0..4, one slot each.
+void fiveMacros(ProfileConfig& r) {
+    for (int slot = 0; slot < kMacroSlotCount; ++slot) {
+        r.keys[static_cast<std::size_t>(slot)] = static_cast<KeyAssignment>(129 + slot);
+        r.macroSlots[static_cast<std::size_t>(slot)] = {.code = 129 + slot,
+                                                        .path = {'/', 'm', static_cast<char>('a' + slot)}};
+    }
+}
+
+/// fiveMacros, with key 9 playing slot 1 as key 0 does.
+void fiveMacrosOneShared(ProfileConfig& r) {
+    fiveMacros(r);
+    r.keys[9] = 129;
+}
+
+// Every refused edit says why, in the reason both front ends show, and changes nothing: neither
+// the record nor the file (a sixth macro does not even free the slot of the key's own macro).
+TEST_F(ProfileEditorTest, ARefusedEditSaysWhyAndChangesNothing) {
+    struct Case {
+        const char* name;
+        void (*given)(ProfileConfig&);
+        std::function<ProfileEdit(ProfileEditor&)> edit;
+        EditRefusal why;
+        const char* textKey;
+    };
+    const Case cases[] = {
+        {"light row past the list", fresh, [](ProfileEditor& e) { return e.selectLightRow(19); },
+         EditRefusal::OutOfRange, "qx_refused_range"},
+        {"brightness 5", breathingCyan, [](ProfileEditor& e) { return e.setBrightness(5); },
+         EditRefusal::OutOfRange, "qx_refused_range"},
+        {"speed of a mode without", noSpeedNoColour, [](ProfileEditor& e) { return e.setSpeed(2); },
+         EditRefusal::NoSpeed, "qx_refused_nospeed"},
+        {"colour of a mode without", noSpeedNoColour, [](ProfileEditor& e) { return e.setColourPreset(1); },
+         EditRefusal::NoColour, "qx_refused_nocolour"},
+        {"colour number 7", breathingCyan, [](ProfileEditor& e) { return e.setColourPreset(7); },
+         EditRefusal::OutOfRange, "qx_refused_range"},
+        {"game preset 4", breathingCyan, [](ProfileEditor& e) { return e.selectGamePreset(4); },
+         EditRefusal::OutOfRange, "qx_refused_range"},
+        {"key colour outside game mode", breathingCyan,
+         [](ProfileEditor& e) { return e.setKeyColour(3, 0xFF); }, EditRefusal::NotInGameMode,
+         "qx_refused_notgame"},
+        {"all keys outside game mode", breathingCyan,
+         [](ProfileEditor& e) { return e.setAllKeysColour(0xFF); }, EditRefusal::NotInGameMode,
+         "qx_refused_notgame"},
+        {"key colour past the keyboard", inGameMode,
+         [](ProfileEditor& e) { return e.setKeyColour(98, 0xFF); }, EditRefusal::OutOfRange,
+         "qx_refused_range"},
+        {"key past the record", fresh, [](ProfileEditor& e) { return e.assignKey(125, ctrlA()); },
+         EditRefusal::OutOfRange, "qx_refused_range"},
+        {"a macro path of 260 bytes", fresh,
+         [](ProfileEditor& e) { return e.assignKey(7, macro("/" + std::string(259, 'm'))); },
+         EditRefusal::MacroPathTooLong, "qx_macro_pathlong"},
+        {"a sixth macro", fiveMacros, [](ProfileEditor& e) { return e.assignKey(7, macro("/m/f")); },
+         EditRefusal::MacroSlotsFull, "qx_refused_slotsfull"},
+        {"a sixth macro on a key whose slot another key plays too", fiveMacrosOneShared,
+         [](ProfileEditor& e) { return e.assignKey(0, macro("/m/f")); }, EditRefusal::MacroSlotsFull,
+         "qx_refused_slotsfull"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(store.file());
+        ProfileConfig given{};
+        c.given(given);
+        store.current() = given;
+        ASSERT_TRUE(store.writeStore());
+        const std::vector<std::uint8_t> before = test::readAll(store.file());
+        const ProfileEdit done = c.edit(editor);
+        EXPECT_FALSE(done.accepted);
+        EXPECT_EQ(done.refusal, c.why);
+        EXPECT_STREQ(refusalTextKey(done.refusal), c.textKey);
+        EXPECT_FALSE(done.written);
+        EXPECT_EQ(test::readAll(store.file()), before);
+    }
+    EXPECT_EQ(refusalTextKey(EditRefusal::None), nullptr);
+}
+
 TEST_F(ProfileEditorTest, ChangedTellsWhetherTheBytesMovedAndTheEditIsWrittenAndSentEitherWay) {
     ProfileEdit first = editor.setBrightness(3);
     EXPECT_TRUE(first.changed);

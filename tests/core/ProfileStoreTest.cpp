@@ -5,6 +5,7 @@
 #include "core/keyboard/KeyTable.h"
 #include "core/keyboard/ScanCodeMap.h"
 #include "core/profile/GamePresetList.h"
+#include "core/profile/ProfileEditor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,11 @@
 
 namespace qx {
 namespace {
+
+/// A key's new function through the editor both front ends use: true when the store was written.
+bool assignAndWrite(ProfileStore& store, int key, const KeyFunctionResult& result) {
+    return ProfileEditor(store).assignKey(key, result).written;
+}
 
 using test::TempFolder;
 
@@ -265,8 +271,8 @@ TEST_F(ProfileStoreTest, ResetLeavesOnlyDefaultsAndReservedBytes) {
 }
 
 TEST_F(ProfileStoreTest, OneMacroOnTwoKeysHoldsOneSlotUntilBothAreReleased) {
-    ASSERT_TRUE(store.assignKey(10, macroResult("/m/a.qx")));
-    ASSERT_TRUE(store.assignKey(20, macroResult("/m/a.qx")));
+    ASSERT_TRUE(assignAndWrite(store, 10, macroResult("/m/a.qx")));
+    ASSERT_TRUE(assignAndWrite(store, 20, macroResult("/m/a.qx")));
     const ProfileConfig& rec = store.current();
     EXPECT_EQ(rec.keys[10], 129);
     EXPECT_EQ(rec.keys[20], 129);
@@ -329,7 +335,7 @@ class AssignComboTest : public ProfileStoreTest, public ::testing::WithParamInte
 
 TEST_P(AssignComboTest, StoresUsagesOrModifierPair) {
     const ComboCase& c = GetParam();
-    ASSERT_TRUE(store.assignKey(5, comboResult(c.keys)));
+    ASSERT_TRUE(assignAndWrite(store, 5, comboResult(c.keys)));
     EXPECT_EQ(store.current().keys[5], c.expected);
 }
 
@@ -350,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProfileStoreTest, OneKeyIgnoresAnOlderCaptureInTheSecondEntry) {
     KeyFunctionResult result = comboResult({{'A', keyWordOf(0x1E)}, {'B', keyWordOf(0x30)}});
     result.keyCount = 1;
-    ASSERT_TRUE(store.assignKey(5, result));
+    ASSERT_TRUE(assignAndWrite(store, 5, result));
     EXPECT_EQ(store.current().keys[5], 0x0004);
 }
 
@@ -359,43 +365,43 @@ TEST_F(ProfileStoreTest, MultimediaStoresItsCode) {
     result.mode = KeyFunctionMode::Multimedia;
     result.keyCount = 1;
     result.keyData[0] = 0xF5;
-    ASSERT_TRUE(store.assignKey(7, result));
+    ASSERT_TRUE(assignAndWrite(store, 7, result));
     EXPECT_EQ(store.current().keys[7], 0x00F5);
 }
 
 TEST_F(ProfileStoreTest, ComboOverAMacroKeepsTheSlotBound) {
-    ASSERT_TRUE(store.assignKey(7, macroResult("/m/a.qx")));
-    ASSERT_TRUE(store.assignKey(7, comboResult({{'A', keyWordOf(0x1E)}})));
+    ASSERT_TRUE(assignAndWrite(store, 7, macroResult("/m/a.qx")));
+    ASSERT_TRUE(assignAndWrite(store, 7, comboResult({{'A', keyWordOf(0x1E)}})));
     EXPECT_EQ(store.current().keys[7], 0x0004);
     EXPECT_EQ(store.current().macroSlots[0].code, 129);
 }
 
 TEST_F(ProfileStoreTest, ResetFreesTheSlotAndClearingTheLastMarkClearsEverything) {
-    ASSERT_TRUE(store.assignKey(7, macroResult("/m/a.qx")));
-    ASSERT_TRUE(store.assignKey(8, comboResult({{'A', keyWordOf(0x1E)}})));
+    ASSERT_TRUE(assignAndWrite(store, 7, macroResult("/m/a.qx")));
+    ASSERT_TRUE(assignAndWrite(store, 8, comboResult({{'A', keyWordOf(0x1E)}})));
     store.current().macroSlots[3] = {.code = 132, .path = {'/', 'z'}}; // bound by no key
     ASSERT_TRUE(store.writeStore()); // a change works on what the file holds
 
     KeyFunctionResult reset;
     reset.mode = KeyFunctionMode::Reset;
-    ASSERT_TRUE(store.assignKey(7, reset));
+    ASSERT_TRUE(assignAndWrite(store, 7, reset));
     EXPECT_EQ(store.current().keys[7], 0);
     EXPECT_EQ(store.current().macroSlots[0].code, 0);
     EXPECT_EQ(store.current().macroSlots[3].code, 132) << "key 8 still has a function";
 
-    ASSERT_TRUE(store.assignKey(8, reset));
+    ASSERT_TRUE(assignAndWrite(store, 8, reset));
     EXPECT_EQ(store.current().macroSlots[3].code, 0);
     const auto& keys = store.current().keys;
     EXPECT_TRUE(std::all_of(keys.begin(), keys.end(), [](KeyAssignment k) { return k == 0; }));
 }
 
 TEST_F(ProfileStoreTest, NothingCapturedLeavesTheRecordAsItIs) {
-    ASSERT_TRUE(store.assignKey(8, comboResult({{'A', keyWordOf(0x1E)}})));
-    ASSERT_TRUE(store.assignKey(9, comboResult({{'B', keyWordOf(0x30)}})));
-    ASSERT_TRUE(store.assignKey(20, macroResult("/m/a.qx")));
+    ASSERT_TRUE(assignAndWrite(store, 8, comboResult({{'A', keyWordOf(0x1E)}})));
+    ASSERT_TRUE(assignAndWrite(store, 9, comboResult({{'B', keyWordOf(0x30)}})));
+    ASSERT_TRUE(assignAndWrite(store, 20, macroResult("/m/a.qx")));
     const ProfileConfig before = store.current();
     for (const KeyFunctionResult& none : {comboResult({}), KeyFunctionResult{}}) {
-        ASSERT_TRUE(store.assignKey(9, none));
+        ASSERT_TRUE(assignAndWrite(store, 9, none));
         EXPECT_EQ(std::memcmp(&before, &store.current(), sizeof before), 0);
     }
     EXPECT_EQ(store.current().keys[9], 0x0005);
@@ -403,15 +409,15 @@ TEST_F(ProfileStoreTest, NothingCapturedLeavesTheRecordAsItIs) {
 
 TEST_F(ProfileStoreTest, AssignWritesTheStore) {
     ASSERT_TRUE(store.selectProfile(3));
-    ASSERT_TRUE(store.assignKey(0, comboResult({{'A', keyWordOf(0x1E)}})));
+    ASSERT_TRUE(assignAndWrite(store, 0, comboResult({{'A', keyWordOf(0x1E)}})));
     const auto bytes = test::readAll(store.file());
     ASSERT_EQ(bytes.size(), 26640u);
     EXPECT_EQ(bytes[3 * kRecordSize], 0x04);
 }
 
 TEST_F(ProfileStoreTest, AssignRejectsKeysOutsideTheRecord) {
-    EXPECT_FALSE(store.assignKey(125, comboResult({{'A', keyWordOf(0x1E)}})));
-    EXPECT_FALSE(store.assignKey(-1, comboResult({{'A', keyWordOf(0x1E)}})));
+    EXPECT_FALSE(assignAndWrite(store, 125, comboResult({{'A', keyWordOf(0x1E)}})));
+    EXPECT_FALSE(assignAndWrite(store, -1, comboResult({{'A', keyWordOf(0x1E)}})));
     EXPECT_FALSE(std::filesystem::exists(store.file()));
 }
 

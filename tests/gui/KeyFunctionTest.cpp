@@ -1,5 +1,5 @@
 // The key-function dialog as the main window runs it: through ModalRunner, with key presses that
-// carry real Linux key codes, and its result stored with ProfileStore::assignKey.
+// carry real Linux key codes, and its result stored with ProfileEditor::assignKey.
 #include "CQuillComBox.h"
 #include "CQuillEditEx.h"
 #include "CQuillImageButton.h"
@@ -10,6 +10,7 @@
 #include "TempFolder.h"
 #include "core/i18n/Language.h"
 #include "core/keyboard/LinuxKeyCodes.h"
+#include "core/profile/ProfileEditor.h"
 #include "core/profile/ProfileStore.h"
 #include "gui/dialogs/CDialogMessagebox.h"
 #include "gui/dialogs/ModalRunner.h"
@@ -118,7 +119,7 @@ struct Store {
     ProfileStore store{ProfileStore::fileIn(folder.path())};
 
     KeyAssignment assign(const CDialogCurKeyFun& dialog, int key = kKeyA) {
-        store.assignKey(key, dialog.result());
+        ProfileEditor(store).assignKey(key, dialog.result());
         return store.current().keys[static_cast<std::size_t>(key)];
     }
 

@@ -804,6 +804,45 @@ private slots:
         QCOMPARE(m_keyboard->sentReports().size(), 0u);
     }
 
+    // Another program fills the five macro slots while the key-function dialog is open: the macro
+    // chosen there is refused with its reason, the one qxkb prints, and nothing is changed.
+    void aMacroRefusedMeanwhileSaysWhy() {
+        auto window = openWindow();
+        QVERIFY(window);
+        Macro macro;
+        macro.loopMode = MacroLoopMode::Count;
+        macro.loopCount = 1;
+        macro.events = {eventFromKey(keyWordFromEvdev(KEY_A), true),
+                        eventFromKey(keyWordFromEvdev(KEY_A), false)};
+        QVERIFY(writeMacroFile(macro, window->macroFolder() / "sixth.qx"));
+        std::vector<std::uint8_t> filled;
+        QString text;
+        unsigned buttons = 0;
+        constexpr int kKeyA = 52;
+        assignKey(*window, kKeyA, [&](CDialogCurKeyFun& d) {
+            guitest::click(guitest::button(d, CDialogCurKeyFun::IdMacro));
+            auto* tree = guitest::control<quillLib::CQuillTreeCtrl>(d, CDialogCurKeyFun::IdMacroTree);
+            const auto found =
+                tree->findItems(QStringLiteral("sixth"), Qt::MatchExactly | Qt::MatchRecursive);
+            QVERIFY(!found.isEmpty());
+            tree->selectItem(found.first());
+            ProfileStore other(storeFile());
+            ProfileConfig& record = other.record(1);
+            for (int slot = 0; slot < kMacroSlotCount; ++slot) {
+                record.keys[static_cast<std::size_t>(slot)] = static_cast<KeyAssignment>(129 + slot);
+                record.macroSlots[static_cast<std::size_t>(slot)] = {
+                    .code = 129 + slot, .path = {'/', 'm', static_cast<char>('a' + slot)}};
+            }
+            QVERIFY(other.writeStore());
+            filled = test::readAll(storeFile());
+            ModalRunner::pushAnswer(answerMessage(&text, &buttons, QDialog::Accepted));
+        });
+        QCOMPARE(text, uiTextOf("qx_refused_slotsfull"));
+        QCOMPARE(buttons, CDialogMessagebox::kNotice);
+        QCOMPARE(window->store().current().keys[kKeyA], KeyAssignment{0});
+        QCOMPARE(test::readAll(storeFile()), filled);
+    }
+
 private:
     /// Clicks key `key` on the picture and answers the key-function dialog with `choose` and OK.
     static void assignKey(Dlg& window, int key, std::function<void(CDialogCurKeyFun&)> choose) {

@@ -33,6 +33,15 @@ Refusal refused(std::string why) {
     return {kExitRefused, std::move(why)};
 }
 
+/// `what` refused, with the reason the profile rules give, in the words the window shows.
+Refusal refused(const std::string& what, const qx::ProfileEdit& edit) {
+    std::string reason = qx::englishText(qx::refusalTextKey(edit.refusal));
+    if (!reason.empty() && reason.back() == '.') {
+        reason.pop_back();
+    }
+    return refused(what + ": " + reason);
+}
+
 std::string hexLine(const ReportBuffer& report) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string line;
@@ -127,17 +136,23 @@ Refusal changeLight(const CommandLine& line, qx::ProfileEditor& editor) {
         }
     }
     const std::string mode = qx::lightModeWord(*row);
-    if (!editor.selectLightRow(*row).accepted) {
-        return refused("light mode " + mode + " is not taken");
+    if (const qx::ProfileEdit edit = editor.selectLightRow(*row); !edit.accepted) {
+        return refused("light mode " + mode, edit);
     }
-    if (line.speed && !editor.setSpeed(*line.speed).accepted) {
-        return refused("light mode " + mode + " has no speed: --speed is refused");
+    if (line.speed) {
+        if (const qx::ProfileEdit edit = editor.setSpeed(*line.speed); !edit.accepted) {
+            return refused("--speed for light mode " + mode, edit);
+        }
     }
-    if (line.brightness && !editor.setBrightness(*line.brightness).accepted) {
-        return refused("light mode " + mode + " takes no brightness " + std::to_string(*line.brightness));
+    if (line.brightness) {
+        if (const qx::ProfileEdit edit = editor.setBrightness(*line.brightness); !edit.accepted) {
+            return refused("--brightness for light mode " + mode, edit);
+        }
     }
-    if (preset && !editor.setColourPreset(*preset).accepted) {
-        return refused("light mode " + mode + " takes no colour: --colour is refused");
+    if (preset) {
+        if (const qx::ProfileEdit edit = editor.setColourPreset(*preset); !edit.accepted) {
+            return refused("--colour for light mode " + mode, edit);
+        }
     }
     return {};
 }
@@ -156,8 +171,10 @@ Refusal changeGame(const CommandLine& line, qx::ProfileEditor& editor) {
         }
     }
     editor.setGameMode(state == "on");
-    if (preset && !editor.selectGamePreset(*preset).accepted) {
-        return refused("game preset " + *line.preset + " is not taken");
+    if (preset) {
+        if (const qx::ProfileEdit edit = editor.selectGamePreset(*preset); !edit.accepted) {
+            return refused("game preset " + *line.preset, edit);
+        }
     }
     return {};
 }
@@ -177,8 +194,7 @@ Refusal changeKeyColour(const CommandLine& line, qx::ProfileEditor& editor) {
     }
     const qx::ProfileEdit edit = key ? editor.setKeyColour(*key, *colour) : editor.setAllKeysColour(*colour);
     if (!edit.accepted) {
-        return refused("game mode is off in profile " + std::to_string(editor.store().currentProfile()) +
-                       ": key colours are set in game mode (qxkb game on)");
+        return refused("key colour in profile " + std::to_string(editor.store().currentProfile()), edit);
     }
     return {};
 }
@@ -212,12 +228,10 @@ Refusal assignKey(const CommandLine& line, const std::filesystem::path& library,
             return refusal;
         }
     }
-    if (!editor.assignKey(*key, result).accepted) {
-        return refused("key " + line.words[0] + " does not take " + line.words[1]);
-    }
-    if (editor.current().keys[static_cast<std::size_t>(*key)] == qx::kMacroNotBound) {
-        return refused("all five macro slots of profile " + std::to_string(editor.store().currentProfile()) +
-                       " hold other macros (free one by giving its keys another function)");
+    if (const qx::ProfileEdit edit = editor.assignKey(*key, result); !edit.accepted) {
+        return refused(line.words[1] + " for key " + line.words[0] + " in profile " +
+                           std::to_string(editor.store().currentProfile()),
+                       edit);
     }
     return {};
 }
@@ -260,8 +274,8 @@ int runImport(const CommandLine& line, Session& session) {
     return changeProfile(
         session, line, "import",
         [&](qx::ProfileEditor& editor) -> Refusal {
-            if (!editor.replaceProfile(plan.record).accepted) {
-                return refused("the profile is not taken");
+            if (const qx::ProfileEdit edit = editor.replaceProfile(plan.record); !edit.accepted) {
+                return refused("the profile", edit);
             }
             return {};
         },
@@ -296,8 +310,8 @@ int restoreProfileDefaults(const CommandLine& line, Session& session) {
     CommandLine written = line;
     written.noApply = true;
     return changeProfile(session, written, "reset", [](qx::ProfileEditor& editor) -> Refusal {
-        if (!editor.restoreDefaults().accepted) {
-            return refused("the profile is not taken");
+        if (const qx::ProfileEdit edit = editor.restoreDefaults(); !edit.accepted) {
+            return refused("the profile", edit);
         }
         return {};
     });

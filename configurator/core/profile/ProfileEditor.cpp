@@ -32,7 +32,8 @@ template <typename Rule> ProfileEdit ProfileEditor::edit(unsigned redraw, bool u
     const StoreChange change = m_store.change([&] {
         ProfileConfig& record = m_store.current();
         const ProfileConfig before = record;
-        if (!rule(record, redraw)) {
+        done.refusal = rule(record, redraw);
+        if (done.refusal != EditRefusal::None) {
             return false;
         }
         done.accepted = true;
@@ -40,6 +41,9 @@ template <typename Rule> ProfileEdit ProfileEditor::edit(unsigned redraw, bool u
         return true;
     });
     done.busy = change.result == StoreChange::Busy;
+    if (done.busy) {
+        done.refusal = EditRefusal::Busy;
+    }
     done.written = change.result == StoreChange::Written;
     if (done.accepted) {
         done.redraw = redraw;
@@ -67,43 +71,48 @@ ProfileEdit ProfileEditor::selectLightRow(int row) {
     return edit(kLightModeRow | kLightControls | kGameControls | kKeyMarks, true,
                 [this, row](ProfileConfig& record, unsigned&) {
                     if (m_store.applyLightMode(row) == nullptr) {
-                        return false;
+                        return EditRefusal::OutOfRange;
                     }
                     // A light mode replaces the game lighting.
                     record.light.gameMode = 0;
-                    return true;
+                    return EditRefusal::None;
                 });
 }
 
 ProfileEdit ProfileEditor::setBrightness(int step) {
     return edit(kLightControls, true, [step](ProfileConfig& record, unsigned&) {
         if (!isStep(step)) {
-            return false;
+            return EditRefusal::OutOfRange;
         }
         record.light.brightness = step;
-        return true;
+        return EditRefusal::None;
     });
 }
 
 ProfileEdit ProfileEditor::setSpeed(int step) {
     return edit(kLightControls, true, [step](ProfileConfig& record, unsigned&) {
-        if (!isStep(step) || !lightInEffect(record.light).hasSpeed()) {
-            return false;
+        if (!lightInEffect(record.light).hasSpeed()) {
+            return EditRefusal::NoSpeed;
+        }
+        if (!isStep(step)) {
+            return EditRefusal::OutOfRange;
         }
         record.light.speed = step;
-        return true;
+        return EditRefusal::None;
     });
 }
 
 ProfileEdit ProfileEditor::setColourPreset(int colourNumber) {
     return edit(kLightControls, true, [colourNumber](ProfileConfig& record, unsigned&) {
-        if (colourNumber < 0 || colourNumber >= kLightColourCount ||
-            !lightInEffect(record.light).hasColour()) {
-            return false;
+        if (!lightInEffect(record.light).hasColour()) {
+            return EditRefusal::NoColour;
+        }
+        if (colourNumber < 0 || colourNumber >= kLightColourCount) {
+            return EditRefusal::OutOfRange;
         }
         record.light.colorIndex = colourNumber;
         record.light.lightColor = lightColourOf(colourNumber);
-        return true;
+        return EditRefusal::None;
     });
 }
 
@@ -112,13 +121,14 @@ ProfileEdit ProfileEditor::setGameMode(bool on) {
         if (m_store.setGameMode(on)) {
             redraw |= kGamePresetRow;
         }
-        return true;
+        return EditRefusal::None;
     });
 }
 
 ProfileEdit ProfileEditor::selectGamePreset(int row) {
-    return edit(kGamePresetRow | kKeyMarks, true,
-                [this, row](ProfileConfig&, unsigned&) { return m_store.applyGamePreset(row); });
+    return edit(kGamePresetRow | kKeyMarks, true, [this, row](ProfileConfig&, unsigned&) {
+        return m_store.applyGamePreset(row) ? EditRefusal::None : EditRefusal::OutOfRange;
+    });
 }
 
 bool ProfileEditor::takesGameColours() const {
@@ -127,11 +137,14 @@ bool ProfileEditor::takesGameColours() const {
 
 ProfileEdit ProfileEditor::setGameKeyColour(std::uint32_t colour) {
     return edit(kGameControls, false, [this, colour](ProfileConfig& record, unsigned&) {
-        if (!takesGameColours() || colour > kWhite) {
-            return false;
+        if (!takesGameColours()) {
+            return EditRefusal::NotInGameMode;
+        }
+        if (colour > kWhite) {
+            return EditRefusal::OutOfRange;
         }
         record.light.gameKeyColor = colour;
-        return true;
+        return EditRefusal::None;
     });
 }
 
@@ -147,22 +160,28 @@ ProfileEdit ProfileEditor::setKeyColour(int key, std::uint32_t colour) {
 template <typename Colour> ProfileEdit ProfileEditor::colourKey(int key, Colour colourOf) {
     return edit(kKeyMarks, false, [this, key, colourOf](ProfileConfig& record, unsigned&) {
         const std::uint32_t colour = colourOf(record);
-        if (!takesGameColours() || !isKeyOfTheKeyboard(key) || colour > kWhite) {
-            return false;
+        if (!takesGameColours()) {
+            return EditRefusal::NotInGameMode;
+        }
+        if (!isKeyOfTheKeyboard(key) || colour > kWhite) {
+            return EditRefusal::OutOfRange;
         }
         record.keyColors[static_cast<std::size_t>(key)] = colour;
-        return true;
+        return EditRefusal::None;
     });
 }
 
 ProfileEdit ProfileEditor::setAllKeysColour(std::uint32_t colour) {
     return edit(kGameControls | kKeyMarks, false, [this, colour](ProfileConfig& record, unsigned&) {
-        if (!takesGameColours() || colour > kWhite) {
-            return false;
+        if (!takesGameColours()) {
+            return EditRefusal::NotInGameMode;
+        }
+        if (colour > kWhite) {
+            return EditRefusal::OutOfRange;
         }
         record.light.gameBackColor = colour;
         record.keyColors.fill(colour);
-        return true;
+        return EditRefusal::None;
     });
 }
 
@@ -183,14 +202,14 @@ ProfileEdit ProfileEditor::replaceProfile(const ProfileConfig& replacement) {
         const auto reserved = record.reserved;
         record = replacement;
         record.reserved = reserved;
-        return true;
+        return EditRefusal::None;
     });
 }
 
 ProfileEdit ProfileEditor::restoreDefaults() {
     return edit(kAllParts, false, [this](ProfileConfig&, unsigned&) {
         m_store.resetProfile();
-        return true;
+        return EditRefusal::None;
     });
 }
 

@@ -9,6 +9,7 @@
 // Values are plain: light row 0..18, steps 1..4, colour number 0..6, game preset row 0..3, key
 // number, colours 0x00BBGGRR as the record holds them.
 
+#include "core/profile/EditRefusal.h"
 #include "core/profile/KeyFunctionResult.h"
 #include "core/profile/ProfileConfig.h"
 
@@ -32,13 +33,16 @@ enum ProfilePart : unsigned {
 /// What one edit did.
 struct ProfileEdit {
     /// False: a value outside its range, or an edit the profile does not take now (a speed for a
-    /// light mode without one, a game colour while game mode is off). Nothing changed or written.
+    /// light mode without one, a game colour while game mode is off). Nothing changed or written;
+    /// `refusal` says why.
     bool accepted = false;
+    EditRefusal refusal = EditRefusal::None;
     bool changed = false;      ///< the current record's bytes differ from before
     bool written = false;      ///< the store file now holds the record (false also when its write failed)
     unsigned redraw = kNoPart; ///< ProfilePart bits
     bool upload = false;       ///< the profile is to reach the keyboard now, not with the next apply
-    /// Another program kept the store locked for the whole wait: nothing changed (accepted is false).
+    /// Another program kept the store locked for the whole wait: nothing changed (accepted is false,
+    /// refusal Busy).
     bool busy = false;
 };
 
@@ -97,7 +101,8 @@ public:
 
 private:
     /// Runs `rule` on the current record as the store file holds it now (ProfileStore::change);
-    /// when it accepts, the store is written once, and the edit is described. `rule` may add parts
+    /// when it refuses nothing (EditRefusal::None), the store is written once, and the edit is
+    /// described. `rule` may add parts
     /// to `redraw`. When the file held another program's changes, every part is to be drawn again,
     /// whether the rule accepted or not.
     template <typename Rule> ProfileEdit edit(unsigned redraw, bool upload, Rule rule);

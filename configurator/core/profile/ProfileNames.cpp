@@ -65,9 +65,13 @@ private:
     bool m_loaded = false;
 };
 
-std::string englishWord(const char* textKey) {
+EnglishTexts& englishTexts() {
     static EnglishTexts texts;
-    const std::string text = texts.text(textKey);
+    return texts;
+}
+
+std::string englishWord(const char* textKey) {
+    const std::string text = englishTexts().text(textKey);
     return text == kMissingText ? std::string() : nameWord(text);
 }
 
@@ -223,6 +227,11 @@ std::string nameWord(std::string_view text) {
 
 std::optional<int> lightModeFromName(std::string_view text) {
     return findWord(text, kLightModeCount, lightModeWord);
+}
+
+std::string englishText(const char* textKey) {
+    const std::string text = englishTexts().text(textKey);
+    return text == kMissingText ? std::string() : text;
 }
 
 std::string lightModeWord(int row) {

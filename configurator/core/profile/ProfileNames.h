@@ -29,6 +29,9 @@ std::optional<long> wholeNumber(std::string_view text, long first, long last);
 /// blanks, '-', '_', '/', '(' and ')' one '-', none at either end.
 std::string nameWord(std::string_view text);
 
+/// The English text of a language key as the language file has it; empty when it has none.
+std::string englishText(const char* textKey);
+
 /// Light-mode row 0..18 by its number or English name; nothing for anything else.
 std::optional<int> lightModeFromName(std::string_view text);
 /// The word of a light-mode row ("breathing"); empty for a row outside the list.

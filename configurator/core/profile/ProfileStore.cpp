@@ -230,20 +230,27 @@ std::uint8_t ProfileStore::bindMacro(std::string_view path) {
     return static_cast<std::uint8_t>(freeSlot->code);
 }
 
-bool ProfileStore::assignKey(int key, const KeyFunctionResult& result) {
-    return change([&] { return applyKeyFunction(key, result); }).result == StoreChange::Written;
-}
-
-bool ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result) {
+EditRefusal ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result) {
     if (key < 0 || key >= kProfileKeyCount) {
-        return false;
+        return EditRefusal::OutOfRange;
+    }
+    if (result.mode == KeyFunctionMode::Macro &&
+        result.macroPath.size() >= static_cast<std::size_t>(kMacroPathSize)) {
+        return EditRefusal::MacroPathTooLong;
     }
     std::optional<KeyAssignment> value;
     switch (result.mode) {
-    case KeyFunctionMode::Macro:
+    case KeyFunctionMode::Macro: {
+        const ProfileConfig before = current();
         releaseKey(key);
         value = bindMacro(result.macroPath);
+        if (*value == kMacroNotBound) {
+            // A sixth macro changes nothing, not even the slot the key's own macro had.
+            current() = before;
+            return EditRefusal::MacroSlotsFull;
+        }
         break;
+    }
     case KeyFunctionMode::Reset:
         releaseKey(key);
         value = 0;
@@ -265,7 +272,7 @@ bool ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result) {
         rec.keys = {};
         rec.macroSlots = {};
     }
-    return true;
+    return EditRefusal::None;
 }
 
 bool ProfileStore::setGameMode(bool on) {

@@ -6,6 +6,7 @@
 // else; ProfileEditor puts them together into the user's edits.
 
 #include "FileLock.h"
+#include "core/profile/EditRefusal.h"
 #include "core/profile/KeyFunctionResult.h"
 #include "core/profile/LightModeList.h"
 #include "core/profile/ProfileConfig.h"
@@ -121,14 +122,13 @@ public:
     /// bytes or more.
     std::uint8_t bindMacro(std::string_view path);
 
-    /// Stores the result of the key-function dialog as the key's assignment and writes the store.
-    /// Returns the result of the write; false and nothing written for a key outside the profile.
-    bool assignKey(int key, const KeyFunctionResult& result);
-    /// assignKey without the write: false only for a key number outside the profile. A result that
-    /// names no function (nothing captured) leaves the key as it is. When afterwards no key of the
-    /// keyboard has a function any more, every key and all five macro slots are cleared, so no
-    /// slot outlives the last key that played it.
-    bool applyKeyFunction(int key, const KeyFunctionResult& result);
+    /// Stores the result of the key-function dialog as the key's assignment, without writing. A
+    /// result that names no function (nothing captured) leaves the key as it is. When afterwards no
+    /// key of the keyboard has a function any more, every key and all five macro slots are cleared,
+    /// so no slot outlives the last key that played it. Refused, and nothing changed: a key number
+    /// outside the profile (OutOfRange), a macro path that no slot can hold (MacroPathTooLong), a
+    /// sixth macro while the five slots hold others (MacroSlotsFull).
+    EditRefusal applyKeyFunction(int key, const KeyFunctionResult& result);
 
     /// Game preset row 0..3: gamePreset = row, every game colour 0, then the preset's colours.
     /// False and no change for another row.

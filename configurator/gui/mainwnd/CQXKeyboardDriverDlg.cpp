@@ -467,6 +467,12 @@ void CQXKeyboardDriverDlg::showEdit(const ProfileEdit& edit) {
         showProfile(kAllParts);
         return;
     }
+    if (!edit.accepted && edit.refusal != EditRefusal::None) {
+        // The controls go back to what is stored, and the reason is shown as qxkb prints it.
+        showProfile(kAllParts);
+        ask(refusalTextKey(edit.refusal), CDialogMessagebox::kNotice);
+        return;
+    }
     showProfile(edit.redraw);
     if (edit.upload) {
         apply();
@@ -640,7 +646,8 @@ void CQXKeyboardDriverDlg::OnBnClickedLightColour() {
     std::uint32_t colour = 0;
     int preset = -1;
     // The board opens on the colour the swatch shows and offers the light colours only.
-    if (pickColour(lightInEffect(m_store.current().light).colour(), false, colour, preset)) {
+    // Closed without a preset clicked: nothing to change.
+    if (pickColour(lightInEffect(m_store.current().light).colour(), false, colour, preset) && preset >= 0) {
         showEdit(m_editor.setColourPreset(preset));
     }
 }

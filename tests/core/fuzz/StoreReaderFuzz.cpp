@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy_n(data, std::min<std::size_t>(size, 3), result.keyData.begin());
     std::copy_n(data, std::min<std::size_t>(size, 3), result.virtualKeys.begin());
     result.macroPath.assign(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 300));
-    fuzz::check(store.applyKeyFunction(static_cast<int>(size % kKeyCount), result));
+    // Only a macro may be refused (its path too long, or all slots taken).
+    fuzz::check(store.applyKeyFunction(static_cast<int>(size % kKeyCount), result) == EditRefusal::None ||
+                result.mode == KeyFunctionMode::Macro);
     return 0;
 }
