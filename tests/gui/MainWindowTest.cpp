@@ -105,6 +105,16 @@ ModalRunner::Answer answerColour(int preset, bool* allowCustom = nullptr,
     });
 }
 
+/// A macro as a recording leaves it: A down, 120 ms, A up, played once.
+bool writeMacroTypingA(const fs::path& file) {
+    Macro macro;
+    macro.loopMode = MacroLoopMode::Count;
+    macro.loopCount = 1;
+    macro.events = {eventFromKey(keyWordFromEvdev(KEY_A), true), delayEvent(120),
+                    eventFromKey(keyWordFromEvdev(KEY_A), false)};
+    return writeMacroFile(macro, file);
+}
+
 std::int32_t storedInt(const fs::path& store, int record, std::size_t offset) {
     const std::vector<std::uint8_t> bytes = test::readAll(store);
     const std::size_t at = static_cast<std::size_t>(record) * sizeof(ProfileConfig) + offset;
@@ -578,13 +588,7 @@ private slots:
     void keyFunctionsReachTheKeyboard() {
         auto window = openWindow();
         QVERIFY(window);
-        // A macro as a recording leaves it: A down, 120 ms, A up, played once.
-        Macro macro;
-        macro.loopMode = MacroLoopMode::Count;
-        macro.loopCount = 1;
-        macro.events = {eventFromKey(keyWordFromEvdev(KEY_A), true), delayEvent(120),
-                        eventFromKey(keyWordFromEvdev(KEY_A), false)};
-        QVERIFY(writeMacroFile(macro, window->macroFolder() / "typeA.qx"));
+        QVERIFY(writeMacroTypingA(window->macroFolder() / "typeA.qx"));
 
         constexpr int kKeyA = 52, kKeyS = 53, kKeyD = 54;
         assignKey(*window, kKeyA, [](CDialogCurKeyFun& d) {
@@ -809,12 +813,7 @@ private slots:
     void aMacroRefusedMeanwhileSaysWhy() {
         auto window = openWindow();
         QVERIFY(window);
-        Macro macro;
-        macro.loopMode = MacroLoopMode::Count;
-        macro.loopCount = 1;
-        macro.events = {eventFromKey(keyWordFromEvdev(KEY_A), true),
-                        eventFromKey(keyWordFromEvdev(KEY_A), false)};
-        QVERIFY(writeMacroFile(macro, window->macroFolder() / "sixth.qx"));
+        QVERIFY(writeMacroTypingA(window->macroFolder() / "sixth.qx"));
         std::vector<std::uint8_t> filled;
         QString text;
         unsigned buttons = 0;

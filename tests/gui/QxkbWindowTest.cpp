@@ -48,6 +48,15 @@ int qxkbOn(const fs::path& data, std::vector<const char*> args, bool apply = fal
     return status;
 }
 
+/// Chooses a row of the window's light-mode list as the user does; the upload it starts runs.
+void chooseLightRow(Dlg& window, int row) {
+    auto* modes = qobject_cast<quillLib::CQuillComBox*>(window.control(Dlg::kIdLightModeList));
+    QVERIFY(modes != nullptr);
+    ModalRunner::pushAnswer(ModalRunner::execForReal());
+    modes->setCurrentIndex(row);
+    emit modes->activated(row);
+}
+
 } // namespace
 
 class QxkbWindowTest : public guitest::MainWindowFixture {
@@ -65,11 +74,7 @@ private slots:
         QVERIFY(window);
         // The window: light mode row 12 from the list, then Ctrl + Shift + A on key S captured
         // from the physical keys in the key-function dialog.
-        auto* modes = qobject_cast<quillLib::CQuillComBox*>(window->control(Dlg::kIdLightModeList));
-        QVERIFY(modes != nullptr);
-        ModalRunner::pushAnswer(ModalRunner::execForReal());
-        modes->setCurrentIndex(12);
-        emit modes->activated(12);
+        chooseLightRow(*window, 12);
         ModalRunner::pushAnswer(ModalRunner::interact([](QDialog& dialog) {
             auto& keyFunction = dynamic_cast<CDialogCurKeyFun&>(dialog);
             guitest::click(guitest::button(keyFunction, CDialogCurKeyFun::IdCombination));
@@ -101,11 +106,7 @@ private slots:
     void theFactoryResetStoresTheSameBytesInBoth() {
         auto window = openWindow();
         QVERIFY(window);
-        auto* modes = qobject_cast<quillLib::CQuillComBox*>(window->control(Dlg::kIdLightModeList));
-        QVERIFY(modes != nullptr);
-        ModalRunner::pushAnswer(ModalRunner::execForReal());
-        modes->setCurrentIndex(12);
-        emit modes->activated(12);
+        chooseLightRow(*window, 12);
         const std::vector<std::uint8_t> changed = test::readAll(storeFile());
         ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Accepted));
         guitest::click(window->control(Dlg::kIdFactoryReset));
