@@ -229,6 +229,8 @@ TEST_F(ProfileTextTest, EachFaultIsNamedWithItsLine) {
          "light mode static-colour has a colour"},
         {"no colour before the mode", "[lighting]\ncolour = none\nmode = 3\n", 2,
          "light mode breathing has a colour"},
+        {"no speed for a mode with one", "[lighting]\nmode = breathing\nspeed = none\n", 3,
+         "light mode breathing has a speed"},
     };
     for (const Case& c : cases) {
         ProfileDocument document;
@@ -287,15 +289,17 @@ TEST_F(ProfileTextTest, FormsThatEditorsAndEarlierFilesWriteAreRead) {
     }
 }
 
-TEST_F(ProfileTextTest, AModeWithAColourIsNeverWrittenWithoutOne) {
-    // A stored record (a foreign store) may hold "no colour" for a mode that has one: the file
-    // gives the colour the keyboard lights in, which the reader takes.
+TEST_F(ProfileTextTest, AModeWithASpeedOrColourIsNeverWrittenWithoutThem) {
+    // A stored record (a foreign store) may hold "no speed" and "no colour" for a mode that has
+    // them: the file gives the speed the keyboard runs at and the colour it lights in, which the
+    // reader takes.
     ProfileDocument document;
-    document.record.light.lampMode = 2; // Static Colour
+    document.record.light.lampMode = 3; // Breathing: speed 2 and colour green by default
     document.record.light.speed = 255;
     document.record.light.brightness = 2;
     document.record.light.colorIndex = 255;
     const std::string text = profileText(document);
+    EXPECT_NE(text.find("speed = 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("colour = green\n"), std::string::npos) << text;
     ProfileDocument back;
     ProfileTextError error;

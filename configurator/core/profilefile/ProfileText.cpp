@@ -222,7 +222,7 @@ private:
     bool split(std::string_view text, std::vector<Section>& sections);
     bool readSection(const Section& section);
     bool readLighting(const Section& section);
-    bool checkColourNone(const Section& section);
+    bool checkNone(const Section& section);
     bool readGame(const Section& section);
     bool readKeys(const Section& section);
     bool readColours(const Section& section);
@@ -324,7 +324,7 @@ bool Reader::split(std::string_view text, std::vector<Section>& sections) {
 
 bool Reader::readSection(const Section& section) {
     if (section.name == "lighting") {
-        return readLighting(section) && checkColourNone(section);
+        return readLighting(section) && checkNone(section);
     }
     if (section.name == "game") {
         return readGame(section);
@@ -412,18 +412,27 @@ bool Reader::readLighting(const Section& section) {
                    }}});
 }
 
-bool Reader::checkColourNone(const Section& section) {
-    // "none" is for a mode that takes no colour; one that does would light in its default colour,
-    // not in the light-colour the file gives.
+bool Reader::checkNone(const Section& section) {
+    // "none" is for a mode without a speed or colour; one that has them would run at its default
+    // speed or light in its default colour, not as the file says.
     const LightSettings& light = m_doc.record.light;
-    if (light.colorIndex != kNoLightValue || !lightInEffect(light).hasColour()) {
-        return true;
+    const LightInEffect effect = lightInEffect(light);
+    const std::string mode = wordOr(lightModeWord(light.lampMode), light.lampMode);
+    if (light.speed == kNoLightValue && effect.hasSpeed()) {
+        if (const Entry* speed = entryNamed(section, "speed")) {
+            return fail(*speed, "light mode " + mode +
+                                    " has a speed: speed is 1 to 4 (none only for a mode without speed)");
+        }
     }
-    const Entry* colour = entryNamed(section, "colour");
-    return colour == nullptr ||
-           fail(*colour,
-                "light mode " + wordOr(lightModeWord(light.lampMode), light.lampMode) +
-                    " has a colour: colour is 0 to 6 or a name (none only for a mode without colour)");
+    if (light.colorIndex == kNoLightValue && effect.hasColour()) {
+        if (const Entry* colour = entryNamed(section, "colour")) {
+            return fail(*colour,
+                        "light mode " + mode +
+                            " has a colour: colour is 0 to 6 or a name (none only for a mode without "
+                            "colour)");
+        }
+    }
+    return true;
 }
 
 bool Reader::readGame(const Section& section) {
@@ -633,7 +642,10 @@ std::string profileText(const ProfileDocument& document) {
     text += "\n[lighting]\n";
     const int mode = lightModeRow(light.lampMode) != nullptr ? light.lampMode : effect.row->mode;
     text += "mode = " + wordOr(lightModeWord(mode), mode) + "\n";
-    text += "speed = " + levelText(validLevel(light.speed, true) ? light.speed : effect.speed, true) + "\n";
+    // "none" only for a mode without a speed, as for the colour below.
+    const bool speedAsStored =
+        validLevel(light.speed, true) && (light.speed != kNoLightValue || !effect.hasSpeed());
+    text += "speed = " + levelText(speedAsStored ? light.speed : effect.speed, true) + "\n";
     text += "brightness = " +
             levelText(validLevel(light.brightness, false) ? light.brightness : effect.brightness, false) +
             "\n";
