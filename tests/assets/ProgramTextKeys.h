@@ -39,6 +39,8 @@ inline const std::vector<std::string> kSingleKeys = {
     // Key-function dialog.
     "qx_page3", "qx_combokey", "qx_combo_tips", "qx_macro_list", "qx_msg3", "qx_msg14", "qx_msg25",
     "qx_msg34", "qx_msg37",
+    // Key-function dialog: modifiers held that the keyboard cannot send with the others.
+    "qx_combo_leftout",
     // Macro editor and recording.
     "qx_macro_key_list", "qx_macro_start", "qx_macro_stop", "qx_macro_auto", "qx_macro_loop",
     "qx_macro_loop1", "qx_macro_loop2", "qx_adv_str27", "qx_adv_str28", "qx_adv_str29", "qx_adv_str30",
@@ -55,8 +57,8 @@ inline const std::vector<std::string> kSingleKeys = {
     "qx_macro_countrange", "qx_macro_inuse_by", "qx_macro_replace",
     // Main window: the keyboard's status line and the udev rule's help.
     "qx_kbd_ready", "qx_kbd_readykeys", "qx_kbd_none", "qx_kbd_noaccess", "qx_kbd_nointerface",
-    "qx_kbd_failed", "qx_kbd_unsent", "qx_kbd_unsentmany", "qx_kbd_fix", "qx_kbd_fixintro", "qx_kbd_fixreadme", "qx_kbd_fixafter",
-    "qx_kbd_copy"};
+    "qx_kbd_failed", "qx_kbd_unsent", "qx_kbd_unsentmany", "qx_kbd_fix", "qx_kbd_fixintro",
+    "qx_kbd_fixreadme", "qx_kbd_fixafter", "qx_kbd_copy"};
 
 // Names that only a screen reader says: controls without a text of their own, a key's macro.
 inline const std::vector<std::string> kAccessibleNameKeys = {

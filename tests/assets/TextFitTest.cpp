@@ -104,6 +104,8 @@ const std::vector<Room> kRooms = {
     {"qx_msg25", 200, Face::DialogButton},
     {"qx_page3", 200, Face::DialogButton},
     {"qx_combo_tips", 220, Face::Dialog},
+    // The longest name of a modifier stands in for the one left out.
+    {"qx_combo_leftout", 400, Face::Dialog, "", nullptr, "Right Windows"},
     {"qx_msg37", 400, Face::Dialog},
     {"qx_kbmedia_msel", 310, Face::MultimediaList},
     {"qx_kbmedia_explore", 310, Face::MultimediaList},
