@@ -9,6 +9,7 @@
 #include "ScopedEnv.h"
 #include "core/i18n/Language.h"
 #include "core/keyboard/ScanCodeMap.h"
+#include "gui/device/CDialogKeyboardAccess.h"
 #include "gui/dialogs/CDialogColorBoard.h"
 #include "gui/dialogs/CDialogInputBox.h"
 #include "gui/dialogs/CDialogMessagebox.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <functional>
 #include <linux/input-event-codes.h>
+#include <memory>
 #include <type_traits>
 
 using namespace qx;
@@ -154,6 +156,45 @@ private slots:
             });
             QCOMPARE(ended, int(QDialog::Rejected));
         }
+    }
+
+    // The message-style picture has three bands (title, panel, buttons) with a line between each
+    // two; no text may sit on a line, at the design size or grown for a screen.
+    void textsStayClearOfThePicturesLines_data() {
+        QTest::addColumn<int>("dialog"); // 0 message box, 1 input box, 2 keyboard access
+        QTest::addColumn<QSize>("screen");
+        const std::pair<const char*, int> dialogs[] = {
+            {"message box", 0}, {"input box", 1}, {"keyboard access", 2}};
+        const std::pair<const char*, QSize> screens[] = {
+            {"design size", QSize(1024, 600)}, {"1920x1040", kFullHd}, {"2560x1400", QSize(2560, 1400)}};
+        for (const auto& [dialogName, dialog] : dialogs) {
+            for (const auto& [screenName, screen] : screens) {
+                QTest::addRow("%s, %s", dialogName, screenName) << dialog << screen;
+            }
+        }
+    }
+    void textsStayClearOfThePicturesLines() {
+        QFETCH(int, dialog);
+        QFETCH(QSize, screen);
+        std::unique_ptr<CSkinDialog> shown;
+        if (dialog == 0) {
+            auto box = std::make_unique<CDialogMessagebox>();
+            box->setMessage(QStringLiteral("A macro of this name exists. Replace it?"));
+            shown = std::move(box);
+        } else if (dialog == 1) {
+            auto box = std::make_unique<CDialogInputBox>();
+            box->setPromptText(QStringLiteral("Enter a name"));
+            shown = std::move(box);
+        } else {
+            shown = std::make_unique<CDialogKeyboardAccess>();
+        }
+        shown->setScreenArea(screen);
+        runWith<CSkinDialog>(*shown, [](CSkinDialog& d) {
+            const QImage background = d.backgroundCache();
+            // The two lines between the bands are found, so that the check below checks something.
+            QCOMPARE(guitest::bandLines(background).size(), 2);
+            QCOMPARE(guitest::textsOnBandLines(d, background), QStringList());
+        });
     }
 
     // --- Input box -------------------------------------------------------------------------------

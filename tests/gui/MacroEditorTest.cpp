@@ -260,6 +260,14 @@ void chooseFile(const std::filesystem::path& file) {
 
 class TestMacroEditor : public QObject {
     Q_OBJECT
+
+    /// The rows of a test run in each language.
+    static void languages() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("zh-CHS") << 0;
+        QTest::newRow("english") << 1;
+    }
+
 private slots:
     void initTestCase() { guitest::initGuiTest(); }
     // A fresh queue of answers, so that one failed test leaves nothing for the next.
@@ -961,13 +969,27 @@ private slots:
         QVERIFY(std::filesystem::exists(f.root() / "games" / "other.qx"));
     }
 
+    // The title band, above the line under it, names the window in the language shown.
+    void theTitleBandNamesTheEditor_data() { languages(); }
+    void theTitleBandNamesTheEditor() {
+        QFETCH(int, language);
+        setLanguage(language);
+        EditorFixture f;
+        f.open();
+        const QList<std::pair<int, int>> lines = guitest::bandLines(f.editor().backgroundCache());
+        QVERIFY(!lines.isEmpty());
+        QStringList titles;
+        for (const auto* text : f.editor().findChildren<quillLib::CQuillText*>()) {
+            if (text->isVisible() && text->geometry().bottom() < lines.front().first) {
+                titles << text->text();
+            }
+        }
+        QCOMPARE(titles, QStringList{uiText("qx_page2")});
+    }
+
     // --- Pictures -------------------------------------------------------------------
 
-    void pictures_data() {
-        QTest::addColumn<int>("language");
-        QTest::newRow("zh-CHS") << 0;
-        QTest::newRow("english") << 1;
-    }
+    void pictures_data() { languages(); }
     void pictures() {
         QFETCH(int, language);
         setLanguage(language);

@@ -14,7 +14,7 @@ namespace qx {
 namespace {
 constexpr QRect kPromptRect(55, 45, 420, 25);
 constexpr QRect kEditRect(55, 90, 420, 30);
-constexpr QRect kLengthRect(375, 122, 100, 22);
+constexpr QRect kLengthRect(375, 121, 100, 18); // between the edit and the panel's lower line (y 140)
 constexpr int kLeftAligned = 0;
 constexpr int kRightAligned = 2;
 constexpr quillLib::ColorRef kWhite = quillLib::rgb(255, 255, 255);
