@@ -5,6 +5,7 @@
 #include "CQuillEditEx.h"
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
+#include "CWidgetBase.h"
 #include "GuiTestSupport.h"
 #include "ScopedEnv.h"
 #include "core/i18n/Language.h"
@@ -107,23 +108,63 @@ private slots:
         QCOMPARE(ended, result);
     }
 
-    void messageBoxSwallowsEnterAndCancelsOnEscape() {
-        // Enter presses only the button with the focus (OK when the box opens); not the dialog's.
-        CDialogMessagebox box;
-        box.setMessage(QStringLiteral("Saved."), CDialogMessagebox::kNotice);
-        int ended = runWith<CDialogMessagebox>(box, [](CDialogMessagebox& d) {
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-                QTest::keyClick(&d, key);
-                QVERIFY2(d.isVisible(), "a key closed the message box");
+    void enterPressesTheDefaultButton_data() {
+        QTest::addColumn<unsigned>("buttonSet"); // 0: the input box
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("opensOn");
+        QTest::addColumn<int>("result");
+        QTest::newRow("notice") << CDialogMessagebox::kNotice << int(Qt::Key_Return)
+                                << int(CDialogSmallBox::IdOk) << int(QDialog::Accepted);
+        QTest::newRow("question, keypad Enter") << CDialogMessagebox::kQuestion << int(Qt::Key_Enter)
+                                                << int(CDialogSmallBox::IdOk) << int(QDialog::Accepted);
+        // A question whose OK replaces something: Enter keeps it.
+        QTest::newRow("overwriting question") << CDialogMessagebox::kOverwriteQuestion << int(Qt::Key_Return)
+                                              << int(CDialogSmallBox::IdCancel) << int(QDialog::Rejected);
+        QTest::newRow("input box") << 0u << int(Qt::Key_Return) << int(CDialogInputBox::IdEdit)
+                                   << int(QDialog::Accepted);
+        QTest::newRow("input box, keypad Enter")
+            << 0u << int(Qt::Key_Enter) << int(CDialogInputBox::IdEdit) << int(QDialog::Accepted);
+    }
+    // Enter where no button has the focus (the input box's edit; a message box clicked on its
+    // background) presses the default button, which has the focus when the box opens.
+    void enterPressesTheDefaultButton() {
+        QFETCH(unsigned, buttonSet);
+        QFETCH(int, key);
+        QFETCH(int, opensOn);
+        QFETCH(int, result);
+        std::unique_ptr<CDialogSmallBox> box;
+        if (buttonSet == 0) {
+            box = std::make_unique<CDialogInputBox>();
+        } else {
+            auto message = std::make_unique<CDialogMessagebox>();
+            message->setMessage(QStringLiteral("Replace it?"), buttonSet);
+            box = std::move(message);
+        }
+        const int ended = runWith<CDialogSmallBox>(*box, [&](CDialogSmallBox& d) {
+            QWidget* focus = d.focusWidget();
+            auto* edit = qobject_cast<quillLib::CQuillEditEx*>(focus);
+            QCOMPARE(edit != nullptr ? edit->controlId() : quillLib::CWidgetBase::of(focus)->controlId(),
+                     opensOn);
+            if (edit != nullptr) {
+                QTest::keyClicks(edit, QStringLiteral("Macro 1"));
             }
-            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(button(d, CDialogSmallBox::IdOk)));
-            QTest::keyClick(d.focusWidget(), Qt::Key_Return);
-            QVERIFY(!d.isVisible());
+            QWidget* target = edit != nullptr ? focus : static_cast<QWidget*>(&d);
+            // Down while the key is held, pressed once it is let go, as the buttons do.
+            QTest::keyPress(target, Qt::Key(key));
+            QVERIFY2(d.isVisible(), "the box closed before Enter was let go");
+            QTest::keyRelease(target, Qt::Key(key));
+            QVERIFY2(!d.isVisible(), "Enter did not answer the box");
         });
-        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(ended, result);
+        if (auto* input = dynamic_cast<CDialogInputBox*>(box.get())) {
+            QCOMPARE(input->resultText(), QStringLiteral("Macro 1"));
+        }
+    }
+
+    void messageBoxCancelsOnEscape() {
         CDialogMessagebox question;
         question.setMessage(QStringLiteral("Sure?"), CDialogMessagebox::kQuestion);
-        ended = runWith<CDialogMessagebox>(question, [](CDialogMessagebox& d) {
+        const int ended = runWith<CDialogMessagebox>(question, [](CDialogMessagebox& d) {
             QTest::keyClick(&d, Qt::Key_Escape);
             QVERIFY2(!d.isVisible(), "Escape did not close the message box");
         });
@@ -208,8 +249,6 @@ private slots:
                 QCOMPARE(focus,
                          static_cast<QWidget*>(control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit)));
                 QTest::keyClicks(focus, QStringLiteral("macro-twelve"));
-                // Enter neither accepts nor reaches the edit (Escape cancels: TestKeyboardUse).
-                QTest::keyClick(focus, Qt::Key_Return);
             },
             &result);
         QCOMPARE(result, int(QDialog::Accepted));

@@ -808,6 +808,22 @@ private slots:
         QCOMPARE(int(store.assign(dialog)), 0x06E0);
     }
 
+    // The question replaces the key's function: Enter at once takes the safe choice.
+    void resetAnsweredWithEnterKeepsTheKey() {
+        CDialogCurKeyFun dialog;
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMultimedia));
+            ModalRunner::pushAnswer(ModalRunner::interact([](QDialog& question) {
+                QCOMPARE(static_cast<CDialogMessagebox&>(question).messageText(), uiText("qx_msg14"));
+                QTest::keyClick(question.focusWidget(), Qt::Key_Return);
+                QVERIFY2(!question.isVisible(), "Enter did not answer the question");
+            }));
+            click(button(d, CDialogCurKeyFun::IdReset));
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.mode(), KeyFunctionMode::Multimedia);
+        });
+    }
+
     void resetConfirmedFreesTheKey() {
         Store store;
         store.store.current().keys[kKeyA] = 0x81;

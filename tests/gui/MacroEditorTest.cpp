@@ -249,6 +249,16 @@ void answerQuestion(const char* key, int result) {
     }));
 }
 
+/// Answers the next question as a user at the keyboard: Enter on what has the focus when it opens.
+void answerQuestionWithEnter(const char* key) {
+    ModalRunner::pushAnswer(ModalRunner::interact([key](QDialog& dialog) {
+        auto& box = dynamic_cast<CDialogMessagebox&>(dialog);
+        QCOMPARE(box.messageText(), uiText(key));
+        QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+        QVERIFY2(!box.isVisible(), "Enter did not answer the question");
+    }));
+}
+
 /// Answers the next file chooser with `file`.
 void chooseFile(const std::filesystem::path& file) {
     ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Accepted, [file](QDialog& dialog) {
@@ -903,8 +913,9 @@ private slots:
         test::writeAll(outside / "six.qx", other);
         test::writeAll(outside / "six.xq", other);
         f.open();
+        // Enter, pressed at once, takes the safe choice: the macro that is there stays.
         chooseFile(outside / "six.qx");
-        answerQuestion(macro_msg::kReplaceImport, QDialog::Rejected);
+        answerQuestionWithEnter(macro_msg::kReplaceImport);
         f.clickButton(CDialogEditPage::IdImport);
         QCOMPARE(test::readAll(f.root() / "six.qx"), kSixEvents);
         chooseFile(outside / "six.qx");

@@ -402,7 +402,7 @@ bool CDialogCurKeyFun::takeMacro() {
 }
 
 void CDialogCurKeyFun::onReset() {
-    if (!showMessage("qx_msg14", CDialogMessagebox::kQuestion)) {
+    if (!showMessage("qx_msg14", CDialogMessagebox::kOverwriteQuestion)) {
         return;
     }
     m_result.mode = KeyFunctionMode::Reset;

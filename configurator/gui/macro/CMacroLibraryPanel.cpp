@@ -346,7 +346,7 @@ void CMacroLibraryPanel::OnBnClickedButtonImport() {
     LibraryResult imported = m_library.importFile(folder, source);
     if (imported.messageKey == macro_msg::kReplaceImport) {
         // Cancel keeps the macro that is there.
-        if (!m_prompts.askYesNo(macro_msg::kReplaceImport)) {
+        if (!m_prompts.askBeforeOverwriting(macro_msg::kReplaceImport)) {
             return;
         }
         imported = m_library.importFile(folder, source, true);

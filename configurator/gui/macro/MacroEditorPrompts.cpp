@@ -20,9 +20,9 @@ void MacroEditorPrompts::showMessageKey(const char* key) {
     showMessage(uiText(key));
 }
 
-bool MacroEditorPrompts::askYesNo(const char* key) {
+bool MacroEditorPrompts::askBeforeOverwriting(const char* key) {
     CDialogMessagebox box(&m_window);
-    box.setMessage(uiText(key), CDialogMessagebox::kQuestion);
+    box.setMessage(uiText(key), CDialogMessagebox::kOverwriteQuestion);
     box.setScreenArea(m_window.screenArea(m_designSize));
     return ModalRunner::run(box) == QDialog::Accepted;
 }

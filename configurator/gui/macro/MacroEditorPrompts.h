@@ -31,8 +31,8 @@ public:
 
     void showMessage(const QString& text);
     void showMessageKey(const char* key);
-    /// Shows the question; true on OK.
-    bool askYesNo(const char* key);
+    /// Asks before something of the user's is replaced: true on OK. Cancel is the default.
+    bool askBeforeOverwriting(const char* key);
     /// Runs the input box; the answer on OK, nothing on Cancel.
     std::optional<QString> ask(const char* promptKey, bool keyMode);
     /// The new name typed for a library entry; nothing on Cancel.
