@@ -225,6 +225,7 @@ private slots:
         } else if (dialog == 1) {
             auto box = std::make_unique<CDialogInputBox>();
             box->setPromptText(QStringLiteral("Enter a name"));
+            box->setInitialText(QStringLiteral("Sprint Dash"));
             shown = std::move(box);
         } else {
             shown = std::make_unique<CDialogKeyboardAccess>();
@@ -240,19 +241,76 @@ private slots:
 
     // --- Input box -------------------------------------------------------------------------------
 
-    void inputBoxTextModeTypesAtOnceUpToElevenCharacters() {
-        int result = 0;
-        const QString text = inputAfterTyping(
-            false,
-            [](CDialogInputBox& d) {
-                QWidget* focus = d.focusWidget();
-                QCOMPARE(focus,
-                         static_cast<QWidget*>(control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit)));
-                QTest::keyClicks(focus, QStringLiteral("macro-twelve"));
-            },
-            &result);
+    // Eleven characters of name: the blanks around it do not count, as the name is taken without
+    // them. Typed keys past the limit are not taken, a paste is cut, and a longer text the box
+    // opened on (a present name) can be shortened, not lengthened.
+    void inputBoxTakesElevenCharactersBesideTheBlanksAround_data() {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("backspaces"); // from the end, after the typing
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("length");
+        const struct {
+            const char* name;
+            const char* initial;
+            const char* typed;
+            const char* pasted;
+            int backspaces;
+            const char* shown;
+            const char* length;
+        } cases[] = {
+            {"a twelfth character", "", "macro-twelve", "", 0, "macro-twelv", "11/11"},
+            {"blanks before the name", "", "  Sprint Dash", "", 0, "  Sprint Dash", "11/11"},
+            {"blanks after the name", "", "Sprint Dash  x", "", 0, "Sprint Dash  ", "11/11"},
+            {"a blank inside counts", "", "Sprint  Dash", "", 0, "Sprint  Das", "11/11"},
+            {"Chinese characters", "", "宏宏宏宏宏宏宏宏宏宏宏宏", "", 0, "宏宏宏宏宏宏宏宏宏宏宏", "11/11"},
+            {"a paste is cut", "", "", "  Sprint Dash Turbo", 0, "  Sprint Dash ", "11/11"},
+            {"a present name is selected: typing replaces it", "six", "  Sprint Dash", "", 0, "  Sprint Dash",
+             "11/11"},
+            {"a longer present name can be shortened", "fourteen-chars", "", "", 2, "fourteen-cha", "12/11"},
+        };
+        for (const auto& c : cases) {
+            QTest::newRow(c.name) << QString::fromUtf8(c.initial) << QString::fromUtf8(c.typed)
+                                  << QString::fromUtf8(c.pasted) << c.backspaces << QString::fromUtf8(c.shown)
+                                  << QString::fromUtf8(c.length);
+        }
+    }
+    void inputBoxTakesElevenCharactersBesideTheBlanksAround() {
+        QFETCH(QString, initial);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(int, backspaces);
+        QFETCH(QString, shown);
+        QFETCH(QString, length);
+        CDialogInputBox box;
+        box.setInitialText(initial);
+        const int result = runWith<CDialogInputBox>(box, [&](CDialogInputBox& d) {
+            auto* edit = control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit);
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(edit)); // typed into at once
+            QCOMPARE(edit->text(), initial);
+            QCOMPARE(edit->selectedText(), initial);
+            for (QChar typedChar : typed) {
+                // A key press with its text, as an input method delivers Chinese too.
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(typedChar));
+                QApplication::sendEvent(edit, &press);
+            }
+            if (!pasted.isEmpty()) {
+                edit->insert(pasted); // what a paste does
+            }
+            if (backspaces > 0) {
+                QTest::keyClick(edit, Qt::Key_End);
+                for (int i = 0; i < backspaces; ++i) {
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+                }
+                QTest::keyClicks(edit, QStringLiteral("x")); // not longer than it was
+            }
+            QCOMPARE(edit->text(), shown);
+            QCOMPARE(control<quillLib::CQuillText>(d, CDialogInputBox::IdLength)->text(), length);
+            click(button(d, CDialogSmallBox::IdOk));
+        });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(text, QStringLiteral("macro-twelv"));
+        QCOMPARE(box.resultText(), shown);
     }
 
     void inputBoxCancelReturnsRejected() {

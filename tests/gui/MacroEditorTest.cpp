@@ -880,6 +880,28 @@ private slots:
         QVERIFY(!std::filesystem::exists(f.root() / "six.qx"));
     }
 
+    // The box opens on the present name, selected: typing replaces it, and Enter confirms. The
+    // blanks before a name do not count toward its eleven characters.
+    void renameStartsFromThePresentName() {
+        EditorFixture f;
+        f.open();
+        f.clickItem(QStringLiteral("other"));
+        ModalRunner::pushAnswer(ModalRunner::interact([](QDialog& dialog) {
+            auto* edit = dialog.findChild<quillLib::CQuillEditEx*>();
+            QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(edit));
+            QCOMPARE(edit->text(), QStringLiteral("other"));
+            QCOMPARE(edit->selectedText(), QStringLiteral("other"));
+            QTest::keyClicks(edit, QStringLiteral("  Sprint Dash"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QVERIFY2(!dialog.isVisible(), "Enter did not confirm the name");
+        }));
+        f.treeMenu(QStringLiteral("other"), CDialogEditPage::CmdRename);
+        QVERIFY(std::filesystem::exists(f.root() / "games" / "Sprint Dash.qx"));
+        QVERIFY(!std::filesystem::exists(f.root() / "games" / "other.qx"));
+        QVERIFY(f.item(QStringLiteral("Sprint Dash")) != nullptr);
+        QCOMPARE(f.editor().shownMacroPath(), f.root() / "games" / "Sprint Dash.qx");
+    }
+
     void importsOnceAndExportsACopy() {
         EditorFixture f;
         const test::TempFolder outside("macro_editor_outside");
@@ -940,7 +962,7 @@ private slots:
             QCOMPARE(box.findChild<quillLib::CQuillEditEx*>()->text(), QStringLiteral("copy paste "));
             const auto* length = guitest::control<quillLib::CQuillText>(box, CDialogInputBox::IdLength);
             QVERIFY(length->isVisible());
-            QCOMPARE(length->text(), QStringLiteral("11/11"));
+            QCOMPARE(length->text(), QStringLiteral("10/11")); // the blank at the end does not count
             QTest::mouseClick(guitest::button(box, CDialogSmallBox::IdOk), Qt::LeftButton);
         }));
         expectMessageKey(macro_msg::kMacroExists);

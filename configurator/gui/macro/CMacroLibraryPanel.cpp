@@ -305,10 +305,11 @@ void CMacroLibraryPanel::OnBnClickedButtonRename() {
         return;
     }
     const fs::path selected = selectedPath();
-    if (!succeeded(m_library.checkRename(selected))) {
+    const LibraryResult renaming = m_library.checkRename(selected);
+    if (!succeeded(renaming)) {
         return;
     }
-    const std::optional<std::string> name = m_prompts.askName(kMacroNamePrompt);
+    const std::optional<std::string> name = m_prompts.askName(kMacroNamePrompt, renaming.item.name);
     if (!name || name->empty()) {
         return;
     }
