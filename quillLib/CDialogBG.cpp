@@ -6,6 +6,7 @@
 #include "SkinFolder.h"
 #include "SkinImageCache.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +16,12 @@
 #include <algorithm>
 
 namespace quillLib {
+
+namespace {
+bool isEnterKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+} // namespace
 
 CDialogBG::CDialogBG(QWidget* parent) : QDialog(parent) {
     // The whole client area is painted from the cache; nothing needs erasing first.
@@ -253,10 +260,13 @@ bool CDialogBG::filterKey(QKeyEvent* event, QWidget* target) {
     if (captureKey(event)) {
         return true;
     }
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool enter = isEnterKey(*event);
     const CWidgetBase* control = CWidgetBase::of(target);
     if (enter && control != nullptr && control->takesEnter()) {
         return false;
+    }
+    if (enter && pressDefaultButton(*event)) {
+        return true;
     }
     const auto entry = std::find_if(m_keyFilter.begin(), m_keyFilter.end(),
                                     [event](const KeyFilterEntry& e) { return e.key == event->key(); });
@@ -269,11 +279,44 @@ bool CDialogBG::filterKey(QKeyEvent* event, QWidget* target) {
     return true;
 }
 
+bool CDialogBG::pressDefaultButton(const QKeyEvent& event) {
+    QAbstractButton* button = m_defaultButton;
+    if (button == nullptr || !button->isVisible() || !button->isEnabled()) {
+        return false;
+    }
+    // A held key presses once; the click comes with the release, so that a release reaching the
+    // window beneath once the dialog has closed finds no press of its own there.
+    if (!event.isAutoRepeat()) {
+        button->setDown(true);
+        m_defaultButtonArmed = true;
+    }
+    return true;
+}
+
+bool CDialogBG::releaseDefaultButton(const QKeyEvent& event) {
+    if (!m_defaultButtonArmed || !isEnterKey(event) || event.isAutoRepeat()) {
+        return false;
+    }
+    m_defaultButtonArmed = false;
+    if (QAbstractButton* button = m_defaultButton) {
+        button->setDown(false);
+        button->click();
+    }
+    return true;
+}
+
 bool CDialogBG::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (key && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget == this || isAncestorOf(widget)) {
-            return filterKey(static_cast<QKeyEvent*>(event), widget);
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress) {
+                return filterKey(keyEvent, widget);
+            }
+            if (releaseDefaultButton(*keyEvent)) {
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

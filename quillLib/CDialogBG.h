@@ -3,9 +3,11 @@
 #include "CSkinImage.h"
 #include "Colour.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -19,8 +21,9 @@ namespace quillLib {
 /// Base of every skinned dialog: a picture from the skin folder as background (with its average
 /// colour under it and an opacity), a cached copy of the painted background that transparent
 /// controls draw behind themselves, a key filter, and dragging by any point that is not a child
-/// control. The key filter swallows Enter and Return unless the focused control takes them (a
-/// button as a press), and Escape closes the dialog as its Cancel does (reject()).
+/// control. Enter and Return go to the focused control when it takes them (a button as a press);
+/// otherwise they press the dialog's default button, and without one the key filter swallows
+/// them. Escape closes the dialog as its Cancel does (reject()).
 class CDialogBG : public QDialog {
     Q_OBJECT
 public:
@@ -74,6 +77,13 @@ public:
     void setCancelOnEscape(bool cancel) { m_cancelOnEscape = cancel; }
     bool cancelsOnEscape() const { return m_cancelOnEscape; }
 
+    /// The button that Enter and Return press when the control with the focus does not take them
+    /// itself (an edit, a list): down while the key is held, clicked once it is let go, as the
+    /// buttons do with their own keys. None (the default) swallows those keys; a hidden or
+    /// disabled default button is not pressed.
+    void setDefaultButton(QAbstractButton* button) { m_defaultButton = button; }
+    QAbstractButton* defaultButton() const { return m_defaultButton; }
+
     /// Whether pressing on a free point of the dialog drags it (on by default).
     void setDraggable(bool draggable) { m_draggable = draggable; }
     bool isDraggable() const { return m_draggable; }
@@ -102,6 +112,10 @@ private:
     };
 
     bool filterKey(QKeyEvent* event, QWidget* target);
+    /// Enter or Return that no focused control took: presses the default button, when there is one.
+    bool pressDefaultButton(const QKeyEvent& event);
+    /// The release of the Enter that pressed the default button: the click.
+    bool releaseDefaultButton(const QKeyEvent& event);
     void composeCache();
     /// Lays the children out for the present size from the size they were laid out for.
     void layOutFrom(QSize& reference);
@@ -136,6 +150,8 @@ private:
     QImage m_cache;
     bool m_cacheValid = false;
     std::vector<KeyFilterEntry> m_keyFilter;
+    QPointer<QAbstractButton> m_defaultButton;
+    bool m_defaultButtonArmed = false; ///< Enter pressed the default button and is still held
     bool m_draggable = true;
     bool m_cancelOnEscape = true;
     QSize m_ownSize;

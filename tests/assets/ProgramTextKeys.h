@@ -39,6 +39,8 @@ inline const std::vector<std::string> kSingleKeys = {
     // Key-function dialog.
     "qx_page3", "qx_combokey", "qx_combo_tips", "qx_macro_list", "qx_msg3", "qx_msg14", "qx_msg25",
     "qx_msg34", "qx_msg37",
+    // Key-function dialog: modifiers held that the keyboard cannot send with the others.
+    "qx_combo_leftout",
     // Macro editor and recording.
     "qx_macro_key_list", "qx_macro_start", "qx_macro_stop", "qx_macro_auto", "qx_macro_loop",
     "qx_macro_loop1", "qx_macro_loop2", "qx_adv_str27", "qx_adv_str28", "qx_adv_str29", "qx_adv_str30",

@@ -75,7 +75,7 @@ const std::vector<Room> kRooms = {
     {"qx_kbd_unsentmany", 500, Face::Dialog, "", "qx_kbd_nointerface", "", "1,2,3"},
     {"qx_kbd_unsentmany", 500, Face::Dialog, "", "qx_kbd_failed", "", "1,2,3"},
     {"qx_kbd_fix", 120, Face::Dialog},
-    // The udev rule's help, 730 × 300.
+    // The udev rule's help, 730 × 340.
     {"qx_kbd_fixintro", 650, Face::Dialog, "", nullptr, "70-qxkeyboard.rules"},
     {"qx_kbd_fixreadme", 650, Face::Dialog, "", nullptr, "Keyboard access for a normal user"},
     {"qx_kbd_fixafter", 650, Face::Dialog},
@@ -104,6 +104,8 @@ const std::vector<Room> kRooms = {
     {"qx_msg25", 200, Face::DialogButton},
     {"qx_page3", 200, Face::DialogButton},
     {"qx_combo_tips", 220, Face::Dialog},
+    // The longest name of a modifier stands in for the one left out.
+    {"qx_combo_leftout", 400, Face::Dialog, "", nullptr, "Right Windows"},
     {"qx_msg37", 400, Face::Dialog},
     {"qx_kbmedia_msel", 310, Face::MultimediaList},
     {"qx_kbmedia_explore", 310, Face::MultimediaList},

@@ -238,6 +238,44 @@ TEST_F(MacroLibraryTest, NamesAreTakenWithoutTheBlanksAroundThem) {
     EXPECT_EQ(library.newMacro(root, "   ").messageKey, macro_msg::kBadName);
 }
 
+// What the eleven characters of a typed name count: characters, not bytes, and not the blanks
+// around the name that it is taken without.
+TEST(EntryNameLength, CountsTheCharactersOfTheNameTakenWithoutItsBlanks) {
+    const struct {
+        const char* typed;
+        std::size_t length;
+    } cases[] = {
+        {"Sprint Dash", 11},
+        {"  Sprint Dash", 11},
+        {"Sprint Dash\t ", 11},
+        {"Sprint  Dash", 12},
+        {"", 0},
+        {" \t\xE3\x80\x80", 0},
+        {"宏编辑器", 4},
+        {"Ordner ☃", 8},
+        {"\xE3\x80\x80文件夹\xE3\x80\x80", 3},
+        {"emoji \xF0\x9F\x8E\xB9", 7},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(entryNameLength(c.typed), c.length) << '"' << c.typed << '"';
+    }
+}
+
+// The rename box opens on the name the tree shows; taking it as it is changes nothing on disk,
+// though the shown name leaves out an extension or what follows a dot in a folder's name.
+TEST_F(MacroLibraryTest, RenameToTheShownNameLeavesTheEntry) {
+    folder("work.2024");
+    const auto before = disk();
+    for (const auto& [entry, shown] : {std::pair<const char*, const char*>{"old.xq", "old"},
+                                       {"work.2024", "work"},
+                                       {"office/notes.qx", " notes "}}) {
+        const LibraryResult kept = library.rename(at(entry), shown);
+        ASSERT_TRUE(kept.ok()) << entry << ": " << kept.messageKey;
+        EXPECT_EQ(kept.item.path, at(entry));
+    }
+    EXPECT_EQ(disk(), before);
+}
+
 // An unprivileged owner, as the file's mode 0 binds every user but root.
 TEST_F(MacroLibraryTest, NewMacroNeverTouchesAFileOfThatName) {
     writeText(at("locked.qx"), "keep me");

@@ -5,10 +5,12 @@
 #include "CQuillEditEx.h"
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
+#include "CWidgetBase.h"
 #include "GuiTestSupport.h"
 #include "ScopedEnv.h"
 #include "core/i18n/Language.h"
 #include "core/keyboard/ScanCodeMap.h"
+#include "gui/device/CDialogKeyboardAccess.h"
 #include "gui/dialogs/CDialogColorBoard.h"
 #include "gui/dialogs/CDialogInputBox.h"
 #include "gui/dialogs/CDialogMessagebox.h"
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <functional>
 #include <linux/input-event-codes.h>
+#include <memory>
 #include <type_traits>
 
 using namespace qx;
@@ -105,23 +108,63 @@ private slots:
         QCOMPARE(ended, result);
     }
 
-    void messageBoxSwallowsEnterAndCancelsOnEscape() {
-        // Enter presses only the button with the focus (OK when the box opens); not the dialog's.
-        CDialogMessagebox box;
-        box.setMessage(QStringLiteral("Saved."), CDialogMessagebox::kNotice);
-        int ended = runWith<CDialogMessagebox>(box, [](CDialogMessagebox& d) {
-            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-                QTest::keyClick(&d, key);
-                QVERIFY2(d.isVisible(), "a key closed the message box");
+    void enterPressesTheDefaultButton_data() {
+        QTest::addColumn<unsigned>("buttonSet"); // 0: the input box
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("opensOn");
+        QTest::addColumn<int>("result");
+        QTest::newRow("notice") << CDialogMessagebox::kNotice << int(Qt::Key_Return)
+                                << int(CDialogSmallBox::IdOk) << int(QDialog::Accepted);
+        QTest::newRow("question, keypad Enter") << CDialogMessagebox::kQuestion << int(Qt::Key_Enter)
+                                                << int(CDialogSmallBox::IdOk) << int(QDialog::Accepted);
+        // A question whose OK replaces something: Enter keeps it.
+        QTest::newRow("overwriting question") << CDialogMessagebox::kOverwriteQuestion << int(Qt::Key_Return)
+                                              << int(CDialogSmallBox::IdCancel) << int(QDialog::Rejected);
+        QTest::newRow("input box") << 0u << int(Qt::Key_Return) << int(CDialogInputBox::IdEdit)
+                                   << int(QDialog::Accepted);
+        QTest::newRow("input box, keypad Enter")
+            << 0u << int(Qt::Key_Enter) << int(CDialogInputBox::IdEdit) << int(QDialog::Accepted);
+    }
+    // Enter where no button has the focus (the input box's edit; a message box clicked on its
+    // background) presses the default button, which has the focus when the box opens.
+    void enterPressesTheDefaultButton() {
+        QFETCH(unsigned, buttonSet);
+        QFETCH(int, key);
+        QFETCH(int, opensOn);
+        QFETCH(int, result);
+        std::unique_ptr<CDialogSmallBox> box;
+        if (buttonSet == 0) {
+            box = std::make_unique<CDialogInputBox>();
+        } else {
+            auto message = std::make_unique<CDialogMessagebox>();
+            message->setMessage(QStringLiteral("Replace it?"), buttonSet);
+            box = std::move(message);
+        }
+        const int ended = runWith<CDialogSmallBox>(*box, [&](CDialogSmallBox& d) {
+            QWidget* focus = d.focusWidget();
+            auto* edit = qobject_cast<quillLib::CQuillEditEx*>(focus);
+            QCOMPARE(edit != nullptr ? edit->controlId() : quillLib::CWidgetBase::of(focus)->controlId(),
+                     opensOn);
+            if (edit != nullptr) {
+                QTest::keyClicks(edit, QStringLiteral("Macro 1"));
             }
-            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(button(d, CDialogSmallBox::IdOk)));
-            QTest::keyClick(d.focusWidget(), Qt::Key_Return);
-            QVERIFY(!d.isVisible());
+            QWidget* target = edit != nullptr ? focus : static_cast<QWidget*>(&d);
+            // Down while the key is held, pressed once it is let go, as the buttons do.
+            QTest::keyPress(target, Qt::Key(key));
+            QVERIFY2(d.isVisible(), "the box closed before Enter was let go");
+            QTest::keyRelease(target, Qt::Key(key));
+            QVERIFY2(!d.isVisible(), "Enter did not answer the box");
         });
-        QCOMPARE(ended, int(QDialog::Accepted));
+        QCOMPARE(ended, result);
+        if (auto* input = dynamic_cast<CDialogInputBox*>(box.get())) {
+            QCOMPARE(input->resultText(), QStringLiteral("Macro 1"));
+        }
+    }
+
+    void messageBoxCancelsOnEscape() {
         CDialogMessagebox question;
         question.setMessage(QStringLiteral("Sure?"), CDialogMessagebox::kQuestion);
-        ended = runWith<CDialogMessagebox>(question, [](CDialogMessagebox& d) {
+        const int ended = runWith<CDialogMessagebox>(question, [](CDialogMessagebox& d) {
             QTest::keyClick(&d, Qt::Key_Escape);
             QVERIFY2(!d.isVisible(), "Escape did not close the message box");
         });
@@ -156,23 +199,118 @@ private slots:
         }
     }
 
+    // The message-style picture has three bands (title, panel, buttons) with a line between each
+    // two; no text may sit on a line, at the design size or grown for a screen.
+    void textsStayClearOfThePicturesLines_data() {
+        QTest::addColumn<int>("dialog"); // 0 message box, 1 input box, 2 keyboard access
+        QTest::addColumn<QSize>("screen");
+        const std::pair<const char*, int> dialogs[] = {
+            {"message box", 0}, {"input box", 1}, {"keyboard access", 2}};
+        const std::pair<const char*, QSize> screens[] = {
+            {"design size", QSize(1024, 600)}, {"1920x1040", kFullHd}, {"2560x1400", QSize(2560, 1400)}};
+        for (const auto& [dialogName, dialog] : dialogs) {
+            for (const auto& [screenName, screen] : screens) {
+                QTest::addRow("%s, %s", dialogName, screenName) << dialog << screen;
+            }
+        }
+    }
+    void textsStayClearOfThePicturesLines() {
+        QFETCH(int, dialog);
+        QFETCH(QSize, screen);
+        std::unique_ptr<CSkinDialog> shown;
+        if (dialog == 0) {
+            auto box = std::make_unique<CDialogMessagebox>();
+            box->setMessage(QStringLiteral("A macro of this name exists. Replace it?"));
+            shown = std::move(box);
+        } else if (dialog == 1) {
+            auto box = std::make_unique<CDialogInputBox>();
+            box->setPromptText(QStringLiteral("Enter a name"));
+            box->setInitialText(QStringLiteral("Sprint Dash"));
+            shown = std::move(box);
+        } else {
+            shown = std::make_unique<CDialogKeyboardAccess>();
+        }
+        shown->setScreenArea(screen);
+        runWith<CSkinDialog>(*shown, [](CSkinDialog& d) {
+            const QImage background = d.backgroundCache();
+            // The two lines between the bands are found, so that the check below checks something.
+            QCOMPARE(guitest::bandLines(background).size(), 2);
+            QCOMPARE(guitest::textsOnBandLines(d, background), QStringList());
+        });
+    }
+
     // --- Input box -------------------------------------------------------------------------------
 
-    void inputBoxTextModeTypesAtOnceUpToElevenCharacters() {
-        int result = 0;
-        const QString text = inputAfterTyping(
-            false,
-            [](CDialogInputBox& d) {
-                QWidget* focus = d.focusWidget();
-                QCOMPARE(focus,
-                         static_cast<QWidget*>(control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit)));
-                QTest::keyClicks(focus, QStringLiteral("macro-twelve"));
-                // Enter neither accepts nor reaches the edit (Escape cancels: TestKeyboardUse).
-                QTest::keyClick(focus, Qt::Key_Return);
-            },
-            &result);
+    // Eleven characters of name: the blanks around it do not count, as the name is taken without
+    // them. Typed keys past the limit are not taken, a paste is cut, and a longer text the box
+    // opened on (a present name) can be shortened, not lengthened.
+    void inputBoxTakesElevenCharactersBesideTheBlanksAround_data() {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("backspaces"); // from the end, after the typing
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("length");
+        const struct {
+            const char* name;
+            const char* initial;
+            const char* typed;
+            const char* pasted;
+            int backspaces;
+            const char* shown;
+            const char* length;
+        } cases[] = {
+            {"a twelfth character", "", "macro-twelve", "", 0, "macro-twelv", "11/11"},
+            {"blanks before the name", "", "  Sprint Dash", "", 0, "  Sprint Dash", "11/11"},
+            {"blanks after the name", "", "Sprint Dash  x", "", 0, "Sprint Dash  ", "11/11"},
+            {"a blank inside counts", "", "Sprint  Dash", "", 0, "Sprint  Das", "11/11"},
+            {"Chinese characters", "", "宏宏宏宏宏宏宏宏宏宏宏宏", "", 0, "宏宏宏宏宏宏宏宏宏宏宏", "11/11"},
+            {"a paste is cut", "", "", "  Sprint Dash Turbo", 0, "  Sprint Dash ", "11/11"},
+            {"a present name is selected: typing replaces it", "six", "  Sprint Dash", "", 0, "  Sprint Dash",
+             "11/11"},
+            {"a longer present name can be shortened", "fourteen-chars", "", "", 2, "fourteen-cha", "12/11"},
+        };
+        for (const auto& c : cases) {
+            QTest::newRow(c.name) << QString::fromUtf8(c.initial) << QString::fromUtf8(c.typed)
+                                  << QString::fromUtf8(c.pasted) << c.backspaces << QString::fromUtf8(c.shown)
+                                  << QString::fromUtf8(c.length);
+        }
+    }
+    void inputBoxTakesElevenCharactersBesideTheBlanksAround() {
+        QFETCH(QString, initial);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(int, backspaces);
+        QFETCH(QString, shown);
+        QFETCH(QString, length);
+        CDialogInputBox box;
+        box.setInitialText(initial);
+        const int result = runWith<CDialogInputBox>(box, [&](CDialogInputBox& d) {
+            auto* edit = control<quillLib::CQuillEditEx>(d, CDialogInputBox::IdEdit);
+            QCOMPARE(d.focusWidget(), static_cast<QWidget*>(edit)); // typed into at once
+            QCOMPARE(edit->text(), initial);
+            QCOMPARE(edit->selectedText(), initial);
+            for (QChar typedChar : typed) {
+                // A key press with its text, as an input method delivers Chinese too.
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(typedChar));
+                QApplication::sendEvent(edit, &press);
+            }
+            if (!pasted.isEmpty()) {
+                edit->insert(pasted); // what a paste does
+            }
+            if (backspaces > 0) {
+                QTest::keyClick(edit, Qt::Key_End);
+                for (int i = 0; i < backspaces; ++i) {
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+                }
+                QTest::keyClicks(edit, QStringLiteral("x")); // not longer than it was
+            }
+            QCOMPARE(edit->text(), shown);
+            QCOMPARE(control<quillLib::CQuillText>(d, CDialogInputBox::IdLength)->text(), length);
+            click(button(d, CDialogSmallBox::IdOk));
+        });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(text, QStringLiteral("macro-twelv"));
+        QCOMPARE(box.resultText(), shown);
     }
 
     void inputBoxCancelReturnsRejected() {

@@ -277,6 +277,77 @@ private slots:
         QCOMPARE(int(store.assign(dialog)), assignment);
     }
 
+    // The keyboard sends two different modifiers with a key at most. What else is held is not
+    // stored, and the dialog says so under the keys it does store.
+    void modifiersTheKeyboardCannotSendAreNamed_data() {
+        QTest::addColumn<QList<int>>("pressed");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<QList<int>>("leftOut");
+        QTest::addColumn<int>("assignment");
+        QTest::newRow("Ctrl Shift Alt X")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_X}
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_X} << QList<int>{KEY_LEFTALT} << 0x1BD4;
+        QTest::newRow("four modifiers")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_LEFTMETA, KEY_X}
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_X} << QList<int>{KEY_LEFTALT, KEY_LEFTMETA}
+            << 0x1BD4;
+        QTest::newRow("a third modifier before the key")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTSHIFT} << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT}
+            << QList<int>{KEY_LEFTSHIFT} << 0xE2E0;
+        // Two of a kind make no pair code: Right Ctrl cannot go with Ctrl and a key.
+        QTest::newRow("Ctrl and Right Ctrl with a key")
+            << QList<int>{KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_A} << QList<int>{KEY_LEFTCTRL, KEY_A}
+            << QList<int>{KEY_RIGHTCTRL} << 0x04E0;
+        QTest::newRow("Ctrl, Right Ctrl, Alt with a key")
+            << QList<int>{KEY_LEFTCTRL, KEY_RIGHTCTRL, KEY_LEFTALT, KEY_DELETE}
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTALT, KEY_DELETE} << QList<int>{KEY_RIGHTCTRL} << 0x4CD3;
+        QTest::newRow("Ctrl and Right Ctrl alone are two keys")
+            << QList<int>{KEY_LEFTCTRL, KEY_RIGHTCTRL} << QList<int>{KEY_LEFTCTRL, KEY_RIGHTCTRL}
+            << QList<int>{} << 0xE4E0;
+        QTest::newRow("every key taken")
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A}
+            << QList<int>{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_A} << QList<int>{} << 0x04D4;
+    }
+    void modifiersTheKeyboardCannotSendAreNamed() {
+        QFETCH(QList<int>, pressed);
+        QFETCH(QList<int>, shown);
+        QFETCH(QList<int>, leftOut);
+        QFETCH(int, assignment);
+        CDialogCurKeyFun dialog;
+        dialog.setScreenArea(kFullHd);
+        const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
+            auto* note = control<quillLib::CQuillText>(d, CDialogCurKeyFun::IdLeftOutNote);
+            QVERIFY(note != nullptr);
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            QVERIFY(!note->isVisible());
+            pressKeys(d, pressed);
+            QCOMPARE(editText(d), namesOf(shown));
+            QCOMPARE(note->isVisible(), !leftOut.isEmpty());
+            if (!leftOut.isEmpty()) {
+                QCOMPARE(note->text(), uiText("qx_combo_leftout").arg(namesOf(leftOut)));
+                shoot(d, QStringLiteral("keyfun_leftout_en"));
+            }
+            click(button(d, CDialogCurKeyFun::IdOk));
+        });
+        QCOMPARE(ended, int(QDialog::Accepted));
+        Store store;
+        QCOMPARE(int(store.assign(dialog)), assignment);
+    }
+
+    void aNewCaptureClearsTheNote() {
+        CDialogCurKeyFun dialog;
+        runWith(dialog, [](CDialogCurKeyFun& d) {
+            auto* note = control<quillLib::CQuillText>(d, CDialogCurKeyFun::IdLeftOutNote);
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            pressKeys(d, {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_X});
+            QVERIFY(note->isVisible());
+            click(button(d, CDialogCurKeyFun::IdCombination));
+            QVERIFY(!note->isVisible());
+            pressKeys(d, {KEY_LEFTCTRL, KEY_X});
+            QVERIFY(!note->isVisible());
+        });
+    }
+
     void combinationNamesTheKeys() {
         CDialogCurKeyFun dialog;
         runWith(dialog, [](CDialogCurKeyFun& d) {
@@ -736,6 +807,22 @@ private slots:
         QCOMPARE(ended, int(QDialog::Accepted));
         Store store;
         QCOMPARE(int(store.assign(dialog)), 0x06E0);
+    }
+
+    // The question replaces the key's function: Enter at once takes the safe choice.
+    void resetAnsweredWithEnterKeepsTheKey() {
+        CDialogCurKeyFun dialog;
+        runWith(dialog, [&](CDialogCurKeyFun& d) {
+            click(button(d, CDialogCurKeyFun::IdMultimedia));
+            ModalRunner::pushAnswer(ModalRunner::interact([](QDialog& question) {
+                QCOMPARE(static_cast<CDialogMessagebox&>(question).messageText(), uiText("qx_msg14"));
+                QTest::keyClick(question.focusWidget(), Qt::Key_Return);
+                QVERIFY2(!question.isVisible(), "Enter did not answer the question");
+            }));
+            click(button(d, CDialogCurKeyFun::IdReset));
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.mode(), KeyFunctionMode::Multimedia);
+        });
     }
 
     void resetConfirmedFreesTheKey() {

@@ -199,6 +199,13 @@ private slots:
                })
             << int(CDialogSmallBox::IdOk)
             << QList<int>{CDialogSmallBox::IdClose, CDialogSmallBox::IdOk, CDialogSmallBox::IdCancel};
+        // Where OK would replace something of the user's, the box opens on the safe choice.
+        QTest::newRow("message box, overwriting question")
+            << opener<CDialogMessagebox>([](CDialogMessagebox& box) {
+                   box.setMessage(QStringLiteral("Replace it?"), CDialogMessagebox::kOverwriteQuestion);
+               })
+            << int(CDialogSmallBox::IdCancel)
+            << QList<int>{CDialogSmallBox::IdClose, CDialogSmallBox::IdOk, CDialogSmallBox::IdCancel};
         QTest::newRow("message box, notice") << opener<CDialogMessagebox>([](CDialogMessagebox& box) {
             box.setMessage(QStringLiteral("Done."), CDialogMessagebox::kNotice);
         }) << int(CDialogSmallBox::IdOk) << QList<int>{CDialogSmallBox::IdClose, CDialogSmallBox::IdOk};

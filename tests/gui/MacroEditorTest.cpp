@@ -249,6 +249,16 @@ void answerQuestion(const char* key, int result) {
     }));
 }
 
+/// Answers the next question as a user at the keyboard: Enter on what has the focus when it opens.
+void answerQuestionWithEnter(const char* key) {
+    ModalRunner::pushAnswer(ModalRunner::interact([key](QDialog& dialog) {
+        auto& box = dynamic_cast<CDialogMessagebox&>(dialog);
+        QCOMPARE(box.messageText(), uiText(key));
+        QTest::keyClick(box.focusWidget(), Qt::Key_Return);
+        QVERIFY2(!box.isVisible(), "Enter did not answer the question");
+    }));
+}
+
 /// Answers the next file chooser with `file`.
 void chooseFile(const std::filesystem::path& file) {
     ModalRunner::pushAnswer(ModalRunner::answerWith(QDialog::Accepted, [file](QDialog& dialog) {
@@ -260,6 +270,14 @@ void chooseFile(const std::filesystem::path& file) {
 
 class TestMacroEditor : public QObject {
     Q_OBJECT
+
+    /// The rows of a test run in each language.
+    static void languages() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("zh-CHS") << 0;
+        QTest::newRow("english") << 1;
+    }
+
 private slots:
     void initTestCase() { guitest::initGuiTest(); }
     // A fresh queue of answers, so that one failed test leaves nothing for the next.
@@ -862,6 +880,28 @@ private slots:
         QVERIFY(!std::filesystem::exists(f.root() / "six.qx"));
     }
 
+    // The box opens on the present name, selected: typing replaces it, and Enter confirms. The
+    // blanks before a name do not count toward its eleven characters.
+    void renameStartsFromThePresentName() {
+        EditorFixture f;
+        f.open();
+        f.clickItem(QStringLiteral("other"));
+        ModalRunner::pushAnswer(ModalRunner::interact([](QDialog& dialog) {
+            auto* edit = dialog.findChild<quillLib::CQuillEditEx*>();
+            QCOMPARE(dialog.focusWidget(), static_cast<QWidget*>(edit));
+            QCOMPARE(edit->text(), QStringLiteral("other"));
+            QCOMPARE(edit->selectedText(), QStringLiteral("other"));
+            QTest::keyClicks(edit, QStringLiteral("  Sprint Dash"));
+            QTest::keyClick(edit, Qt::Key_Return);
+            QVERIFY2(!dialog.isVisible(), "Enter did not confirm the name");
+        }));
+        f.treeMenu(QStringLiteral("other"), CDialogEditPage::CmdRename);
+        QVERIFY(std::filesystem::exists(f.root() / "games" / "Sprint Dash.qx"));
+        QVERIFY(!std::filesystem::exists(f.root() / "games" / "other.qx"));
+        QVERIFY(f.item(QStringLiteral("Sprint Dash")) != nullptr);
+        QCOMPARE(f.editor().shownMacroPath(), f.root() / "games" / "Sprint Dash.qx");
+    }
+
     void importsOnceAndExportsACopy() {
         EditorFixture f;
         const test::TempFolder outside("macro_editor_outside");
@@ -895,8 +935,9 @@ private slots:
         test::writeAll(outside / "six.qx", other);
         test::writeAll(outside / "six.xq", other);
         f.open();
+        // Enter, pressed at once, takes the safe choice: the macro that is there stays.
         chooseFile(outside / "six.qx");
-        answerQuestion(macro_msg::kReplaceImport, QDialog::Rejected);
+        answerQuestionWithEnter(macro_msg::kReplaceImport);
         f.clickButton(CDialogEditPage::IdImport);
         QCOMPARE(test::readAll(f.root() / "six.qx"), kSixEvents);
         chooseFile(outside / "six.qx");
@@ -921,7 +962,7 @@ private slots:
             QCOMPARE(box.findChild<quillLib::CQuillEditEx*>()->text(), QStringLiteral("copy paste "));
             const auto* length = guitest::control<quillLib::CQuillText>(box, CDialogInputBox::IdLength);
             QVERIFY(length->isVisible());
-            QCOMPARE(length->text(), QStringLiteral("11/11"));
+            QCOMPARE(length->text(), QStringLiteral("10/11")); // the blank at the end does not count
             QTest::mouseClick(guitest::button(box, CDialogSmallBox::IdOk), Qt::LeftButton);
         }));
         expectMessageKey(macro_msg::kMacroExists);
@@ -961,13 +1002,27 @@ private slots:
         QVERIFY(std::filesystem::exists(f.root() / "games" / "other.qx"));
     }
 
+    // The title band, above the line under it, names the window in the language shown.
+    void theTitleBandNamesTheEditor_data() { languages(); }
+    void theTitleBandNamesTheEditor() {
+        QFETCH(int, language);
+        setLanguage(language);
+        EditorFixture f;
+        f.open();
+        const QList<std::pair<int, int>> lines = guitest::bandLines(f.editor().backgroundCache());
+        QVERIFY(!lines.isEmpty());
+        QStringList titles;
+        for (const auto* text : f.editor().findChildren<quillLib::CQuillText*>()) {
+            if (text->isVisible() && text->geometry().bottom() < lines.front().first) {
+                titles << text->text();
+            }
+        }
+        QCOMPARE(titles, QStringList{uiText("qx_page2")});
+    }
+
     // --- Pictures -------------------------------------------------------------------
 
-    void pictures_data() {
-        QTest::addColumn<int>("language");
-        QTest::newRow("zh-CHS") << 0;
-        QTest::newRow("english") << 1;
-    }
+    void pictures_data() { languages(); }
     void pictures() {
         QFETCH(int, language);
         setLanguage(language);

@@ -490,7 +490,8 @@ private slots:
         unsigned buttons = 0;
         ModalRunner::pushAnswer(answerMessage(&text, &buttons, QDialog::Rejected));
         click(*window, Dlg::kIdFactoryReset);
-        QCOMPARE(buttons, CDialogMessagebox::kQuestion);
+        // It replaces every profile: Enter, and the focus, are on Cancel.
+        QCOMPARE(buttons, CDialogMessagebox::kOverwriteQuestion);
         QCOMPARE(m_keyboard->state().resetCount, 0);
 
         ModalRunner::pushAnswer(answerMessage(&text, &buttons, QDialog::Accepted));

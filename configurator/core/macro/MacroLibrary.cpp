@@ -3,6 +3,7 @@
 #include "core/macro/MacroCopy.h"
 #include "core/macro/MacroFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -71,6 +72,14 @@ std::string trimmedEntryName(std::string_view name) {
         }
     }
     return std::string(name);
+}
+
+std::size_t entryNameLength(std::string_view typed) {
+    const std::string name = trimmedEntryName(typed);
+    // Every code point has exactly one byte that is not a continuation byte (10xxxxxx).
+    return static_cast<std::size_t>(std::count_if(name.begin(), name.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
 }
 
 bool isSafeEntryName(std::string_view name) {
@@ -222,12 +231,17 @@ LibraryResult MacroLibrary::rename(const fs::path& selected, std::string_view ty
     if (!isSafeEntryName(newName)) {
         return refused(macro_msg::kBadName);
     }
+    const fs::path from = withoutTrailingSeparator(selected);
+    if (newName == check.item.name) {
+        // The name the entry is shown with, kept (the rename box opens on it): nothing changes,
+        // neither a macro's extension nor the part of a folder's name after a dot.
+        return done(from, newName);
+    }
     const bool folder = isFolder(selected);
     std::string fileName(newName);
     if (!folder) {
         fileName += kMacroExtension;
     }
-    const fs::path from = withoutTrailingSeparator(selected);
     const fs::path to = from.parent_path() / fileName;
     if (to == from) {
         return done(to, newName);

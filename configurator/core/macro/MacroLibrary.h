@@ -9,6 +9,7 @@
 #include "core/macro/MacroBindings.h"
 #include "core/macro/MacroListing.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -82,8 +83,9 @@ public:
 
     /// Rename, before asking for the new name.
     LibraryResult checkRename(const std::filesystem::path& selected) const;
-    /// A macro always gets ".qx" after the new name; a folder the name alone. An existing entry of
-    /// the new name is never replaced; the name rules of newMacro hold. The profiles that bind the
+    /// A macro always gets ".qx" after the new name; a folder the name alone. The name the entry is
+    /// shown with leaves it as it is. An existing entry of the new name is never replaced; the name
+    /// rules of newMacro hold. The profiles that bind the
     /// entry (or macros in the folder) are rewritten to the new path; when that cannot be stored
     /// the rename is undone.
     LibraryResult rename(const std::filesystem::path& selected, std::string_view newName);
@@ -119,5 +121,12 @@ bool isSafeEntryName(std::string_view name);
 
 /// A typed name without the blanks around it (spaces, tabs, the ideographic space).
 std::string trimmedEntryName(std::string_view name);
+
+/// The most characters a name may be typed with. Blanks around it do not count, as the name is
+/// taken without them.
+inline constexpr std::size_t kMaxEntryNameLength = 11;
+/// The characters (UTF-8 code points) of a typed name without the blanks around it: what
+/// kMaxEntryNameLength limits.
+std::size_t entryNameLength(std::string_view typed);
 
 } // namespace qx

@@ -17,14 +17,17 @@
 namespace qx {
 
 namespace {
-constexpr QRect kCloseRect(690, 10, 16, 15);
-constexpr QRect kTitleRect(40, 35, 650, 25);
-constexpr QRect kIntroRect(40, 65, 650, 25);
-constexpr QRect kCommandsRect(40, 95, 650, 80);
-constexpr QRect kReadmeRect(40, 185, 650, 25);
-constexpr QRect kAfterRect(40, 210, 650, 25);
-constexpr QRect kCopyRect(520, 245, 80, 30);
-constexpr QRect kOkRect(620, 245, 70, 30);
+// The picture's three bands at 730 × 340: the title band down to y 68, the panel down to y 238
+// (lines at a fifth and seven tenths of the height), the buttons' band below. Each text stays
+// inside its band, clear of the lines between them.
+constexpr QRect kCloseRect(690, 12, 16, 15);
+constexpr QRect kTitleRect(40, 22, 650, 25);
+constexpr QRect kIntroRect(40, 75, 650, 25);
+constexpr QRect kCommandsRect(40, 103, 650, 72);
+constexpr QRect kReadmeRect(40, 180, 650, 25);
+constexpr QRect kAfterRect(40, 207, 650, 25);
+constexpr QRect kCopyRect(520, 274, 80, 30);
+constexpr QRect kOkRect(620, 274, 70, 30);
 constexpr double kWidthShare = 0.5;
 constexpr double kHeightShare = 0.35;
 } // namespace

@@ -27,7 +27,7 @@ public:
         IdReadme = 1005,
         IdAfter = 1006
     };
-    static constexpr QSize kDesignSize{730, 300};
+    static constexpr QSize kDesignSize{730, 340};
 
     explicit CDialogKeyboardAccess(QWidget* parent = nullptr);
 

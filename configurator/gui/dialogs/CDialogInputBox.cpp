@@ -4,7 +4,9 @@
 #include "CQuillImageButton.h"
 #include "CQuillText.h"
 #include "core/keyboard/KeyNamer.h"
+#include "core/macro/MacroLibrary.h"
 #include "gui/dialogs/CaptureFocus.h"
+#include "gui/dialogs/TypedNameLimit.h"
 #include "gui/keyboard/KeyEventWord.h"
 
 #include <QKeyEvent>
@@ -14,7 +16,7 @@ namespace qx {
 namespace {
 constexpr QRect kPromptRect(55, 45, 420, 25);
 constexpr QRect kEditRect(55, 90, 420, 30);
-constexpr QRect kLengthRect(375, 122, 100, 22);
+constexpr QRect kLengthRect(375, 121, 100, 18); // between the edit and the panel's lower line (y 140)
 constexpr int kLeftAligned = 0;
 constexpr int kRightAligned = 2;
 constexpr quillLib::ColorRef kWhite = quillLib::rgb(255, 255, 255);
@@ -23,7 +25,7 @@ constexpr quillLib::ColorRef kWarning = quillLib::rgb(255, 110, 80);
 
 CDialogInputBox::CDialogInputBox(QWidget* parent)
     : CDialogSmallBox(parent, kPromptRect), m_edit(new quillLib::CQuillEditEx(this, IdEdit)),
-      m_length(new quillLib::CQuillText(this, IdLength)) {
+      m_length(new quillLib::CQuillText(this, IdLength)), m_limit(new TypedNameLimit(this)) {
     connect(m_edit, &QLineEdit::textChanged, this, &CDialogInputBox::showLength);
 }
 
@@ -37,7 +39,10 @@ void CDialogInputBox::initBox() {
     if (m_captureKey) {
         m_edit->setReadOnly(true);
     } else {
-        m_edit->setMaxLength(kMaxTextLength);
+        // The limit holds from here on: a longer present name is shown whole.
+        m_edit->setText(m_initialText);
+        m_edit->setValidator(m_limit);
+        m_edit->selectAll();
     }
     m_length->setGeometry(kLengthRect);
     m_length->setBackgroundSource(this);
@@ -52,9 +57,10 @@ void CDialogInputBox::initBox() {
 }
 
 void CDialogInputBox::showLength() {
-    const auto length = m_edit->text().size();
-    m_length->setTextColour(length >= kMaxTextLength ? kWarning : kWhite);
-    m_length->setText(QStringLiteral("%1/%2").arg(length).arg(kMaxTextLength));
+    const std::size_t length = entryNameLength(m_edit->text().toStdString());
+    m_limit->setShownLength(length);
+    m_length->setTextColour(length >= kMaxEntryNameLength ? kWarning : kWhite);
+    m_length->setText(QStringLiteral("%1/%2").arg(length).arg(kMaxEntryNameLength));
 }
 
 void CDialogInputBox::onOk() {

@@ -12,22 +12,27 @@ class CQuillText;
 
 namespace qx {
 
-/// Asks for one short line of text (at most 11 characters) or, in key mode, for one key press.
-/// In key mode every key press in the dialog is taken as the answer: the edit shows the key's name
-/// and the result is the key word as a signed decimal number ("-2145517568" for A), empty until a
-/// key was pressed. The capture runs while the edit has the focus and ends when the key is let go:
-/// the focus then moves to OK; focusing the edit again captures anew. Ends Accepted for OK,
-/// Rejected for Cancel, the close button or (outside a capture) Escape.
+class TypedNameLimit;
+
+/// Asks for one short line of text or, in key mode, for one key press. The text takes at most the
+/// core's kMaxEntryNameLength characters, the blanks around it not counted (it is taken without
+/// them). Enter confirms the text as OK does. In key mode every key press in the dialog is taken as the
+/// answer: the edit shows the key's name and the result is the key word as a signed decimal number
+/// ("-2145517568" for A), empty until a key was pressed. The capture runs while the edit has the focus and
+/// ends when the key is let go: the focus then moves to OK; focusing the edit again captures anew. Ends
+/// Accepted for OK, Rejected for Cancel, the close button or (outside a capture) Escape.
 class CDialogInputBox : public CDialogSmallBox {
     Q_OBJECT
 public:
     enum { IdEdit = 1018, IdLength = 1019 };
-    static constexpr int kMaxTextLength = 11;
 
     explicit CDialogInputBox(QWidget* parent = nullptr);
 
     void setPromptText(const QString& text) { m_promptText = text; }
     const QString& promptText() const { return m_promptText; }
+    /// Text mode: what the edit opens with, selected whole, so that typing replaces it and Enter
+    /// keeps it (a rename starts from the present name). Set before the dialog is shown.
+    void setInitialText(const QString& text) { m_initialText = text; }
     /// Key mode (true) or text mode (false, the default); set before the dialog is shown.
     void setCaptureKey(bool captureKey) { m_captureKey = captureKey; }
     bool captureKeyMode() const { return m_captureKey; }
@@ -47,7 +52,9 @@ private:
 
     quillLib::CQuillEditEx* m_edit;
     quillLib::CQuillText* m_length;
+    TypedNameLimit* m_limit;
     QString m_promptText;
+    QString m_initialText;
     QString m_resultText;
     bool m_captureKey = false;
     bool m_capturing = true; ///< key mode: the edit takes the keys

@@ -21,6 +21,9 @@ void CDialogMessagebox::initBox() {
     okButton().setVisible((m_buttonSet & ButtonOk) != 0);
     cancelButton().setVisible((m_buttonSet & ButtonCancel) != 0);
     closeButton().setVisible((m_buttonSet & ButtonClose) != 0);
+    if ((m_buttonSet & DefaultCancel) != 0) {
+        setDefaultChoice(cancelButton());
+    }
     textLine().setTextAlignment(kCentred);
     textLine().setText(m_messageText);
 }

@@ -41,14 +41,17 @@ void CDialogSmallBox::initDialog() {
     m_text->setGeometry(m_textRect);
 
     initBox();
-    // Enter answers with the box's first button, unless the box put the focus elsewhere.
-    if (focusWidget() == nullptr) {
-        for (quillLib::CQuillImageButton* button : {m_ok, m_cancel, m_close}) {
-            if (!button->isHidden()) {
-                button->setFocus();
-                break;
-            }
+    // Enter answers with the default button wherever the focus is but on another button; the
+    // default button has the focus unless the box put it elsewhere (the input box's edit).
+    quillLib::CQuillImageButton* chosen = m_defaultChoice;
+    for (quillLib::CQuillImageButton* button : {m_ok, m_cancel, m_close}) {
+        if (chosen == nullptr || chosen->isHidden()) {
+            chosen = button;
         }
+    }
+    setDefaultButton(chosen);
+    if (focusWidget() == nullptr) {
+        chosen->setFocus();
     }
 
     m_ok->setText(uiText("qx_ok"));

@@ -30,6 +30,10 @@ protected:
     /// The box's own part of the first show: after the common controls are skinned and placed,
     /// before the button texts are set and the dialog grows to the screen.
     virtual void initBox() = 0;
+    /// From initBox(): the button Enter presses (see CDialogBG::setDefaultButton) and that has the
+    /// focus unless the box gives it to a control of its own. Without a choice (or when the chosen
+    /// one is hidden) it is the first shown of OK, Cancel and close.
+    void setDefaultChoice(quillLib::CQuillImageButton& button) { m_defaultChoice = &button; }
     /// OK was clicked: the box takes its answer and accepts.
     virtual void onOk() = 0;
 
@@ -45,6 +49,7 @@ private:
     quillLib::CQuillImageButton* m_ok;
     quillLib::CQuillImageButton* m_cancel;
     quillLib::CQuillText* m_text;
+    quillLib::CQuillImageButton* m_defaultChoice = nullptr;
     QRect m_textRect;
 };
 

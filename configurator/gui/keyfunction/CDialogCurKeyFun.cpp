@@ -46,6 +46,8 @@ constexpr std::array<KeyFunctionMode, 3> kKindModes{KeyFunctionMode::Combination
                                                     KeyFunctionMode::Multimedia};
 constexpr QRect kHintRect(307, 104, 220, 25);
 constexpr QRect kKeyEditRect(311, 140, 300, 36);
+constexpr QRect kLeftOutNoteRect(311, 182, 400, 22);
+constexpr quillLib::ColorRef kWarning = quillLib::rgb(255, 110, 80);
 constexpr QRect kMacroLabelRect(273, 104, 300, 25);
 constexpr QRect kMacroTreeRect(274, 139, 360, 200);
 constexpr QRect kInUseNoteRect(274, 345, 400, 20);
@@ -66,8 +68,9 @@ CDialogCurKeyFun::CDialogCurKeyFun(QWidget* parent)
       m_cancel(new quillLib::CQuillImageButton(this, IdCancel)),
       m_back(new quillLib::CQuillImageButton(this, IdBack)),
       m_reset(new quillLib::CQuillImageButton(this, IdReset)), m_hint(whiteText(this, IdHint)),
-      m_keyEdit(new quillLib::CQuillEditEx(this, IdKeyEdit)), m_macroLabel(whiteText(this, IdMacroLabel)),
-      m_inUseNote(whiteText(this, IdInUseNote)), m_macroTree(new quillLib::CQuillTreeCtrl(this, IdMacroTree)),
+      m_keyEdit(new quillLib::CQuillEditEx(this, IdKeyEdit)), m_leftOutNote(whiteText(this, IdLeftOutNote)),
+      m_macroLabel(whiteText(this, IdMacroLabel)), m_inUseNote(whiteText(this, IdInUseNote)),
+      m_macroTree(new quillLib::CQuillTreeCtrl(this, IdMacroTree)),
       m_multimediaLabel(whiteText(this, IdMultimediaLabel)),
       m_multimediaList(new quillLib::CQuillComBox(this, IdMultimediaList)) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -132,7 +135,8 @@ QWidget* CDialogCurKeyFun::modeControl(KeyFunctionMode mode) const {
 
 void CDialogCurKeyFun::placeControls() {
     const QFont large = quillLib::pointFont(kFace, kLargePoints);
-    for (quillLib::CQuillText* text : {m_title, m_hint, m_macroLabel, m_inUseNote, m_multimediaLabel}) {
+    for (quillLib::CQuillText* text :
+         {m_title, m_hint, m_leftOutNote, m_macroLabel, m_inUseNote, m_multimediaLabel}) {
         text->setBackgroundSource(this);
     }
     m_title->setFont(large);
@@ -166,6 +170,8 @@ void CDialogCurKeyFun::placeControls() {
     // read-only keeps an input method from making text of them first.
     m_keyEdit->setReadOnly(true);
     m_keyEdit->setGeometry(kKeyEditRect);
+    m_leftOutNote->setTextColour(kWarning);
+    m_leftOutNote->setGeometry(kLeftOutNoteRect);
 
     m_macroLabel->setGeometry(kMacroLabelRect);
     m_macroTree->setBackgroundColour(kBlack);
@@ -213,8 +219,8 @@ void CDialogCurKeyFun::fillTree() {
 
 void CDialogCurKeyFun::showMode(KeyFunctionMode mode) {
     for (QWidget* control :
-         std::initializer_list<QWidget*>{m_hint, m_keyEdit, m_macroLabel, m_inUseNote, m_macroTree,
-                                         m_multimediaLabel, m_multimediaList}) {
+         std::initializer_list<QWidget*>{m_hint, m_keyEdit, m_leftOutNote, m_macroLabel, m_inUseNote,
+                                         m_macroTree, m_multimediaLabel, m_multimediaList}) {
         control->hide();
     }
     m_result.mode = KeyFunctionMode::None;
@@ -253,8 +259,15 @@ void CDialogCurKeyFun::onFrameTimer() {
 void CDialogCurKeyFun::beginCapture() {
     m_capture.start();
     m_keyEdit->clear();
+    showLeftOut();
     m_capturing = true;
     m_captureStarted = false;
+}
+
+void CDialogCurKeyFun::showLeftOut() {
+    const QString leftOut = QString::fromStdString(m_capture.leftOutText());
+    m_leftOutNote->setText(leftOut.isEmpty() ? QString() : uiText("qx_combo_leftout").arg(leftOut));
+    m_leftOutNote->setVisible(!leftOut.isEmpty());
 }
 
 void CDialogCurKeyFun::endCapture() {
@@ -274,8 +287,9 @@ bool CDialogCurKeyFun::captureKey(QKeyEvent* event) {
     }
     m_captureStarted = true;
     if (m_capture.press(virtualKeyFromEvent(*event), word)) {
-        // The edit always names exactly the keys that OK would store.
+        // The edit always names exactly the keys that OK would store, and the note what it left out.
         m_keyEdit->setText(QString::fromStdString(m_capture.text()));
+        showLeftOut();
     }
     return true;
 }
@@ -388,7 +402,7 @@ bool CDialogCurKeyFun::takeMacro() {
 }
 
 void CDialogCurKeyFun::onReset() {
-    if (!showMessage("qx_msg14", CDialogMessagebox::kQuestion)) {
+    if (!showMessage("qx_msg14", CDialogMessagebox::kOverwriteQuestion)) {
         return;
     }
     m_result.mode = KeyFunctionMode::Reset;

@@ -29,6 +29,8 @@ struct ProfileConfig;
 /// A combination is captured while the capture field has the focus: every key goes to it (Tab,
 /// Enter and Escape too) until each key pressed has been released, and then the focus moves on to
 /// OK. Focusing the field again (a click, Shift+Tab, choosing Key combination) starts a new capture.
+/// The field names exactly the keys OK stores; a note under it names the modifiers held that the
+/// keyboard cannot send with them.
 class CDialogCurKeyFun : public CSkinDialog {
     Q_OBJECT
 public:
@@ -48,6 +50,7 @@ public:
         IdMultimediaList = 1037,
         IdMacroTree = 1038,
         IdMultimediaLabel = 1039,
+        IdLeftOutNote = 1040,
     };
     static constexpr QSize kDesignSize{724, 446};
     static constexpr double kWidthShare = 0.6;
@@ -84,6 +87,8 @@ private:
     QWidget* modeControl(KeyFunctionMode mode) const;
     void beginCapture();
     void endCapture();
+    /// The note under the capture field: the modifiers the capture left out, hidden when none.
+    void showLeftOut();
     /// Opens on the key's present function: its kind, with the combination, macro or row shown.
     void showCurrentFunction();
     void onFrameTimer();
@@ -101,6 +106,7 @@ private:
     std::array<quillLib::CQuillImageButton*, 3> m_kindButtons{};
     quillLib::CQuillText* m_hint;
     quillLib::CQuillEditEx* m_keyEdit;
+    quillLib::CQuillText* m_leftOutNote;
     quillLib::CQuillText* m_macroLabel;
     quillLib::CQuillText* m_inUseNote;
     quillLib::CQuillTreeCtrl* m_macroTree;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/keyboard/KeyCombination.h"
 #include "core/profile/KeyFunctionResult.h"
 
 #include <cstdint>
@@ -10,9 +11,9 @@ namespace qx {
 
 /// Builds a key combination from the keys held down into the key lists of a KeyFunctionResult.
 /// Every press makes the combination the keys held at that moment (a released key is no longer
-/// part of the next one), shaped as one key, a modifier with one other key, two different
-/// modifiers with a plain key, or two plain keys. Modifiers are known by their virtual-key codes:
-/// Shift 0x10, Ctrl 0x11, Alt 0x12, left and right Super 0x5B and 0x5C.
+/// part of the next one), shaped by the core's combinationOf: one key, a modifier with one other
+/// key, two different modifiers with a plain key, or two plain keys. The modifiers held that the
+/// keyboard cannot send with them are kept apart (leftOutText), for the dialog to name.
 class KeyCombinationCapture {
 public:
     explicit KeyCombinationCapture(KeyFunctionResult& result) : m_result(result) {}
@@ -23,7 +24,7 @@ public:
     /// older keys.
     void start();
 
-    /// One key press. Returns true when the captured keys changed.
+    /// One key press. Returns true when the captured keys or the keys left out changed.
     bool press(std::uint32_t virtualKey, std::uint32_t keyWord);
     /// One key release: the key is no longer held; what was captured stays.
     void release(std::uint32_t keyWord);
@@ -34,18 +35,14 @@ public:
 
     /// The names of the captured keys joined by " + ".
     std::string text() const;
+    /// The names of the modifiers the last press left out of the combination, joined by " + ";
+    /// empty when it took every key held.
+    std::string leftOutText() const;
 
 private:
-    struct Key {
-        std::uint32_t virtualKey;
-        std::uint32_t keyWord;
-        bool operator==(const Key&) const = default;
-    };
-    /// The combination the held keys make: modifiers first, in the order they were pressed.
-    std::vector<Key> combination() const;
-
     KeyFunctionResult& m_result;
-    std::vector<Key> m_held; ///< in the order they were pressed
+    std::vector<HeldKey> m_held; ///< in the order they were pressed
+    std::vector<HeldKey> m_leftOut;
 };
 
 } // namespace qx

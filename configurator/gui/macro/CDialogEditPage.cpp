@@ -1,8 +1,11 @@
 #include "gui/macro/CDialogEditPage.h"
 
 #include "CQuillImageButton.h"
+#include "CQuillText.h"
 #include "DialogHelpers.h"
+#include "FontMap.h"
 #include "SkinSetups.h"
+#include "gui/i18n/UiText.h"
 #include "gui/macro/CMacroEventEditor.h"
 #include "gui/macro/CMacroLibraryPanel.h"
 
@@ -16,6 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 constexpr double kWidthShare = 0.6;
 constexpr double kHeightShare = 0.7;
+/// In the title band, beside the program's icon and level with it.
+constexpr QRect kTitleRect(56, 13, 400, 24);
+constexpr double kTitlePoints = 10.0;
 } // namespace
 
 CDialogEditPage::CDialogEditPage(fs::path macroRoot, const ProfileConfig* profile, LOGGER::CLogger& logger,
@@ -29,6 +35,7 @@ CDialogEditPage::CDialogEditPage(fs::path macroRoot, MacroBindings bindings, LOG
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     m_close = new quillLib::CQuillImageButton(this, IdClose);
     connect(m_close, &quillLib::CQuillButtonBase::clicked, this, &CDialogEditPage::reject);
+    m_title = new quillLib::CQuillText(this, IdTitle);
     // Controls in focus order: the tree, the event editor's controls, the library's buttons.
     m_library = new CMacroLibraryPanel(*this, m_prompts, std::move(macroRoot), std::move(bindings));
     m_events =
@@ -52,6 +59,10 @@ void CDialogEditPage::initDialog() {
     placeControls();
 
     quillLib::applyCloseSkin(*m_close, this);
+    m_title->setTextColour(quillLib::rgb(255, 255, 255));
+    m_title->setBackgroundSource(this);
+    m_title->setFont(quillLib::pointFont(QStringLiteral("微软雅黑"), kTitlePoints));
+    m_title->setText(uiText("qx_page2"));
     m_library->setUp();
     m_events->setUp();
 
@@ -64,6 +75,7 @@ void CDialogEditPage::initDialog() {
 void CDialogEditPage::placeControls() {
     // The close button's place on the 724 × 446 design; the panels place their own controls.
     m_close->setGeometry(684, 20, 16, 15);
+    m_title->setGeometry(kTitleRect);
     m_library->placeControls();
     m_events->placeControls();
 }

@@ -16,6 +16,7 @@ class CLogger;
 
 namespace quillLib {
 class CQuillImageButton;
+class CQuillText;
 } // namespace quillLib
 
 namespace qx {
@@ -33,6 +34,7 @@ class CDialogEditPage : public CSkinDialog {
 public:
     enum ControlId {
         IdClose = 1002,
+        IdTitle = 1003,
         IdListLabel = 1004,
         IdKeyListLabel = 1005,
         IdKeyList = 1007,
@@ -111,6 +113,7 @@ private:
 
     MacroEditorPrompts m_prompts;
     quillLib::CQuillImageButton* m_close = nullptr;
+    quillLib::CQuillText* m_title = nullptr;
     CMacroLibraryPanel* m_library = nullptr; ///< owned by the dialog, as a child object
     CMacroEventEditor* m_events = nullptr;   ///< owned by the dialog, as a child object
 };

@@ -305,10 +305,11 @@ void CMacroLibraryPanel::OnBnClickedButtonRename() {
         return;
     }
     const fs::path selected = selectedPath();
-    if (!succeeded(m_library.checkRename(selected))) {
+    const LibraryResult renaming = m_library.checkRename(selected);
+    if (!succeeded(renaming)) {
         return;
     }
-    const std::optional<std::string> name = m_prompts.askName(kMacroNamePrompt);
+    const std::optional<std::string> name = m_prompts.askName(kMacroNamePrompt, renaming.item.name);
     if (!name || name->empty()) {
         return;
     }
@@ -346,7 +347,7 @@ void CMacroLibraryPanel::OnBnClickedButtonImport() {
     LibraryResult imported = m_library.importFile(folder, source);
     if (imported.messageKey == macro_msg::kReplaceImport) {
         // Cancel keeps the macro that is there.
-        if (!m_prompts.askYesNo(macro_msg::kReplaceImport)) {
+        if (!m_prompts.askBeforeOverwriting(macro_msg::kReplaceImport)) {
             return;
         }
         imported = m_library.importFile(folder, source, true);

@@ -20,17 +20,19 @@ void MacroEditorPrompts::showMessageKey(const char* key) {
     showMessage(uiText(key));
 }
 
-bool MacroEditorPrompts::askYesNo(const char* key) {
+bool MacroEditorPrompts::askBeforeOverwriting(const char* key) {
     CDialogMessagebox box(&m_window);
-    box.setMessage(uiText(key), CDialogMessagebox::kQuestion);
+    box.setMessage(uiText(key), CDialogMessagebox::kOverwriteQuestion);
     box.setScreenArea(m_window.screenArea(m_designSize));
     return ModalRunner::run(box) == QDialog::Accepted;
 }
 
-std::optional<QString> MacroEditorPrompts::ask(const char* promptKey, bool keyMode) {
+std::optional<QString> MacroEditorPrompts::ask(const char* promptKey, bool keyMode,
+                                               const QString& initialText) {
     CDialogInputBox box(&m_window);
     box.setPromptText(uiText(promptKey));
     box.setCaptureKey(keyMode);
+    box.setInitialText(initialText);
     box.setScreenArea(m_window.screenArea(m_designSize));
     if (ModalRunner::run(box) != QDialog::Accepted) {
         return std::nullopt;
@@ -38,8 +40,8 @@ std::optional<QString> MacroEditorPrompts::ask(const char* promptKey, bool keyMo
     return box.resultText();
 }
 
-std::optional<std::string> MacroEditorPrompts::askName(const char* promptKey) {
-    const std::optional<QString> name = ask(promptKey, false);
+std::optional<std::string> MacroEditorPrompts::askName(const char* promptKey, const std::string& present) {
+    const std::optional<QString> name = ask(promptKey, false, QString::fromStdString(present));
     return name ? std::optional<std::string>(name->toStdString()) : std::nullopt;
 }
 

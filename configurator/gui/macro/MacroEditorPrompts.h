@@ -31,12 +31,13 @@ public:
 
     void showMessage(const QString& text);
     void showMessageKey(const char* key);
-    /// Shows the question; true on OK.
-    bool askYesNo(const char* key);
-    /// Runs the input box; the answer on OK, nothing on Cancel.
-    std::optional<QString> ask(const char* promptKey, bool keyMode);
-    /// The new name typed for a library entry; nothing on Cancel.
-    std::optional<std::string> askName(const char* promptKey);
+    /// Asks before something of the user's is replaced: true on OK. Cancel is the default.
+    bool askBeforeOverwriting(const char* key);
+    /// Runs the input box (in text mode opening on `initialText`, selected); the answer on OK,
+    /// nothing on Cancel.
+    std::optional<QString> ask(const char* promptKey, bool keyMode, const QString& initialText = {});
+    /// The new name typed for a library entry, starting from `present` (a rename); nothing on Cancel.
+    std::optional<std::string> askName(const char* promptKey, const std::string& present = {});
     int chooseFromMenu(quillLib::CQuillMenu& menu, const QPoint& globalPos);
 
 private:

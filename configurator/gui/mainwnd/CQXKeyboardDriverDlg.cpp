@@ -564,7 +564,7 @@ void CQXKeyboardDriverDlg::OnBnClickedMacroEditor() {
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedFactoryReset() {
-    if (!ask("qx_msg5", CDialogMessagebox::kQuestion)) {
+    if (!ask("qx_msg5", CDialogMessagebox::kOverwriteQuestion)) {
         return;
     }
     if (runDeviceOperation([this] { return resetKeyboard(m_context.loader); }) != kDeviceDone) {
