@@ -13,9 +13,13 @@
 #include "QuillTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -57,6 +61,51 @@ int markPixels(QWidget& widget) {
         }
     }
     return count;
+}
+
+/// WCAG's contrast ratio of two colours, 1 to 21.
+double contrast(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// Whether the focus draws a line all round the control that differs from what is there without
+/// it by 3:1 or more: each row through the middle third crosses it on the left and on the right,
+/// each column through the middle third above and below the middle. Names the first gap.
+QString ringGap(const QImage& focused, const QImage& unfocused) {
+    const auto out = [&](int x, int y) {
+        return contrast(quilltest::pixel(focused, x, y), quilltest::pixel(unfocused, x, y)) >= 3.0;
+    };
+    const auto anyIn = [&](int fromX, int toX, int fromY, int toY) {
+        for (int y = fromY; y < toY; ++y) {
+            for (int x = fromX; x < toX; ++x) {
+                if (out(x, y)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const int w = focused.width();
+    const int h = focused.height();
+    for (int y = h / 3; y < 2 * h / 3; ++y) {
+        if (!anyIn(0, w / 4, y, y + 1) || !anyIn(3 * w / 4, w, y, y + 1)) {
+            return QStringLiteral("row %1").arg(y);
+        }
+    }
+    for (int x = w / 3; x < 2 * w / 3; ++x) {
+        if (!anyIn(x, x + 1, 0, h / 2) || !anyIn(x, x + 1, h / 2, h)) {
+            return QStringLiteral("column %1").arg(x);
+        }
+    }
+    return {};
 }
 
 /// Counts paint events of a widget.
@@ -275,6 +324,51 @@ private slots:
         other->setFocus(Qt::TabFocusReason);
         QCOMPARE(markPixels(*f.control), 0);
         QVERIFY(markPixels(*other) > 0);
+    }
+
+    // The mark must show on every face a control has, dark or light (this window's is light grey):
+    // a line of it all round the control differs from what is there without the focus by 3:1 or
+    // more.
+    void focusMarkStandsOutFromTheControlsFace_data() {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<QColor>("face"); // a drop-down list's face picture; invalid for none
+        QTest::newRow("button") << button() << QColor();
+        QTest::newRow("check box") << checkBox() << QColor();
+        QTest::newRow("radio button") << radio() << QColor();
+        QTest::newRow("slider") << slider() << QColor();
+        QTest::newRow("list box") << listBox() << QColor();
+        QTest::newRow("tree") << tree() << QColor();
+        QTest::newRow("drop-down list") << comboBox() << QColor();
+        // The light blue of the program's drop-down lists (lightmodelist.png).
+        QTest::newRow("drop-down list, light face") << comboBox() << QColor(172, 212, 251);
+        QTest::newRow("drop-down list, mark-coloured face") << comboBox() << toQColor(kFocusMarkColour);
+    }
+    void focusMarkStandsOutFromTheControlsFace() {
+        QFETCH(Make, make);
+        QFETCH(QColor, face);
+        quilltest::TempSkin skin;
+        Focused f;
+        make(f);
+        if (face.isValid()) {
+            QVERIFY(static_cast<CQuillComBox*>(f.control)->setFaceImage(
+                skin.solid(QStringLiteral("face.png"), face)));
+        }
+        auto* other = new CQuillButton(f.window.get());
+        other->setGeometry(10, 95, 20, 20);
+        QVERIFY(f.show());
+        // Room for the lists' rows without a scroll bar, which covers the mark's right side.
+        f.window->resize(200, 120);
+        f.control->resize(160, 75);
+        const QImage focused = grabImage(*f.control);
+        other->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = grabImage(*f.control);
+        // For people to look at: the control with the focus, as focus_<row>.png.
+        if (const QString folder = qEnvironmentVariable("QX_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QString name = QString::fromLatin1(QTest::currentDataTag());
+            name.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_"));
+            focused.save(QDir(folder).filePath(QStringLiteral("focus_%1.png").arg(name)));
+        }
+        QCOMPARE(ringGap(focused, unfocused), QString());
     }
 
     void focusMarkCostsNothingWhileTheFocusStays() {
