@@ -42,7 +42,8 @@ long residentKb() {
 
 /// Milliseconds since boot, suspended time included: the clock the process's start time counts on.
 double sinceBootMs() {
-    timespec now{}; // POSIX's seconds-and-nanoseconds pair; no standard clock counts from boot
+    // std::chrono has no clock that counts from boot, so the system call's own pair is read.
+    timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
