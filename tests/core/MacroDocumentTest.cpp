@@ -21,13 +21,23 @@ Bytes operator+(Bytes a, const Bytes& b) {
 const Bytes kThreeEvents = {2, 0, 0, 0, 2, 0, 0, 0, 0x04, 0x80, 0, 0, 0, 100, 0x04, 0, 0};
 const Bytes kHeaderTwice = {2, 0, 0, 0, 2, 0, 0, 0};
 
+/// Repeats once: `count` times A down.
+Bytes keyDowns(int count) {
+    Bytes bytes = {1, 0, 0, 0, 1, 0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        bytes = bytes + Bytes{0x04, 0x80, 0};
+    }
+    return bytes;
+}
+
 struct EditCase {
     const char* name;
-    Bytes before;                             ///< the file's content when it is opened
-    std::function<bool(MacroDocument&)> edit; ///< one user action on the open document
-    bool written;                             ///< what the action says (and logs) about the save
-    bool logged;                              ///< false: refused before the file (nothing logged)
-    Bytes after;                              ///< the file's content afterwards
+    Bytes before;                                  ///< the file's content when it is opened
+    std::function<MacroEdit(MacroDocument&)> edit; ///< one user action on the open document
+    bool written;                                  ///< what the action says (and logs) about the save
+    bool logged;                                   ///< false: refused before the file (nothing logged)
+    Bytes after;                                   ///< the file's content afterwards
+    EditRefusal refusal = EditRefusal::None;       ///< why the action was refused
 };
 
 class MacroDocumentEdit : public ::testing::TestWithParam<EditCase> {};
@@ -42,7 +52,13 @@ TEST_P(MacroDocumentEdit, SavesTheFileAndLogsOnce) {
     MacroDocument document(logger);
     document.open(file);
 
-    EXPECT_EQ(c.edit(document), c.written);
+    const Macro shownBefore = document.macro();
+    const MacroEdit edit = c.edit(document);
+    EXPECT_EQ(edit.written, c.written);
+    EXPECT_EQ(edit.refusal, c.refusal);
+    if (c.refusal != EditRefusal::None) {
+        EXPECT_EQ(document.macro(), shownBefore) << "a refused action changes nothing shown";
+    }
     EXPECT_EQ(test::readAll(file), c.after);
     Macro onDisk;
     readMacroFile(file, onDisk);
@@ -70,7 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeaderTwice + Bytes{0, 0, 50, 0x04, 0x80, 0, 0, 0, 100, 0x04, 0, 0}},
         EditCase{"InsertPastTheEnd", kThreeEvents,
                  [](MacroDocument& d) { return d.insert(4, {MacroEvent{0x05, 0x80, 0}}, "InsertPastTheEnd"); },
-                 false, false, kThreeEvents},
+                 false, false, kThreeEvents, EditRefusal::OutOfRange},
+        EditCase{"InsertAFortiethKey", keyDowns(39),
+                 [](MacroDocument& d) { return d.insert(0, {MacroEvent{0x04, 0x80, 0}}, "InsertAFortiethKey"); },
+                 true, true, keyDowns(40)},
+        EditCase{"InsertAFortyFirstKey", keyDowns(40),
+                 [](MacroDocument& d) { return d.insert(0, {MacroEvent{0x04, 0x80, 0}}, "InsertAFortyFirstKey"); },
+                 false, false, keyDowns(40), EditRefusal::TooManyKeys},
+        EditCase{"InsertADelayAfterFortyKeys", keyDowns(40),
+                 [](MacroDocument& d) { return d.insert(40, {MacroEvent{0, 0, 20}}, "InsertADelayAfterFortyKeys"); },
+                 true, true, keyDowns(40) + Bytes{0, 0, 20}},
         EditCase{"Change", kThreeEvents,
                  [](MacroDocument& d) { return d.change(2, MacroEvent{0x05, 0, 0}, "Change"); }, true, true,
                  kHeaderTwice + Bytes{0x04, 0x80, 0, 0, 0, 100, 0x05, 0, 0}},
@@ -80,7 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](MacroDocument& d) { return d.erase(0, "EraseTheLastEventLeavesTheHeader"); }, true, true,
                  kHeaderTwice},
         EditCase{"EraseOutOfRange", kThreeEvents, [](MacroDocument& d) { return d.erase(3, "EraseOutOfRange"); },
-                 false, false, kThreeEvents},
+                 false, false, kThreeEvents, EditRefusal::OutOfRange},
+        EditCase{"ChangeOutOfRange", kThreeEvents,
+                 [](MacroDocument& d) { return d.change(3, MacroEvent{0x05, 0, 0}, "ChangeOutOfRange"); }, false,
+                 false, kThreeEvents, EditRefusal::OutOfRange},
+        EditCase{"RepeatCountZero", kThreeEvents,
+                 [](MacroDocument& d) { return d.setRepeat(MacroLoopMode::Count, 0, "RepeatCountZero"); }, false,
+                 false, kThreeEvents, EditRefusal::LoopCountOutOfRange},
+        EditCase{"RepeatCountPastSixteenBits", kThreeEvents,
+                 [](MacroDocument& d) { return d.setRepeat(MacroLoopMode::Count, 65536, "RepeatCountPastSixteenBits"); },
+                 false, false, kThreeEvents, EditRefusal::LoopCountOutOfRange},
+        EditCase{"RepeatTheLargestCount", kThreeEvents,
+                 [](MacroDocument& d) { return d.setRepeat(MacroLoopMode::Count, 65535, "RepeatTheLargestCount"); },
+                 true, true, Bytes{1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0x04, 0x80, 0, 0, 0, 100, 0x04, 0, 0}},
         EditCase{"RepeatUntilReleased", kThreeEvents,
                  [](MacroDocument& d) {
                      return d.setRepeat(MacroLoopMode::UntilReleased, 2, "RepeatUntilReleased");
@@ -97,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       "ReplaceByARecording");
                  },
                  true, true, Bytes{1, 0, 0, 0, 1, 0, 0, 0, 0x29, 0x80, 0}},
+        EditCase{"ReplaceByFortyOneKeys", kThreeEvents,
+                 [](MacroDocument& d) {
+                     Macro macro{MacroLoopMode::Count, 1, 0, {}};
+                     macro.events.assign(41, MacroEvent{0x04, 0x80, 0});
+                     return d.replace(macro, "ReplaceByFortyOneKeys");
+                 },
+                 false, false, kThreeEvents, EditRefusal::TooManyKeys},
         EditCase{"CreateOverAnEmptyFile", Bytes{},
                  [](MacroDocument& d) { return d.create(d.path(), "CreateOverAnEmptyFile"); }, false, true, Bytes{}}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -119,7 +163,7 @@ TEST(MacroDocument, OpenShowsWhatTheEditorShowsAndFollowsARename) {
     std::filesystem::rename(folder / "a.qx", folder / "b.qx");
     document.renamed(folder / "a.qx", folder / "b.qx");
     EXPECT_EQ(document.path(), folder / "b.qx");
-    ASSERT_TRUE(document.erase(0, "after rename"));
+    ASSERT_TRUE(document.erase(0, "after rename").written);
     EXPECT_EQ(test::readAll(folder / "b.qx").size(), kThreeEvents.size() - 3) << "saved under the new name";
     EXPECT_FALSE(std::filesystem::exists(folder / "a.qx"));
 

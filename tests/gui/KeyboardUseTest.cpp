@@ -359,8 +359,9 @@ private slots:
         QVERIFY(window);
         QVERIFY(activate(*window));
         guitest::click(window->control(Dlg::kIdGameMode));
-        window->store().current().light.gameKeyColor = 0x00FF00FF;
-        QVERIFY(window->store().writeStore()); // a change works on what the store file holds
+        QVERIFY(changeStoreOnDisk(*window, [](ProfileStore& store) {
+            store.record(1).light.gameKeyColor = 0x00FF00FF; // the window shows profile 1
+        }));
         CKeyboardPayer& picture = window->keyboardPicture();
         QVERIFY(window->store().current().keyColors[kF1] != 0x00FF00FFu);
         picture.setFocus(Qt::TabFocusReason);

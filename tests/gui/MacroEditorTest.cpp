@@ -569,7 +569,7 @@ private slots:
         f.countEdit()->selectAll();
         QTest::keyClicks(f.countEdit(), QStringLiteral("9"));
         if (message) {
-            expectMessageKey(CDialogEditPage::kCountRangeKey);
+            expectMessageKey("qx_macro_countrange");
         }
         f.countEdit()->selectAll();
         QTest::keyClicks(f.countEdit(), typed);

@@ -6,6 +6,7 @@
 #include "gui/dialogs/ModalRunner.h"
 
 #include <QTest>
+#include <cstring>
 
 namespace qx::guitest {
 
@@ -23,6 +24,27 @@ void MainWindowFixture::prepareTest(const char* tag) {
     setLanguage(1);
     m_keyboard->clearFailures();
     m_keyboard->clearReports();
+}
+
+bool MainWindowFixture::changeStoreOnDisk(CQXKeyboardDriverDlg& window,
+                                          const std::function<void(ProfileStore&)>& change) {
+    ProfileStore other(window.store().file());
+    const StoreChange written = other.change([&] {
+        change(other);
+        return true;
+    });
+    if (written.result != StoreChange::Written) {
+        return false;
+    }
+    return QTest::qWaitFor([&] {
+        for (int record = 0; record < ProfileStore::kRecordCount; ++record) {
+            if (std::memcmp(&window.store().record(record), &other.record(record), sizeof(ProfileConfig)) !=
+                0) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 void MainWindowFixture::finishTest() {

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace qx::guitest {
@@ -36,6 +37,12 @@ protected:
     std::unique_ptr<CQXKeyboardDriverDlg>
     openWindow(ScreenSize screen = kDesignScreen, bool waitForUploads = true,
                std::filesystem::path programFolder = guitest::programFolder().toStdString());
+
+    /// Changes the window's store file as another program does (under its lock, on what the file
+    /// holds) and waits until the window has taken the change. False when the write failed or the
+    /// window did not take it within five seconds.
+    static bool changeStoreOnDisk(CQXKeyboardDriverDlg& window,
+                                  const std::function<void(ProfileStore&)>& change);
 
     std::unique_ptr<qxsim::SimKeyboard> m_keyboard;
     std::unique_ptr<test::TempFolder> m_data;

@@ -265,7 +265,8 @@ private slots:
         QStringList faults;
         const int colourMode = findLightModeWithColourAndSpeed();
         QVERIFY(colourMode >= 0);
-        m_window->store().record(2).light.lampMode = colourMode;
+        QVERIFY(changeStoreOnDisk(
+            *m_window, [colourMode](ProfileStore& store) { store.record(2).light.lampMode = colourMode; }));
         m_window->OnBnClickedProfile(2);
         QVERIFY(m_window->control(Dlg::kIdLightColour)->isVisible());
         QVERIFY(m_window->control(Dlg::kIdSpeed)->isVisible());

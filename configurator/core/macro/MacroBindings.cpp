@@ -2,30 +2,11 @@
 
 #include "core/profile/ProfileStore.h"
 
-#include <algorithm>
-#include <cstring>
+#include <array>
 
 namespace qx {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-/// `stored` names `from` itself or an entry below it: the part after `from` ("" or "/...").
-bool tailBelow(std::string_view stored, const std::string& from, std::string_view& tail) {
-    if (stored.size() < from.size() || stored.compare(0, from.size(), from) != 0) {
-        return false;
-    }
-    tail = stored.substr(from.size());
-    return tail.empty() || tail.front() == '/';
-}
-
-void storePath(MacroSlot& slot, const std::string& path) {
-    slot.path.fill('\0');
-    std::memcpy(slot.path.data(), path.data(), path.size());
-}
-
-} // namespace
 
 MacroBindings::MacroBindings(const MacroSlots* currentSlots) : m_current(currentSlots) {
     if (currentSlots != nullptr) {
@@ -61,42 +42,26 @@ LockResult MacroBindings::lockForChange(FileLock& lock) const {
 }
 
 MacroBindings::Carried MacroBindings::carryRename(const fs::path& from, const fs::path& to) {
-    struct Change {
-        MacroSlot* slot;
-        std::string newPath;
-    };
     if (m_store == nullptr) {
         // Read-only slots: only an entry nothing binds can be renamed.
         return inUse(from) ? Carried::NotStored : Carried::Nothing;
     }
-    std::vector<Change> changes;
+    std::array<MacroSlots, ProfileStore::kLastProfile + 1> before{};
     for (int profile = ProfileStore::kFirstProfile; profile <= ProfileStore::kLastProfile; ++profile) {
-        for (MacroSlot& slot : m_store->record(profile).macroSlots) {
-            std::string_view tail;
-            if (slot.used() && tailBelow(slot.pathView(), from.native(), tail)) {
-                changes.push_back({&slot, to.native() + std::string(tail)});
-            }
-        }
+        before[static_cast<std::size_t>(profile)] = m_store->record(profile).macroSlots;
     }
-    if (changes.empty()) {
-        return Carried::Nothing;
-    }
-    const bool fits = std::all_of(changes.begin(), changes.end(), [](const Change& change) {
-        return change.newPath.size() < static_cast<std::size_t>(kMacroPathSize);
-    });
-    if (!fits) {
+    int rebound = 0;
+    if (m_store->renameMacroPaths(from.native(), to.native(), rebound) != EditRefusal::None) {
         return Carried::TooLong;
     }
-    std::vector<std::string> oldPaths;
-    for (Change& change : changes) {
-        oldPaths.emplace_back(change.slot->pathView());
-        storePath(*change.slot, change.newPath);
+    if (rebound == 0) {
+        return Carried::Nothing;
     }
     if (m_store->writeStore()) {
         return Carried::Stored;
     }
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        storePath(*changes[i].slot, oldPaths[i]);
+    for (int profile = ProfileStore::kFirstProfile; profile <= ProfileStore::kLastProfile; ++profile) {
+        m_store->record(profile).macroSlots = before[static_cast<std::size_t>(profile)];
     }
     return Carried::NotStored;
 }

@@ -25,32 +25,45 @@ void MacroDocument::renamed(const std::filesystem::path& from, const std::filesy
     }
 }
 
-bool MacroDocument::create(const std::filesystem::path& file, const char* action) {
+EditRefusal loopCountRefusal(long long count) {
+    return count < kMacroMinLoopCount || count > kMacroMaxLoopCount ? EditRefusal::LoopCountOutOfRange
+                                                                    : EditRefusal::None;
+}
+
+MacroEdit MacroDocument::create(const std::filesystem::path& file, const char* action) {
     // A new macro repeats once; it has no events, so its file stays empty until it gets some.
     hold(file, Macro{MacroLoopMode::Count, 1, 0, {}});
     return save(action);
 }
 
-bool MacroDocument::insert(std::size_t index, const std::vector<MacroEvent>& events, const char* action) {
+EditRefusal MacroDocument::insertRefusal(int keyRecords) const {
+    return keyEventCount(m_macro) + keyRecords > kMacroMaxKeyEvents ? EditRefusal::TooManyKeys
+                                                                    : EditRefusal::None;
+}
+
+MacroEdit MacroDocument::insert(std::size_t index, const std::vector<MacroEvent>& events,
+                                const char* action) {
     if (index > m_macro.events.size()) {
-        return false;
+        return {EditRefusal::OutOfRange};
     }
-    m_macro.events.insert(m_macro.events.begin() + static_cast<std::ptrdiff_t>(index), events.begin(),
-                          events.end());
-    return save(action);
+    Macro next = m_macro;
+    next.events.insert(next.events.begin() + static_cast<std::ptrdiff_t>(index), events.begin(),
+                       events.end());
+    return take(std::move(next), action);
 }
 
-bool MacroDocument::change(std::size_t index, const MacroEvent& event, const char* action) {
+MacroEdit MacroDocument::change(std::size_t index, const MacroEvent& event, const char* action) {
     if (index >= m_macro.events.size()) {
-        return false;
+        return {EditRefusal::OutOfRange};
     }
-    m_macro.events[index] = event;
-    return save(action);
+    Macro next = m_macro;
+    next.events[index] = event;
+    return take(std::move(next), action);
 }
 
-bool MacroDocument::erase(std::size_t index, const char* action) {
+MacroEdit MacroDocument::erase(std::size_t index, const char* action) {
     if (index >= m_macro.events.size()) {
-        return false;
+        return {EditRefusal::OutOfRange};
     }
     m_macro.events.erase(m_macro.events.begin() + static_cast<std::ptrdiff_t>(index));
     // A macro that has lost its last event keeps its header alone, so the event does not come back
@@ -58,25 +71,38 @@ bool MacroDocument::erase(std::size_t index, const char* action) {
     return m_macro.events.empty() ? logged(action, writeMacroHeader(m_macro, m_path)) : save(action);
 }
 
-bool MacroDocument::setRepeat(MacroLoopMode mode, std::uint16_t count, const char* action) {
+MacroEdit MacroDocument::setRepeat(MacroLoopMode mode, long long count, const char* action) {
+    const bool counted = mode == MacroLoopMode::Count;
+    if (counted ? loopCountRefusal(count) != EditRefusal::None : count < 0 || count > kMacroMaxLoopCount) {
+        return {EditRefusal::LoopCountOutOfRange};
+    }
     m_macro.loopMode = mode;
-    m_macro.loopCount = count;
+    m_macro.loopCount = static_cast<std::uint16_t>(count);
     return save(action);
 }
 
-bool MacroDocument::replace(Macro macro, const char* action) {
-    m_macro = std::move(macro);
+MacroEdit MacroDocument::replace(Macro macro, const char* action) {
+    return take(std::move(macro), action);
+}
+
+MacroEdit MacroDocument::take(Macro next, const char* action) {
+    // A macro already past the limit (a foreign file) may still lose keys, never gain them.
+    const int keys = keyEventCount(next);
+    if (keys > kMacroMaxKeyEvents && keys > keyEventCount(m_macro)) {
+        return {EditRefusal::TooManyKeys};
+    }
+    m_macro = std::move(next);
     return save(action);
 }
 
-bool MacroDocument::save(const char* action) {
+MacroEdit MacroDocument::save(const char* action) {
     // Without events writeMacroFile leaves the file as it is (and says so).
     return logged(action, writeMacroFile(m_macro, m_path));
 }
 
-bool MacroDocument::logged(const char* action, bool written) {
+MacroEdit MacroDocument::logged(const char* action, bool written) {
     m_logger.debug(" : [%s] %d\r\n", action, written ? 1 : 0);
-    return written;
+    return {EditRefusal::None, written};
 }
 
 } // namespace qx

@@ -20,6 +20,10 @@ const char* refusalTextKey(EditRefusal refusal) {
         return "qx_refused_slotsfull";
     case EditRefusal::Busy:
         return "qx_refused_busy";
+    case EditRefusal::LoopCountOutOfRange:
+        return "qx_macro_countrange";
+    case EditRefusal::TooManyKeys:
+        return "qx_adv_str30";
     }
     return nullptr;
 }

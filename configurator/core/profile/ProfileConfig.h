@@ -4,6 +4,7 @@
 // packed by natural alignment (every offset below is checked at compile time). Ten of these records
 // form the whole file, with no header.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -26,6 +27,11 @@ inline constexpr KeyAssignment kFirstMacroCode = 129;
 /// What bindMacro gives when it could not bind a slot (all five taken, or a path too long to store).
 inline constexpr KeyAssignment kMacroNotBound = 128;
 
+/// True when a slot can hold `path`: at most 259 bytes, so that its terminating NUL fits.
+inline constexpr bool macroPathFits(std::string_view path) {
+    return path.size() < static_cast<std::size_t>(kMacroPathSize);
+}
+
 /// One of the five macro bindings of a profile: 264 bytes.
 struct MacroSlot {
     std::int32_t code;                     ///< 0 = free, otherwise 129 + slot number
@@ -40,6 +46,11 @@ struct MacroSlot {
             ++n;
         }
         return {path.data(), n};
+    }
+    /// Stores `newPath` (which must fit: macroPathFits) with the rest of the field zero.
+    void setPath(std::string_view newPath) {
+        path.fill('\0');
+        std::copy(newPath.begin(), newPath.end(), path.begin());
     }
 };
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace qx {
 
@@ -47,6 +49,15 @@ std::optional<KeyAssignment> capturedAssignment(const KeyFunctionResult& result)
     default:
         return std::nullopt;
     }
+}
+
+/// `stored` names `from` itself or an entry below it: the part after `from` ("" or "/...").
+bool tailBelow(std::string_view stored, std::string_view from, std::string_view& tail) {
+    if (!stored.starts_with(from)) {
+        return false;
+    }
+    tail = stored.substr(from.size());
+    return tail.empty() || tail.front() == '/';
 }
 
 } // namespace
@@ -206,7 +217,7 @@ void ProfileStore::releaseKey(int key) {
 }
 
 std::uint8_t ProfileStore::bindMacro(std::string_view path) {
-    if (path.size() >= static_cast<std::size_t>(kMacroPathSize)) {
+    if (!macroPathFits(path)) {
         return kMacroNotBound;
     }
     auto& slots = current().macroSlots;
@@ -224,18 +235,42 @@ std::uint8_t ProfileStore::bindMacro(std::string_view path) {
     if (freeSlot == nullptr) {
         return kMacroNotBound;
     }
-    *freeSlot = {};
     freeSlot->code = kFirstMacroCode + static_cast<std::int32_t>(freeSlot - slots.data());
-    std::copy(path.begin(), path.end(), freeSlot->path.begin());
+    freeSlot->setPath(path);
     return static_cast<std::uint8_t>(freeSlot->code);
+}
+
+EditRefusal ProfileStore::renameMacroPaths(std::string_view from, std::string_view to, int& rebound) {
+    struct Change {
+        MacroSlot* slot;
+        std::string newPath;
+    };
+    std::vector<Change> changes;
+    for (int profile = kFirstProfile; profile <= kLastProfile; ++profile) {
+        for (MacroSlot& slot : record(profile).macroSlots) {
+            std::string_view tail;
+            if (slot.used() && tailBelow(slot.pathView(), from, tail)) {
+                changes.push_back({&slot, std::string(to) + std::string(tail)});
+            }
+        }
+    }
+    rebound = 0;
+    if (!std::all_of(changes.begin(), changes.end(),
+                     [](const Change& change) { return macroPathFits(change.newPath); })) {
+        return EditRefusal::MacroPathTooLong;
+    }
+    for (const Change& change : changes) {
+        change.slot->setPath(change.newPath);
+    }
+    rebound = static_cast<int>(changes.size());
+    return EditRefusal::None;
 }
 
 EditRefusal ProfileStore::applyKeyFunction(int key, const KeyFunctionResult& result) {
     if (key < 0 || key >= kProfileKeyCount) {
         return EditRefusal::OutOfRange;
     }
-    if (result.mode == KeyFunctionMode::Macro &&
-        result.macroPath.size() >= static_cast<std::size_t>(kMacroPathSize)) {
+    if (result.mode == KeyFunctionMode::Macro && !macroPathFits(result.macroPath)) {
         return EditRefusal::MacroPathTooLong;
     }
     std::optional<KeyAssignment> value;

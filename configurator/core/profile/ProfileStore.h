@@ -122,6 +122,12 @@ public:
     /// bytes or more.
     std::uint8_t bindMacro(std::string_view path);
 
+    /// A macro file or folder of the library was renamed from `from` to `to`: every used slot of
+    /// profiles 1..3 whose path is `from` or lies below it gets the same place below `to`, without
+    /// writing. Refused, and nothing changed, when a new path would not fit a slot
+    /// (MacroPathTooLong). `rebound` is the number of slots that now name `to`.
+    EditRefusal renameMacroPaths(std::string_view from, std::string_view to, int& rebound);
+
     /// Stores the result of the key-function dialog as the key's assignment, without writing. A
     /// result that names no function (nothing captured) leaves the key as it is. When afterwards no
     /// key of the keyboard has a function any more, every key and all five macro slots are cleared,

@@ -112,7 +112,7 @@ bool planProfileImport(const ProfileDocument& document, const std::filesystem::p
             return refuse(target.string() + " is not inside the macro library " + library.string());
         }
         const std::string stored = target.string();
-        if (stored.size() >= static_cast<std::size_t>(kMacroPathSize)) {
+        if (!macroPathFits(stored)) {
             return refuse(stored + " is too long for a macro slot (at most 259 bytes)");
         }
         const FileKind kind = fileKindAt(target);

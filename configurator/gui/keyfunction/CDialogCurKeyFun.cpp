@@ -393,7 +393,7 @@ bool CDialogCurKeyFun::takeMacro() {
     }
     // A profile slot holds at most 259 bytes of path: a longer one could not be bound, and the key
     // would lose its function for nothing.
-    if (path.native().size() >= static_cast<std::size_t>(kMacroPathSize)) {
+    if (!macroPathFits(path.native())) {
         showMessage("qx_macro_pathlong", CDialogMessagebox::kNotice);
         return false;
     }

@@ -69,8 +69,6 @@ public:
     };
 
     static constexpr QSize kDesignSize{724, 446};
-    /// Language key of the message shown when a typed repeat count is outside 1..65535.
-    static constexpr const char* kCountRangeKey = "qx_macro_countrange";
 
     /// Shows a popup menu at a global position and returns the chosen command, 0 for none.
     using MenuChooser = MacroEditorPrompts::MenuChooser;

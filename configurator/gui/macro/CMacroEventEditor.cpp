@@ -245,17 +245,16 @@ void CMacroEventEditor::OnEnChangeEditLoopCount() {
         return;
     }
     bool number = false;
-    const int value = text.toInt(&number);
-    int count = value;
-    if (!number || value < kMacroMinLoopCount || value > kMacroMaxLoopCount) {
-        count = 1;
-        m_countEdit->setText(QStringLiteral("1"));
-        m_prompts.showMessageKey(CDialogEditPage::kCountRangeKey);
+    long long count = text.toLongLong(&number);
+    if (const EditRefusal refusal = number ? loopCountRefusal(count) : EditRefusal::LoopCountOutOfRange;
+        refusal != EditRefusal::None) {
+        count = kMacroMinLoopCount;
+        m_countEdit->setText(QString::number(count));
+        m_prompts.showMessageKey(refusalTextKey(refusal));
     }
     // The count shown is the count stored: a corrected entry stores 1.
     if (shownIsSelected()) {
-        m_document.setRepeat(MacroLoopMode::Count, static_cast<std::uint16_t>(count),
-                             "CDialogEditPage::OnEnChangeEditLoopCount");
+        m_document.setRepeat(MacroLoopMode::Count, count, "CDialogEditPage::OnEnChangeEditLoopCount");
     }
 }
 
@@ -267,8 +266,8 @@ void CMacroEventEditor::OnEnKillfocusEditLoopCount() {
 
 std::uint16_t CMacroEventEditor::typedCount() const {
     bool number = false;
-    const int value = m_countEdit->text().toInt(&number);
-    if (number && value >= kMacroMinLoopCount && value <= kMacroMaxLoopCount) {
+    const long long value = m_countEdit->text().toLongLong(&number);
+    if (number && loopCountRefusal(value) == EditRefusal::None) {
         return static_cast<std::uint16_t>(value);
     }
     return std::max(m_document.macro().loopCount, kMacroMinLoopCount);
@@ -298,8 +297,10 @@ void CMacroEventEditor::OnCbnSelchangeComboEventList(int kindIndex) {
     }
     const auto kind = static_cast<InsertKind>(kindIndex);
     const bool validKind = kindIndex >= 0 && kindIndex < kInsertKindCount;
-    if (validKind && keyEventCount(m_document.macro()) + keyRecordsAdded(kind) > kMacroMaxKeyEvents) {
-        m_prompts.showMessageKey("qx_adv_str30");
+    if (const EditRefusal refusal =
+            validKind ? m_document.insertRefusal(keyRecordsAdded(kind)) : EditRefusal::None;
+        refusal != EditRefusal::None) {
+        m_prompts.showMessageKey(refusalTextKey(refusal));
         return;
     }
     {
@@ -326,11 +327,15 @@ void CMacroEventEditor::OnCbnSelchangeComboEventList(int kindIndex) {
         return;
     }
     const Insertion insertion = insertionFor(kind, *value);
+    const MacroEdit edit = m_document.insert(static_cast<std::size_t>(pos), insertion.events,
+                                             "CDialogEditPage::OnCbnSelchangeComboEventList");
+    if (edit.refusal != EditRefusal::None) {
+        m_prompts.showMessageKey(refusalTextKey(edit.refusal));
+        return;
+    }
     for (std::size_t i = 0; i < insertion.lines.size(); ++i) {
         insertLine(pos + static_cast<int>(i), insertion.lines[i]);
     }
-    m_document.insert(static_cast<std::size_t>(pos), insertion.events,
-                      "CDialogEditPage::OnCbnSelchangeComboEventList");
 }
 
 void CMacroEventEditor::OnLbnDblclkList2() {

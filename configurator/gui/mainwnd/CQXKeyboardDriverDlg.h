@@ -101,7 +101,8 @@ public:
     /// False when the check failed (the message was shown): the program then ends.
     bool initialise();
 
-    ProfileStore& store() { return m_store; }
+    /// The profiles as the window shows them; every change goes through the window's edits.
+    const ProfileStore& store() const { return m_store; }
     int language() const { return m_language; }
     bool uploadsEnabled() const { return m_uploadsEnabled; }
     CKeyboardPayer& keyboardPicture() { return *m_keyboard; }
