@@ -1,24 +1,27 @@
-# Writes the manual page qxkb(1) from the README's "qxkb(1)" section, so the page and the README's
-# command table are one text:
-#   cmake -DREADME=README.md -DOUTPUT=qxkb.1 -DVERSION=1.0.0 -P packaging/ManPage.cmake
+# Writes the manual page qxkb(1) from docs/qxkb.md, so the page and the manual read in the sources
+# are one text:
+#   cmake -DSOURCE=docs/qxkb.md -DOUTPUT=qxkb.1 -DVERSION=1.0.0 -P packaging/ManPage.cmake
 #
-# The section is the part from its "## qxkb(1)" heading to the next "## " heading, written in a
-# small part of Markdown: "**HEADING** — text" or "**HEADING**" lines start a man section,
+# The page is the part from the "qxkb(1)" heading ("# qxkb(1) — ...") to the next heading, written
+# in a small part of Markdown: "**HEADING** — text" or "**HEADING**" lines start a man section,
 # ``` blocks are shown as they are, table rows become tagged paragraphs (the header row and its
-# rule are left out), `code` is bold, *text* italic, blank lines end a paragraph.
+# rule are left out), `code` is bold, *text* italic, a [link](target) is its text, blank lines
+# end a paragraph.
 
-if(NOT README OR NOT OUTPUT)
-    message(FATAL_ERROR "ManPage.cmake needs -DREADME=... and -DOUTPUT=...")
+if(NOT SOURCE OR NOT OUTPUT)
+    message(FATAL_ERROR "ManPage.cmake needs -DSOURCE=... and -DOUTPUT=...")
 endif()
 if(NOT VERSION)
     set(VERSION "1.0.0")
 endif()
 
-file(STRINGS "${README}" lines ENCODING UTF-8)
+file(STRINGS "${SOURCE}" lines ENCODING UTF-8)
 
-# Text for roff: escapes, inline marks, and the few non-ASCII characters the README uses.
+# Text for roff: escapes, inline marks, and the few non-ASCII characters the manual uses.
 function(roff_text text out)
     string(REPLACE "\\" "\\e" text "${text}")
+    # A link shows its text; its target means nothing on a manual page.
+    string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\)" "\\1" text "${text}")
     # Inline code: bold, its hyphens real minus signs (options and ranges are typed).
     set(result "")
     while(text MATCHES "^([^`]*)`([^`]*)`(.*)$")
@@ -51,12 +54,12 @@ set(inTable FALSE)
 set(paragraph FALSE)
 foreach(line IN LISTS lines)
     if(NOT inside)
-        if(line MATCHES "^## qxkb\\(1\\)")
+        if(line MATCHES "^#+ qxkb\\(1\\)")
             set(inside TRUE)
         endif()
         continue()
     endif()
-    if(line MATCHES "^## ")
+    if(NOT inCode AND line MATCHES "^#+ ")
         break()
     endif()
     if(line MATCHES "^```")
@@ -128,6 +131,6 @@ foreach(line IN LISTS lines)
     string(APPEND page "${text}\n")
 endforeach()
 if(NOT inside)
-    message(FATAL_ERROR "${README} has no \"## qxkb(1)\" section")
+    message(FATAL_ERROR "${SOURCE} has no \"qxkb(1)\" heading")
 endif()
 file(WRITE "${OUTPUT}" "${page}")

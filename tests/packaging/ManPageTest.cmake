@@ -1,4 +1,4 @@
-# qxkb(1) as the build writes it from the README: groff renders it without a warning, the page
+# qxkb(1) as the build writes it from docs/qxkb.md: groff renders it without a warning, the page
 # has no character outside ASCII (roff escapes stand for them), and every command `qxkb --help`
 # lists has its entry in the page's command list.
 #   cmake -DMANUAL=build/man/qxkb.1 -DQXKB=build/bin/qxkb -P tests/packaging/ManPageTest.cmake
@@ -12,6 +12,9 @@ endif()
 file(READ ${MANUAL} page)
 if(page MATCHES "[^\t\n -~]")
     message(FATAL_ERROR "${MANUAL} holds characters outside ASCII")
+endif()
+if(page MATCHES "\\]\\(")
+    message(FATAL_ERROR "${MANUAL} holds a Markdown link as it is written in the source")
 endif()
 if(NOT page MATCHES "\\.SH NAME\nqxkb \\\\- ")
     message(FATAL_ERROR "${MANUAL} has no NAME line 'qxkb \\- ...'")
