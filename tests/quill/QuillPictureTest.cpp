@@ -367,7 +367,11 @@ private slots:
         QVERIFY(!picture.isPlaying());
         const QImage onShow = picture.snapshot();
         const qsizetype reported = shown.size();
-        QTest::qWait(350);
+        // A witness of the same delay, started now, shows its third frame two delays later, after
+        // the stopped picture's next frame would have been due.
+        CQuillPicture witness;
+        QVERIFY(witness.loadFromMemory(twoFrames(3)));
+        QVERIFY(framesUntilEach({&witness}, 3).front().size() >= 3);
         QCOMPARE(shown.size(), reported);
         QCOMPARE(picture.snapshot(), onShow); // the last frame stays
 
