@@ -1,11 +1,13 @@
 #include "core/i18n/Settings.h"
 
+#include "FileLock.h"
 #include "TempFolder.h"
 #include "core/i18n/ProfileFile.h"
 
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -16,6 +18,29 @@ namespace qx {
 namespace {
 
 using test::TempFolder;
+
+/// Waits until this process holds two descriptors of `file`: the test's own and another thread's
+/// (which has then begun the work that opens it). False after ten seconds.
+bool waitUntilOpenedTwice(const std::filesystem::path& file) {
+    struct stat wanted {};
+    if (::stat(file.c_str(), &wanted) != 0) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int open = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            struct stat seen {};
+            open += ::stat(entry.path().c_str(), &seen) == 0 && seen.st_dev == wanted.st_dev &&
+                    seen.st_ino == wanted.st_ino;
+        }
+        if (open >= 2) {
+            return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
+}
 
 struct StoredCase {
     const char* name;
@@ -113,13 +138,17 @@ TEST(SettingSaver, StoresWhatItWasAskedInTheEnd) {
         saver.flush();
         EXPECT_EQ(readSetting(folder.path(), "Language", 7), 1);
         EXPECT_EQ(readSetting(folder.path(), "check", 7), 0);
-        // flush() also waits for a store under way, which the thread may have taken up already.
-        for (int value = 2; value < 40; ++value) {
-            saver.write("check", value);
-            std::this_thread::sleep_for(std::chrono::microseconds(value * 10));
-            saver.flush();
-            ASSERT_EQ(readSetting(folder.path(), "check", 0), value);
+        // flush() also waits for a store under way, which the thread has taken up already: here
+        // it waits for the data folder's lock, held by this test, until flush() is called.
+        {
+            FileLock held;
+            ASSERT_EQ(lockDataFolder(folder.path(), {}, held), LockResult::Held);
+            saver.write("check", 39);
+            ASSERT_TRUE(waitUntilOpenedTwice(dataLockIn(folder.path())))
+                << "the saver's thread never began to store";
         }
+        saver.flush();
+        EXPECT_EQ(readSetting(folder.path(), "check", 0), 39);
         saver.write("Language", 0);
         saver.write("Type", 61);
     }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -192,20 +193,27 @@ TEST_F(LoadedLoaderTest, KeyCountIsStoredOnlyOnSuccess) {
 // A device job (the window's key-count read, say) may outlive whoever started it; the library stays
 // until it has ended, so a loader that goes never pulls the code from under a running job.
 TEST_F(LoaderTest, TheLibraryGoesOnlyOnceNoDeviceJobRunsInIt) {
+    /// Opens the latch when it goes: made after the loader, it goes just before the loader does.
+    struct OpenOnExit {
+        std::latch& latch;
+        ~OpenOnExit() { latch.count_down(); }
+    };
+    std::latch going{1};
     std::atomic<bool> finished{false};
     qx::DeviceResult result = qx::kDeviceLibraryMissing;
     {
         CTactlinkLoader local{pinned.log()};
         local.load(QX_FAKE_TACTLINK_DIR, nullptr);
         ASSERT_FALSE(local.libraryMissing());
+        const OpenOnExit opener{going};
         qx::CDeviceJob::start([&](std::atomic<int32_t>&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            going.wait();
             int32_t count = 0;
             result = qx::readKeyCount(local, count);
             finished = true;
             return result;
         });
-    } // the loader goes while the job still waits
+    } // the loader goes while the job still waits for it to go
     EXPECT_TRUE(finished);
     EXPECT_EQ(result, qx::kDeviceDone);
 }

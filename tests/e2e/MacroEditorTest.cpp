@@ -93,9 +93,8 @@ protected:
         clickCentre(*box, scaledToWindow(kInputBoxOk, kInputBoxDesignWidth, kInputBoxDesignHeight, *box));
         ASSERT_TRUE(waitUntil(10s, [&] { return fs::exists(file); })) << "OK created no " << file;
         EXPECT_EQ(fs::file_size(file), 0u) << "a new macro's file is empty until something is recorded";
-        // The editor selects the new macro 100 ms after it made it (a timer); recording needs the
-        // selection.
-        std::this_thread::sleep_for(500ms);
+        // The editor selects the new macro in the same step that writes its file, before it takes
+        // the next X event: a click after this point finds it selected, as recording needs.
     }
 
     /// Clicks the record button and waits until the editor has the keyboard (`start`) or has let

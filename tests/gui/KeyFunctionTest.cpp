@@ -30,6 +30,9 @@ using guitest::control;
 
 namespace {
 
+/// The question the reset button asks, as the English language file words it.
+const QString kResetQuestion = QStringLiteral("Restore this key to its default function?");
+
 constexpr std::uint32_t kXkbOffset = 8;
 /// Marks a key of a press list as an auto-repeated press.
 constexpr int kRepeat = 0x10000;
@@ -324,7 +327,7 @@ private slots:
             QCOMPARE(editText(d), namesOf(shown));
             QCOMPARE(note->isVisible(), !leftOut.isEmpty());
             if (!leftOut.isEmpty()) {
-                QCOMPARE(note->text(), uiText("qx_combo_leftout").arg(namesOf(leftOut)));
+                QCOMPARE(note->text(), namesOf(leftOut) + QStringLiteral(" left out: two modifiers at most"));
                 shoot(d, QStringLiteral("keyfun_leftout_en"));
             }
             click(button(d, CDialogCurKeyFun::IdOk));
@@ -640,7 +643,7 @@ private slots:
             macroTree(d)->selectItem(treeItem(d, QString::fromStdString(chosenPath.stem().native())));
             click(button(d, CDialogCurKeyFun::IdOk));
         });
-        QCOMPARE(messages, QStringList(2, uiText("qx_msg3")));
+        QCOMPARE(messages, QStringList(2, QStringLiteral("Please select a macro.")));
         QCOMPARE(ended, int(QDialog::Accepted));
         QCOMPARE(dialog.mode(), KeyFunctionMode::Macro);
         QCOMPARE(dialog.result().macroPath, chosenPath.native());
@@ -681,7 +684,7 @@ private slots:
             QVERIFY(d.isVisible());
             click(button(d, CDialogCurKeyFun::IdCancel));
         });
-        QCOMPARE(message, uiText("qx_macro_pathlong"));
+        QCOMPARE(message, QStringLiteral("This macro's path is too long; move it to a shorter folder."));
         QCOMPARE(ended, int(QDialog::Rejected));
         QVERIFY(dialog.result().macroPath.empty());
     }
@@ -700,7 +703,7 @@ private slots:
             click(button(d, CDialogCurKeyFun::IdOk));
             click(button(d, CDialogCurKeyFun::IdCancel));
         });
-        QCOMPARE(message, uiText("qx_msg3"));
+        QCOMPARE(message, QStringLiteral("Please select a macro."));
         QCOMPARE(ended, int(QDialog::Rejected));
     }
 
@@ -708,15 +711,15 @@ private slots:
 
     void multimedia_data() {
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("textKey");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<int>("assignment");
-        QTest::newRow("first row") << 0 << "qx_kbmedia_msel" << 0x00FC;
-        QTest::newRow("mute") << 5 << "qx_mute" << 0x00F5;
-        QTest::newRow("last row") << 11 << "qx_kbmedia_main" << 0x00F3;
+        QTest::newRow("first row") << 0 << "Media player" << 0x00FC;
+        QTest::newRow("mute") << 5 << "Mute" << 0x00F5;
+        QTest::newRow("last row") << 11 << "My Computer" << 0x00F3;
     }
     void multimedia() {
         QFETCH(int, row);
-        QFETCH(QString, textKey);
+        QFETCH(QString, text);
         QFETCH(int, assignment);
         CDialogCurKeyFun dialog;
         const int ended = runWith(dialog, [&](CDialogCurKeyFun& d) {
@@ -729,7 +732,7 @@ private slots:
             QVERIFY(!control<quillLib::CQuillEditEx>(d, CDialogCurKeyFun::IdKeyEdit)->isVisible());
             QCOMPARE(list->count(), 12);
             QCOMPARE(list->currentIndex(), -1);
-            QCOMPARE(list->itemText(row), uiText(textKey.toStdString()));
+            QCOMPARE(list->itemText(row), text);
             list->setCurrentIndex(row);
             click(button(d, CDialogCurKeyFun::IdOk));
         });
@@ -803,7 +806,7 @@ private slots:
             pressKeys(d, {KEY_C});
             click(button(d, CDialogCurKeyFun::IdOk));
         });
-        QCOMPARE(message, uiText("qx_msg14"));
+        QCOMPARE(message, kResetQuestion);
         QCOMPARE(ended, int(QDialog::Accepted));
         Store store;
         QCOMPARE(int(store.assign(dialog)), 0x06E0);
@@ -815,7 +818,7 @@ private slots:
         runWith(dialog, [&](CDialogCurKeyFun& d) {
             click(button(d, CDialogCurKeyFun::IdMultimedia));
             ModalRunner::pushAnswer(ModalRunner::interact([](QDialog& question) {
-                QCOMPARE(static_cast<CDialogMessagebox&>(question).messageText(), uiText("qx_msg14"));
+                QCOMPARE(static_cast<CDialogMessagebox&>(question).messageText(), kResetQuestion);
                 QTest::keyClick(question.focusWidget(), Qt::Key_Return);
                 QVERIFY2(!question.isVisible(), "Enter did not answer the question");
             }));
@@ -836,7 +839,7 @@ private slots:
             answerMessage(QDialog::Accepted, &message);
             click(button(d, CDialogCurKeyFun::IdReset));
         });
-        QCOMPARE(message, uiText("qx_msg14"));
+        QCOMPARE(message, kResetQuestion);
         QCOMPARE(ended, int(QDialog::Accepted));
         QCOMPARE(dialog.mode(), KeyFunctionMode::Reset);
         QCOMPARE(int(store.assign(dialog)), 0);
@@ -877,8 +880,8 @@ private slots:
         dialog.setKeyName(QStringLiteral("Esc"));
         runWith(dialog, [](CDialogCurKeyFun& d) {
             QCOMPARE(control<quillLib::CQuillText>(d, CDialogCurKeyFun::IdTitle)->text(),
-                     uiText("qx_msg34") + QStringLiteral("Esc"));
-            QCOMPARE(button(d, CDialogCurKeyFun::IdMacro)->text(), uiText("qx_msg25"));
+                     QStringLiteral("设置按键功能：Esc"));
+            QCOMPARE(button(d, CDialogCurKeyFun::IdMacro)->text(), QStringLiteral("宏"));
         });
     }
 

@@ -238,10 +238,14 @@ private slots:
         QCOMPARE(std::vector<int>(block.begin(), block.end()), (std::vector<int>{4, 2, 1, 1}));
 
         // Once: a later event of the same keyboard sends nothing more (an unqueued dialog would
-        // fail the test in cleanup()).
+        // fail the test in cleanup()). The keyboard is then pulled out: its event comes after the
+        // change event, so once the line says so, the change event has been handled.
         const std::size_t sent = m_keyboard->sentReports().size();
+        QSignalSpy sends(&window->keyboardStatus(), &KeyboardStatus::sendPending);
         m_keyboard->sendChangeEvent(0);
-        QTest::qWait(300);
+        m_keyboard->unplug(0);
+        QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kNoKeyboard, kEventMs);
+        QCOMPARE(sends.count(), 0);
         QCOMPARE(m_keyboard->sentReports().size(), sent);
     }
 

@@ -437,15 +437,14 @@ private slots:
         f.clickItem(QStringLiteral("empty"));
         f.clickButton(CDialogEditPage::IdAutoDelay);
         f.clickButton(CDialogEditPage::IdRecord);
-        QCOMPARE(f.button(CDialogEditPage::IdRecord)->text(), uiText("qx_macro_stop"));
-        QVERIFY(uiText("qx_macro_stop").contains(QStringLiteral("Alt+S")));
+        QCOMPARE(f.button(CDialogEditPage::IdRecord)->text(), QStringLiteral("Stop (Alt+S)"));
         sendKey(f.keyTarget(), KEY_S, true, 1); // S alone is a key like any other
         sendKey(f.keyTarget(), KEY_S, false, 2);
         sendKey(f.keyTarget(), KEY_LEFTALT, true, 3);
         sendKey(f.keyTarget(), KEY_S, true, 4, Qt::AltModifier);
         QVERIFY(!f.editor().isRecording());
         QCOMPARE(QWidget::keyboardGrabber(), nullptr);
-        QCOMPARE(f.button(CDialogEditPage::IdRecord)->text(), uiText("qx_macro_start"));
+        QCOMPARE(f.button(CDialogEditPage::IdRecord)->text(), QStringLiteral("Start recording"));
         sendKey(&f.editor(), KEY_S, false, 5, Qt::AltModifier);
         sendKey(&f.editor(), KEY_LEFTALT, false, 6, Qt::AltModifier);
         QCOMPARE(f.lines(), (QStringList{"S", "S"}));
@@ -979,7 +978,7 @@ private slots:
         store.selectProfile(1);
         f.open(MacroBindings(store));
         f.clickItem(QStringLiteral("other"));
-        expectMessage(uiText(macro_msg::kInUseBy).arg(QStringLiteral("2")));
+        expectMessage(QStringLiteral("Used by profile 2: it cannot be deleted."));
         f.clickButton(CDialogEditPage::IdDeleteMacro);
         QVERIFY(std::filesystem::exists(f.root() / "games" / "other.qx"));
 
@@ -1017,7 +1016,8 @@ private slots:
                 titles << text->text();
             }
         }
-        QCOMPARE(titles, QStringList{uiText("qx_page2")});
+        QCOMPARE(titles,
+                 QStringList{language == 0 ? QStringLiteral("宏编辑器") : QStringLiteral("Macro Editor")});
     }
 
     // --- Pictures -------------------------------------------------------------------
@@ -1046,10 +1046,10 @@ private slots:
         guitest::saveScreenshot(f.editor(),
                                 QStringLiteral("macro_editor_recording_%1").arg(language == 0 ? "zh" : "en"));
         QCOMPARE(f.button<quillLib::CQuillButtonBase>(CDialogEditPage::IdRecord)->text(),
-                 uiText("qx_macro_stop"));
+                 language == 0 ? QStringLiteral("停止录制 (Alt+S)") : QStringLiteral("Stop (Alt+S)"));
         f.clickButton(CDialogEditPage::IdRecord);
         QCOMPARE(f.button<quillLib::CQuillButtonBase>(CDialogEditPage::IdRecord)->text(),
-                 uiText("qx_macro_start"));
+                 language == 0 ? QStringLiteral("开始录制") : QStringLiteral("Start recording"));
     }
 };
 

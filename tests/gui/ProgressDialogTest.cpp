@@ -30,6 +30,9 @@ namespace guitest = qx::guitest;
 
 namespace {
 
+/// What the dialog says after a successful upload, as the English language file words it.
+const QString kUploaded = QStringLiteral("Settings applied successfully.");
+
 /// What a run of the dialog showed: the text when the upload ended, the text and bar when it
 /// closed, and how long after the end it closed.
 struct RunRecord {
@@ -105,8 +108,8 @@ private:
         });
         QTimer watch(&dialog);
         connect(&watch, &QTimer::timeout, &dialog, [&] {
-            record.successBeforeFullBar |= dialog.textControl()->text() == qx::uiText("qx_adv_str36") &&
-                                           dialog.progressBar()->shownPercent() < 100;
+            record.successBeforeFullBar |=
+                dialog.textControl()->text() == kUploaded && dialog.progressBar()->shownPercent() < 100;
         });
         watch.start(2);
         // Queued before the run starts the upload, so it sees the dialog before any outcome.
@@ -133,16 +136,18 @@ private slots:
 
     void outcomeIsShownAndTheDialogClosesItself_data() {
         QTest::addColumn<bool>("keyboard");
-        QTest::addColumn<QString>("outcomeKey");
+        QTest::addColumn<QString>("outcome");
         QTest::addColumn<int>("bar");
         QTest::addColumn<int>("closeMs"); ///< how long the outcome stays at least
-        QTest::newRow("uploaded") << true << "qx_adv_str36" << 100 << 400;
+        QTest::newRow("uploaded") << true << kUploaded << 100 << 400;
         // A failure stays long enough to be read.
-        QTest::newRow("no keyboard") << false << "qx_msg15" << -1 << 2000;
+        QTest::newRow("no keyboard")
+            << false << QStringLiteral("Keyboard not found or not responding. Please check the connection.")
+            << -1 << 2000;
     }
     void outcomeIsShownAndTheDialogClosesItself() {
         QFETCH(bool, keyboard);
-        QFETCH(QString, outcomeKey);
+        QFETCH(QString, outcome);
         QFETCH(int, bar);
         startKeyboard(keyboard ? 1 : 0);
         QFETCH(int, closeMs);
@@ -150,7 +155,7 @@ private slots:
             run(lightProfile(7, 3), QStringLiteral("progress_%1").arg(keyboard ? "success" : "failure"));
         QCOMPARE(record.result, int(QDialog::Rejected));
         QCOMPARE(record.titleDuringUpload, QStringLiteral("Writing to the keyboard"));
-        QCOMPARE(record.finalText, qx::uiText(outcomeKey.toStdString()));
+        QCOMPARE(record.finalText, outcome);
         if (bar >= 0) {
             // Success is told with the full bar, not while the bar still walks to it.
             QCOMPARE(record.finalBar, bar);
@@ -219,7 +224,7 @@ private slots:
         QVERIFY(firstJob != nullptr);
 
         const RunRecord record = run(second);
-        QCOMPARE(record.finalText, qx::uiText("qx_adv_str36"));
+        QCOMPARE(record.finalText, kUploaded);
         // The first upload was not cut off: it ended normally, before the second began.
         QVERIFY(firstJob->isFinished());
         QCOMPARE(firstJob->result(), qx::kDeviceDone);
@@ -260,7 +265,7 @@ private slots:
         ModalRunner::run(dialog);
         QVERIFY(fullWhileAbove > 0);
         QCOMPARE(emptyWhileAbove, 0);
-        QCOMPARE(dialog.textControl()->text(), qx::uiText("qx_adv_str36"));
+        QCOMPARE(dialog.textControl()->text(), kUploaded);
     }
 
     void deviceJobsRunOneAtATimeInTheOrderStarted() {

@@ -34,16 +34,19 @@ const QRect kMainPanels[] = {
 
 /// The screens people have, each with the main window's size on it (¾ × 85 %, at least the design
 /// size); with QT_SCALE_FACTOR=2 a screen counts half its pixels, so 3840 × 2160 at 2 is 1920 × 1080.
+/// A screen and the main window's size on it: 3/4 of its width and 85 % of its height (whole
+/// pixels, rounded down), never below the design size of 1000 x 640.
 struct ScreenRow {
     const char* name;
     ScreenSize screen;
+    QSize window;
 };
 const ScreenRow kScreens[] = {
-    {"1280x720 (design size)", {1280, 720}},
-    {"1366x768", {1366, 768}},
-    {"1920x1080", {1920, 1080}},
-    {"2560x1440", {2560, 1440}},
-    {"3840x2160", {3840, 2160}},
+    {"1280x720 (design size)", {1280, 720}, QSize(1000, 640)},
+    {"1366x768", {1366, 768}, QSize(1024, 652)},
+    {"1920x1080", {1920, 1080}, QSize(1440, 918)},
+    {"2560x1440", {2560, 1440}, QSize(1920, 1224)},
+    {"3840x2160", {3840, 2160}, QSize(2880, 1836)},
 };
 
 /// Sizes a window manager may give a window that asked for a fixed size and was not floated.
@@ -236,8 +239,9 @@ private slots:
     void mainWindowOnEachScreenHasNoOverlapsAndNothingOutside_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("windowSize");
         for (const ScreenRow& row : kScreens) {
-            QTest::newRow(row.name) << row.screen.width << row.screen.height;
+            QTest::newRow(row.name) << row.screen.width << row.screen.height << row.window;
         }
     }
     // Controls that overlap hide each other's text or take each other's clicks; the title and the
@@ -246,11 +250,12 @@ private slots:
     void mainWindowOnEachScreenHasNoOverlapsAndNothingOutside() {
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(QSize, windowSize);
         m_window.reset();
         m_window = openWindow({width, height});
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QCOMPARE(m_window->size(), Dlg::windowSizeFor({width, height}));
+        QCOMPARE(m_window->size(), windowSize);
         QWidget* title = m_window->control(Dlg::kIdTitle);
         QVERIFY(title != nullptr && title->isVisible());
         for (const int id : {Dlg::kIdAnimation1, Dlg::kIdAnimation2}) {

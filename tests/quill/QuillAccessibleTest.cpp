@@ -160,11 +160,17 @@ private slots:
         auto* button = new CQuillImageButton(&dialog);
         button->setGeometry(10, 10, 80, 20);
         button->setEnabled(false);
+        // Pressed after the disabled one: its click comes from the event loop after any click
+        // the disabled one's press could have queued.
+        auto* witness = new CQuillImageButton(&dialog);
+        witness->setGeometry(10, 40, 80, 20);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QSignalSpy clicks(button, &CQuillButtonBase::clickedId);
+        QSignalSpy witnessClicks(witness, &CQuillButtonBase::clickedId);
         accessibleOf(button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTest::qWait(50);
+        accessibleOf(witness)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(witnessClicks.count(), 1);
         QCOMPARE(clicks.count(), 0);
     }
 

@@ -3,7 +3,11 @@
 //  - the processor time of an idle program showing two animated GIFs (< 0.5 % of a core);
 //  - the mean time between frames of GIFs of 60, 100 and 200 ms playing together (within 0.8 to
 //    1.9 times their delays: wide enough for a loaded machine, narrow enough to tell 100 ms from
-//    30 or 300 ms).
+//    30 or 300 ms);
+//  - the progress bar's walk from 0 to 50 % (one step per CQuillProgress::kStepMs: no quicker
+//    than 50 steps, less 20 ms for the timer's coarseness, and within 1.9 times that);
+//  - stopping a GIF in the middle of a frame of 655 s (< 5 ms, median of 20);
+//  - refusing a FIFO in a GIF's place, without waiting for a writer (< 5 ms, median of 20).
 // Prints one line per check and exits non-zero when a limit is exceeded.
 #include "CDialogBG.h"
 #include "CGifSplitter.h"
@@ -31,7 +35,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace quillLib;
@@ -39,6 +45,9 @@ using namespace quillLib;
 namespace {
 
 constexpr double kRepaintLimitMs = 5.0;
+constexpr double kStopLimitMs = 5.0;
+constexpr double kFifoLimitMs = 5.0;
+constexpr double kProgressSlowest = 1.9;
 constexpr double kIdleLimitPercent = 0.5;
 constexpr int kIdleSeconds = 10;
 
@@ -124,17 +133,38 @@ void BM_FindKeptPicture(benchmark::State& state) {
 // The main window at its design size and as drawn for a 1920 × 1080 screen.
 BENCHMARK(BM_FindKeptPicture)->Args({1000, 640})->Args({1440, 918})->Unit(benchmark::kMillisecond);
 
-double medianRepaintMs(CDialogBG& dialog) {
+/// The median time `work` takes, in milliseconds, over `runs` runs; `prepare` runs before each,
+/// untimed.
+double medianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
     std::vector<double> times;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < runs; ++i) {
+        prepare();
         QElapsedTimer clock;
         clock.start();
-        dialog.repaint();
+        work();
         times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
                      times.end());
     return times[times.size() / 2];
+}
+
+double medianRepaintMs(CDialogBG& dialog) {
+    return medianMs(
+        200, [] {}, [&dialog] { dialog.repaint(); });
+}
+
+/// Runs the event loop until `done` holds; false when `ms` passed first.
+bool runUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 /// The program's two GIFs when the skin is there, otherwise two made-up animations of that kind.
@@ -210,6 +240,66 @@ bool frameIntervalsKeepTheirDelays(const QList<int>& delays, int ms) {
     return ok;
 }
 
+/// Checks `value` against [lowest, highest] and prints one line; true within.
+bool report(const char* what, double value, double lowest, double highest) {
+    const bool ok = value >= lowest && value < highest;
+    std::printf("%s: %.2f ms (limit %.1f to %.1f ms) %s\n", what, value, lowest, highest,
+                ok ? "PASS" : "FAIL");
+    return ok;
+}
+
+/// The progress bar's walk from 0 to 50 %.
+bool progressKeepsItsPace() {
+    CQuillProgress progress(nullptr, 1045);
+    progress.resize(200, 14);
+    progress.setRange(0, 100);
+    QElapsedTimer clock;
+    clock.start();
+    progress.setValue(50);
+    const bool arrived = runUntil([&progress] { return progress.shownPercent() == 50; }, 5000);
+    const double steps = 50.0 * CQuillProgress::kStepMs;
+    return report("progress bar from 0 to 50 %", arrived ? static_cast<double>(clock.elapsed()) : -1.0,
+                  steps - 20, steps * kProgressSlowest);
+}
+
+/// stop() on a picture that shows the first of two frames of 655 s.
+bool stopEndsALongFrameAtOnce() {
+    std::unique_ptr<CQuillPicture> picture;
+    bool shown = true;
+    const double ms = medianMs(
+        20,
+        [&] {
+            picture = std::make_unique<CQuillPicture>();
+            picture->loadFromMemory(twoFrames(65535));
+            bool first = false;
+            QObject::connect(picture.get(), &CQuillPicture::frameShown, picture.get(),
+                             [&first] { first = true; });
+            picture->draw();
+            shown = runUntil([&first] { return first; }, 5000) && shown;
+            QObject::disconnect(picture.get(), &CQuillPicture::frameShown, nullptr, nullptr);
+        },
+        [&] { picture->stop(); });
+    return report("stop in a frame of 655 s, median of 20", shown ? ms : -1.0, 0, kStopLimitMs);
+}
+
+/// loadFromFile() on a FIFO in a GIF's place, which no one writes.
+bool aFifoIsRefusedAtOnce() {
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("1.gif"));
+    if (::mkfifo(file.toLocal8Bit().constData(), 0600) != 0) {
+        std::printf("refusing a FIFO: no FIFO made FAIL\n");
+        return false;
+    }
+    // The refusal names the file as a warning each time: once is enough here.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    bool refused = true;
+    const double ms = medianMs(
+        20, [] {}, [&] { refused = !CQuillPicture().loadFromFile(file) && refused; });
+    qInstallMessageHandler(previous);
+    return report("refusing a FIFO in a GIF's place, median of 20", refused ? ms : -1.0, 0, kFifoLimitMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,5 +327,8 @@ int main(int argc, char** argv) {
                 kIdleSeconds, kIdleLimitPercent, idleOk ? "PASS" : "FAIL");
     const bool framesOk =
         frameIntervalsKeepTheirDelays({3}, 600) && frameIntervalsKeepTheirDelays({6, 20}, 1400);
-    return repaintOk && idleOk && framesOk ? 0 : 1;
+    const bool progressOk = progressKeepsItsPace();
+    const bool stopOk = stopEndsALongFrameAtOnce();
+    const bool fifoOk = aFifoIsRefusedAtOnce();
+    return repaintOk && idleOk && framesOk && progressOk && stopOk && fifoOk ? 0 : 1;
 }

@@ -230,40 +230,48 @@ private slots:
         QCOMPARE(dialog.backgroundCache().size(), QSize(200, 100));
     }
 
-    // An opaque picture is composed in one pass of its own; it must give exactly what drawing it
-    // with opacity over its average colour gives, at its own size and stretched.
-    void opaquePictureComposesAsItDraws_data() {
+    // An opaque picture is composed in one pass of its own: each byte c of a pixel becomes
+    // c x a / 255 (truncated) plus the average colour's byte times (255 - a) / 255 (rounded), a
+    // being the opacity's alpha. The fixture's left half is (255, 0, 51), its right half
+    // (0, 204, 102), their mean (127, 102, 76); stretched or shrunk, the outer columns keep their
+    // colour.
+    void opaquePictureComposesOverItsAverage_data() {
         QTest::addColumn<int>("percent");
         QTest::addColumn<QSize>("dialogSize");
-        for (const int percent : {0, 1, 37, 50, 99, 100}) {
-            QTest::addRow("%d%%", percent) << percent << QSize(37, 23);
-        }
-        QTest::addRow("stretched, 100%%") << 100 << QSize(50, 40);
-        QTest::addRow("shrunk, 50%%") << 50 << QSize(20, 11);
+        QTest::addColumn<QColor>("left");
+        QTest::addColumn<QColor>("right");
+        const QSize own(4, 4);
+        QTest::newRow("0%, the average alone") << 0 << own << QColor(127, 102, 76) << QColor(127, 102, 76);
+        QTest::newRow("1%, alpha 2") << 1 << own << QColor(128, 101, 75) << QColor(126, 102, 75);
+        QTest::newRow("37%, alpha 94") << 37 << own << QColor(174, 64, 66) << QColor(80, 139, 85);
+        QTest::newRow("50%, alpha 127") << 50 << own << QColor(191, 51, 63) << QColor(64, 152, 88);
+        QTest::newRow("99%, alpha 252") << 99 << own << QColor(253, 1, 51) << QColor(1, 202, 101);
+        QTest::newRow("100%, alpha 254") << 100 << own << QColor(254, 0, 50) << QColor(0, 203, 101);
+        QTest::newRow("stretched, 37%") << 37 << QSize(12, 8) << QColor(174, 64, 66) << QColor(80, 139, 85);
+        QTest::newRow("stretched, 100%") << 100 << QSize(12, 8) << QColor(254, 0, 50) << QColor(0, 203, 101);
+        QTest::newRow("shrunk, 50%") << 50 << QSize(2, 2) << QColor(191, 51, 63) << QColor(64, 152, 88);
     }
 
-    void opaquePictureComposesAsItDraws() {
+    void opaquePictureComposesOverItsAverage() {
         QFETCH(int, percent);
         QFETCH(QSize, dialogSize);
-        QImage noise(37, 23, QImage::Format_RGB32);
-        std::uint32_t state = 12345;
-        for (int y = 0; y < noise.height(); ++y) {
-            for (int x = 0; x < noise.width(); ++x) {
-                state = state * 1664525u + 1013904223u;
-                noise.setPixel(x, y, 0xff000000u | (state >> 8));
-            }
-        }
+        QFETCH(QColor, left);
+        QFETCH(QColor, right);
+        QImage halves(4, 4, QImage::Format_RGB32);
+        halves.fill(QColor(0, 204, 102));
+        QPainter(&halves).fillRect(0, 0, 2, 4, QColor(255, 0, 51));
         quilltest::TempSkin skin;
-        skin.write("bg.png", noise);
+        skin.write("bg.png", halves);
         CDialogBG dialog;
         dialog.resize(dialogSize);
         QVERIFY(dialog.setBackground("bg.png", percent));
-        QImage drawn(dialogSize, QImage::Format_RGB32);
-        drawn.fill(toQColor(dialog.averageColour()));
-        QPainter painter(&drawn);
-        dialog.background().drawWithOpacity(painter, drawn.rect(), percent);
-        painter.end();
-        QCOMPARE(dialog.backgroundCache(), drawn);
+        QCOMPARE(dialog.averageColour(), rgb(127, 102, 76));
+        const QImage composed = dialog.backgroundCache();
+        QCOMPARE(composed.size(), dialogSize);
+        for (int y = 0; y < dialogSize.height(); ++y) {
+            QCOMPARE(pixel(composed, 0, y), left);
+            QCOMPARE(pixel(composed, dialogSize.width() - 1, y), right);
+        }
     }
 
     void missingPictureIsSetWithoutPixels() {

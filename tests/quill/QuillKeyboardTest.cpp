@@ -12,6 +12,7 @@
 #include "FocusMark.h"
 #include "QuillTestSupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -377,11 +378,29 @@ private slots:
         auto* other = new CQuillButton(f.window.get());
         other->setGeometry(10, 55, 20, 20);
         QVERIFY(f.show());
-        QTest::qWait(100); // the repaints of showing and of the focus
+        QVERIFY(b->hasFocus());
+        // The other button's repaint, asked for now, is painted in the same pass as whatever the
+        // window still owes, or after it: once it is in, the repaints of showing and of the focus
+        // are over, and a repaint the focused button asks for again and again would show.
+        PaintCounter witness;
+        other->installEventFilter(&witness);
+        const auto repaintWitness = [&] {
+            const int before = witness.paints;
+            other->update();
+            return QTest::qWaitFor([&] { return witness.paints > before; });
+        };
+        QVERIFY(repaintWitness());
         PaintCounter counter;
         b->installEventFilter(&counter);
-        QTest::qWait(300);
-        QCOMPARE(counter.paints, 0); // no blinking, no timer
+        QVERIFY(repaintWitness());
+        QCOMPARE(counter.paints, 0);
+        // No blinking: nothing in the button keeps a timer.
+        QList<QObject*> parts = b->findChildren<QObject*>();
+        parts.append(b);
+        for (QObject* part : parts) {
+            QVERIFY2(QAbstractEventDispatcher::instance()->registeredTimers(part).isEmpty(),
+                     part->metaObject()->className());
+        }
         other->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(counter.paints > 0); // losing the focus repaints, to take the mark away
     }

@@ -4,12 +4,12 @@
 #include "QuillTestSupport.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -79,24 +79,22 @@ private slots:
         const std::string file = skin.path("1.gif").toStdString();
         QCOMPARE(mkfifo(file.c_str(), 0600), 0);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a regular file"));
-        // Unblocks a reader stuck on the FIFO after a while, so a regression fails instead of hanging.
-        std::atomic<bool> done{false};
-        std::thread unblock([&] {
-            for (int i = 0; i < 50 && !done; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (!done) {
+        // A reader that opens the FIFO waits for a writer: this one comes only when the load has
+        // not returned after ten seconds, so a regression fails instead of hanging.
+        std::promise<void> returned;
+        std::atomic<bool> neededAWriter{false};
+        std::thread writer([&, ended = returned.get_future()] {
+            if (ended.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+                neededAWriter = true;
                 ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
             }
         });
-        QElapsedTimer elapsed;
-        elapsed.start();
         CQuillPicture picture;
         const bool loaded = picture.loadFromFile(skin.path("1.gif"));
-        done = true;
-        unblock.join();
+        returned.set_value();
+        writer.join();
         QVERIFY(!loaded);
-        QVERIFY(elapsed.elapsed() < 4000);
+        QVERIFY2(!neededAWriter, "the load waited for a writer to open the FIFO");
     }
 
     void walkFindsFramesDelaysAndDisposal() {
@@ -350,10 +348,7 @@ private slots:
         picture.draw();
         QTRY_COMPARE(shown.size(), 1);
         QVERIFY(picture.isPlaying());
-        QElapsedTimer clock;
-        clock.start();
-        picture.stop();
-        QVERIFY(clock.elapsed() < 1000);
+        picture.stop(); // how soon it returns is measured by `make bench`
         QVERIFY(!picture.isPlaying());
     }
 
@@ -367,7 +362,11 @@ private slots:
         QVERIFY(!picture.isPlaying());
         const QImage onShow = picture.snapshot();
         const qsizetype reported = shown.size();
-        QTest::qWait(350);
+        // A witness of the same delay, started now, shows its third frame two delays later, after
+        // the stopped picture's next frame would have been due.
+        CQuillPicture witness;
+        QVERIFY(witness.loadFromMemory(twoFrames(3)));
+        QVERIFY(framesUntilEach({&witness}, 3).front().size() >= 3);
         QCOMPARE(shown.size(), reported);
         QCOMPARE(picture.snapshot(), onShow); // the last frame stays
 
