@@ -1,6 +1,5 @@
 #include "core/profile/ProfileNames.h"
 
-#include "RegularFile.h"
 #include "core/i18n/Language.h"
 #include "core/keyboard/KeyNamer.h"
 #include "core/keyboard/KeyTable.h"
@@ -14,14 +13,11 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <mutex>
 
 namespace qx {
 
 namespace {
 
-constexpr std::size_t kLanguageFileLimit = 1 << 20;
-constexpr std::string_view kEnglishFile = "english.ini";
 constexpr std::array<const char*, kLightColourCount> kColourPresetNames = {
     "red", "green", "blue", "cyan", "magenta", "yellow", "white"};
 /// What comes before a key number written as such ("key16"), so that it is never taken for a label.
@@ -43,36 +39,8 @@ std::optional<int> numberOf(std::string_view text, int first, int last) {
     return number ? std::optional<int>(static_cast<int>(*number)) : std::nullopt;
 }
 
-/// English texts of the language file, read once per language folder.
-class EnglishTexts {
-public:
-    std::string text(std::string_view key) {
-        const std::lock_guard lock(m_mutex);
-        const std::filesystem::path folder = languageFolder();
-        if (!m_loaded || folder != m_folder) {
-            m_content.clear();
-            readRegularFileText(folder / kEnglishFile, m_content, kLanguageFileLimit);
-            m_folder = folder;
-            m_loaded = true;
-        }
-        return lookupTextInContent(m_content, key);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::filesystem::path m_folder;
-    std::string m_content;
-    bool m_loaded = false;
-};
-
-EnglishTexts& englishTexts() {
-    static EnglishTexts texts;
-    return texts;
-}
-
 std::string englishWord(const char* textKey) {
-    const std::string text = englishTexts().text(textKey);
-    return text == kMissingText ? std::string() : nameWord(text);
+    return nameWord(englishText(textKey));
 }
 
 /// The first of `count` entries whose word is `text`'s, or whose number `text` is.
@@ -230,7 +198,7 @@ std::optional<int> lightModeFromName(std::string_view text) {
 }
 
 std::string englishText(const char* textKey) {
-    const std::string text = englishTexts().text(textKey);
+    const std::string text = lookupTextOf(kEnglishLanguage, textKey);
     return text == kMissingText ? std::string() : text;
 }
 
