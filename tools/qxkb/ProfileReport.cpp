@@ -83,8 +83,8 @@ std::string inEffect(const std::string& value, const std::string& stored) {
     return value == stored ? value : value + " (stored " + stored + ")";
 }
 
-std::string stepText(int value) {
-    return value == qx::kNoLightValue ? "none" : std::to_string(value);
+std::string valueInEffect(std::int32_t value, std::int32_t stored, qx::LightValue which) {
+    return inEffect(qx::lightValueText(value, which), qx::lightValueText(stored, which));
 }
 
 /// The lighting as an apply sends it (what the window shows), each stored value that differs
@@ -97,14 +97,15 @@ void printLighting(std::FILE* out, const qx::LightSettings& light) {
                  (std::to_string(row) + " (" + qx::lightModeWord(row) + ")" +
                   (light.lampMode == row ? "" : " (stored " + std::to_string(light.lampMode) + ")"))
                      .c_str(),
-                 inEffect(stepText(sent.speed), stepText(light.speed)).c_str(),
-                 inEffect(stepText(sent.brightness), stepText(light.brightness)).c_str(),
-                 inEffect(stepText(sent.colorIndex), stepText(light.colorIndex)).c_str(),
-                 sent.hasColour() ? inEffect(colourText(sent.colour()), colourText(light.lightColor)).c_str()
-                                  : "none");
+                 valueInEffect(sent.speed, light.speed, qx::LightValue::Speed).c_str(),
+                 valueInEffect(sent.brightness, light.brightness, qx::LightValue::Brightness).c_str(),
+                 valueInEffect(sent.colorIndex, light.colorIndex, qx::LightValue::ColourNumber).c_str(),
+                 sent.hasColour()
+                     ? inEffect(qx::colourToText(sent.colour()), qx::colourToText(light.lightColor)).c_str()
+                     : "none");
     std::fprintf(out, "Game mode: %s (preset %d, key colour %s, background colour %s)\n",
-                 light.gameMode != 0 ? "on" : "off", light.gamePreset, colourText(light.gameKeyColor).c_str(),
-                 colourText(light.gameBackColor).c_str());
+                 light.gameMode != 0 ? "on" : "off", light.gamePreset,
+                 qx::colourToText(light.gameKeyColor).c_str(), qx::colourToText(light.gameBackColor).c_str());
 }
 
 void printGameColours(std::FILE* out, const qx::ProfileConfig& profile) {
@@ -113,7 +114,7 @@ void printGameColours(std::FILE* out, const qx::ProfileConfig& profile) {
     for (std::size_t key = 0; key < profile.keyColors.size(); ++key) {
         if (profile.keyColors[key] != 0) {
             std::fprintf(out, "  %-4zu %-12s %s\n", key, keyText(key).c_str(),
-                         colourText(profile.keyColors[key]).c_str());
+                         qx::colourToText(profile.keyColors[key]).c_str());
             any = true;
         }
     }
@@ -149,13 +150,6 @@ std::string assignmentText(qx::KeyAssignment assignment) {
     if (high != 0) {
         text += " + " + usageText(high);
     }
-    return text;
-}
-
-std::string colourText(std::uint32_t colour) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
-                  (colour >> 16) & 0xFF);
     return text;
 }
 

@@ -12,9 +12,6 @@ namespace qxkb {
 /// "macro slot 2", "volume up". Empty for 0 (the key keeps its own function).
 std::string assignmentText(qx::KeyAssignment assignment);
 
-/// A 0x00BBGGRR colour as "#RRGGBB".
-std::string colourText(std::uint32_t colour);
-
 /// Prints a profile: key assignments by key name, macro slots, lighting, game mode and colours.
 void printProfile(std::FILE* out, const qx::ProfileConfig& profile);
 

@@ -18,8 +18,6 @@ namespace qx {
 
 namespace {
 
-constexpr std::array<const char*, kLightColourCount> kColourPresetNames = {
-    "red", "green", "blue", "cyan", "magenta", "yellow", "white"};
 /// What comes before a key number written as such ("key16"), so that it is never taken for a label.
 constexpr std::string_view kKeyNumberPrefix = "key";
 /// The left modifiers, which name the modifier pairs (the right ones give the same codes).
@@ -212,8 +210,7 @@ std::optional<int> colourPresetFromName(std::string_view text) {
 }
 
 std::string colourPresetWord(int preset) {
-    return preset >= 0 && preset < kLightColourCount ? kColourPresetNames[static_cast<std::size_t>(preset)]
-                                                     : "";
+    return lightColourWord(preset);
 }
 
 std::optional<int> gamePresetFromName(std::string_view text) {
@@ -266,6 +263,13 @@ std::string colourToText(std::uint32_t colour) {
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
                   (colour >> 16) & 0xFF);
     return text;
+}
+
+std::string lightValueText(std::int32_t value, LightValue which) {
+    if (value == kNoLightValue && which != LightValue::Brightness) {
+        return "none";
+    }
+    return value == 0 && which != LightValue::ColourNumber ? "unset" : std::to_string(value);
 }
 
 std::optional<int> keyFromName(std::string_view text, std::string& why, bool withColourOnlyKeys) {

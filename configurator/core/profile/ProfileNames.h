@@ -56,6 +56,13 @@ std::optional<std::uint32_t> colourFromText(std::string_view text);
 /// "#RRGGBB" of a 0x00BBGGRR colour.
 std::string colourToText(std::uint32_t colour);
 
+/// A stored lighting value a text is written for; each has its own values that are no number.
+enum class LightValue { Speed, Brightness, ColourNumber };
+/// A stored lighting value as words: "none" for 255 where a mode may have none (speed, colour
+/// number), "unset" for 0 where 0 is no step (speed and brightness of a record never set), any other
+/// value as its number.
+std::string lightValueText(std::int32_t value, LightValue which);
+
 /// A key number of the profile from its picture label (case-insensitive, "Esc", "F5", "Pad7") or
 /// its number (0..97, and 98..127 where `withColourOnlyKeys` is set: the colour entries button 17
 /// also fills), written "key16" (any case, blanks allowed after "key"). A bare number is taken
