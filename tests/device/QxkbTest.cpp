@@ -382,8 +382,8 @@ TEST(QxkbReport, NamesWhatAnAssignmentDoes) {
         {0x0081, "macro slot 1"},
         {0x0085, "macro slot 5"},
         {0x0080, "macro without a slot"},
-        {0x00F6, "volume up"},
-        {0x00F3, "my computer"},
+        {0x00F6, "volume-up"},
+        {0x00F3, "my-computer"},
         {0x00FF, "usage 0xFF"},
     };
     for (const Case& c : cases) {
