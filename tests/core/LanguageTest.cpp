@@ -43,6 +43,22 @@ TEST_F(LanguageTest, MissingKeySectionOrFileGivesQuestionMark) {
     EXPECT_EQ(lookupText("qx_ok"), "?");
 }
 
+// A text of one language while the other is current (the command line prints English whatever the
+// window shows), from the table lookupText reads.
+TEST_F(LanguageTest, LooksUpInAnotherLanguageWithoutSwitching) {
+    EXPECT_EQ(lookupTextOf(kEnglishLanguage, "qx_cancel"), "Cancel");
+    EXPECT_EQ(lookupTextOf(0, "qx_ok"), "确定");
+    EXPECT_EQ(currentLanguage(), 0);
+    EXPECT_EQ(lookupText("qx_ok"), "确定");
+    EXPECT_EQ(lookupTextOf(kEnglishLanguage, "qx_none"), "?");
+    EXPECT_EQ(lookupTextOf(2, "qx_ok"), "?") << "a number beyond the list";
+    EXPECT_EQ(lookupTextOf(-1, "qx_ok"), "?");
+    setLanguage(1);
+    test::writeText(folder / "english.ini", "[Language]\nqx_ok=Fine\n");
+    setLanguage(0);
+    EXPECT_EQ(lookupTextOf(kEnglishLanguage, "qx_ok"), "Fine") << "an edit shows after a switch";
+}
+
 // The file is parsed once; an edit on disk shows at the next switch (to any language, or to
 // the same one again), never halfway through relabelling a window.
 TEST_F(LanguageTest, ReadsAnEditedFileAgainAtTheNextSwitch) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -280,6 +281,64 @@ TEST(Settings, StartupLanguageStoresTheLocalesOnceAndAStoredOneWins) {
         EXPECT_EQ(startupLanguage(folder.path()), c.expected) << c.what;
         EXPECT_EQ(test::readText(settingsFile(folder.path())), c.fileAfter) << c.what;
     }
+}
+
+// Each setting of the table under the key existing files have it, with its default while the file
+// has none; one file as an older program wrote it reads unchanged.
+TEST(SettingTable, ReadsAnExistingFileUnderItsKeysAndDefaultsWhatIsMissing) {
+    struct Case {
+        IntSetting setting;
+        int stored;  // in the file below
+        int missing; // without a file
+    };
+    const Case cases[] = {
+        {settings::kLanguage, 0, 1},       {settings::kStartupCheck, 0, 1}, {settings::kKeyboardType, 61, 0},
+        {settings::kUnsentProfiles, 6, 0}, {settings::kUnsentLast, 3, 0},
+    };
+    const std::string existing =
+        "[config]\r\nLanguage=0\r\ncheck=0\r\nType=61\r\nNotSent=6\r\nNotSentLast=3\r\n";
+    TempFolder folder;
+    TempFolder empty;
+    test::writeText(settingsFile(folder.path()), existing);
+    const ProfileSection section = readSettings(folder.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting.name));
+        EXPECT_EQ(readSetting(folder.path(), c.setting), c.stored);
+        EXPECT_EQ(settingIn(section, c.setting), c.stored);
+        EXPECT_EQ(readSetting(empty.path(), c.setting), c.missing);
+    }
+    EXPECT_EQ(test::readText(settingsFile(folder.path())), existing) << "reading writes nothing";
+    std::set<std::string_view> names;
+    for (const SettingRow& row : kSettingTable) {
+        EXPECT_TRUE(names.insert(row.name).second) << row.name << " is in the table twice";
+    }
+}
+
+// A text setting beside the integers: stored as it is, read back as it was written, its default
+// for a missing or empty value; an integer written by the typed call reads as before.
+TEST(SettingTable, StoresTextsAndIntegersTyped) {
+    constexpr TextSetting kCode{"LanguageCode", "en"};
+    constexpr IntSetting kCount{"Count", 4};
+    TempFolder folder;
+    EXPECT_EQ(readSetting(folder.path(), kCode), "en");
+    EXPECT_EQ(readSetting(folder.path(), kCount), 4);
+    ASSERT_TRUE(writeSettings(folder.path(), {{kCode, "zh-CHS"}, {kCount, -2}}));
+    EXPECT_EQ(test::readText(settingsFile(folder.path())), "[config]\nLanguageCode=zh-CHS\nCount=-2\n");
+    EXPECT_EQ(readSetting(folder.path(), kCode), "zh-CHS");
+    EXPECT_EQ(readSetting(folder.path(), kCount), -2);
+    EXPECT_EQ(readSetting(folder.path(), "Count", 0), -2) << "the same text as the untyped call";
+    ASSERT_TRUE(writeSetting(folder.path(), {kCode, "app one; app two"}));
+    EXPECT_EQ(readSetting(folder.path(), kCode), "app one; app two");
+    ASSERT_TRUE(writeSetting(folder.path(), {kCode, ""}));
+    EXPECT_EQ(readSetting(folder.path(), kCode), "en") << "an empty value reads as the default";
+
+    SettingSaver saver(folder.path());
+    saver.write({kCode, "fr"});
+    saver.write({kCount, 9});
+    saver.write({kCode, "de"});
+    saver.flush();
+    EXPECT_EQ(readSetting(folder.path(), kCode), "de");
+    EXPECT_EQ(readSetting(folder.path(), kCount), 9);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 #include "UploadInputs.h"
 #include "core/i18n/Language.h"
+#include "core/profile/ProfileNames.h"
 #include "core/profile/ProfileStore.h"
 
 #include <algorithm>
@@ -302,7 +303,7 @@ TEST_F(QxkbRunTest, ShowPrintsTheLightingInEffectAndMarksWhatIsStoredOtherwise) 
         {"as stored", light(3, 4, 1, 2, 0xFF0000),
          "  mode 3 (breathing), speed 4, brightness 1, colour number 2, light colour #0000FF\n"},
         {"never set", light(0, 0, 0, 0, 0),
-         "  mode 0 (rainbow-wave), speed 2 (stored 0), brightness 2 (stored 0), colour number none "
+         "  mode 0 (rainbow-wave), speed 2 (stored unset), brightness 2 (stored unset), colour number none "
          "(stored 0), light colour none\n"},
         {"out of range", light(40, 9, 7, 12, 0x123456),
          "  mode 0 (rainbow-wave) (stored 40), speed 2 (stored 9), brightness 2 (stored 7), "
@@ -381,14 +382,14 @@ TEST(QxkbReport, NamesWhatAnAssignmentDoes) {
         {0x0081, "macro slot 1"},
         {0x0085, "macro slot 5"},
         {0x0080, "macro without a slot"},
-        {0x00F6, "volume up"},
-        {0x00F3, "my computer"},
+        {0x00F6, "volume-up"},
+        {0x00F3, "my-computer"},
         {0x00FF, "usage 0xFF"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(qxkb::assignmentText(c.value), c.expected) << std::hex << c.value;
     }
-    EXPECT_EQ(qxkb::colourText(0x00332211), "#112233");
+    EXPECT_EQ(qx::colourToText(0x00332211), "#112233");
 }
 
 TEST(QxkbReport, ListsMacroEventsAsTheEditorDoes) {

@@ -66,7 +66,7 @@ TEST(UnsentProfiles, TheProfileAskedForLastIsOwedAndAStoredValueOutOfRangeIsIgno
 
     // A hand-edited file: bits beyond the three profiles and an owed profile not marked are dropped.
     ASSERT_TRUE(
-        writeSettings(folder.path(), {{UnsentProfiles::kNotSentKey, 0xF2}, {UnsentProfiles::kOwedKey, 3}}));
+        writeSettings(folder.path(), {{settings::kUnsentProfiles, 0xF2}, {settings::kUnsentLast, 3}}));
     const UnsentProfiles edited(folder.path());
     EXPECT_EQ(edited.profiles(), std::vector<int>{2});
     EXPECT_EQ(edited.owed(), 0);

@@ -2,39 +2,14 @@
 
 #include "core/keyboard/KeyNamer.h"
 #include "core/keyboard/KeyTable.h"
+#include "core/keyboard/ScanCodeMap.h"
+#include "core/profile/KeyFunctionCodec.h"
 #include "core/profile/LightModeList.h"
 #include "core/profile/ProfileNames.h"
 
 namespace qxkb {
 
 namespace {
-
-struct CodeName {
-    std::uint8_t code;
-    const char* name;
-};
-
-// Multimedia functions a key can be given.
-constexpr CodeName kMultimedia[] = {
-    {0xFC, "media select"}, {0xF8, "play/pause"}, {0xFB, "next track"}, {0xFA, "previous track"},
-    {0xF9, "stop"},         {0xF5, "mute"},       {0xF6, "volume up"},  {0xF7, "volume down"},
-    {0xF4, "mail"},         {0xFE, "calculator"}, {0xFD, "browser"},    {0xF3, "my computer"},
-};
-
-// Two modifiers held together, as one code in the low byte.
-constexpr CodeName kModifierPairs[] = {
-    {211, "Ctrl+Alt"},  {212, "Ctrl+Shift"}, {213, "Ctrl+Win"},
-    {214, "Win+Shift"}, {215, "Win+Alt"},    {216, "Shift+Alt"},
-};
-
-template <std::size_t N> const char* lookUp(const CodeName (&table)[N], std::uint8_t code) {
-    for (const CodeName& entry : table) {
-        if (entry.code == code) {
-            return entry.name;
-        }
-    }
-    return nullptr;
-}
 
 std::string usageText(std::uint8_t usage) {
     std::string name = qx::keyNameFromUsage(usage);
@@ -83,8 +58,8 @@ std::string inEffect(const std::string& value, const std::string& stored) {
     return value == stored ? value : value + " (stored " + stored + ")";
 }
 
-std::string stepText(int value) {
-    return value == qx::kNoLightValue ? "none" : std::to_string(value);
+std::string valueInEffect(std::int32_t value, std::int32_t stored, qx::LightValue which) {
+    return inEffect(qx::lightValueText(value, which), qx::lightValueText(stored, which));
 }
 
 /// The lighting as an apply sends it (what the window shows), each stored value that differs
@@ -97,14 +72,15 @@ void printLighting(std::FILE* out, const qx::LightSettings& light) {
                  (std::to_string(row) + " (" + qx::lightModeWord(row) + ")" +
                   (light.lampMode == row ? "" : " (stored " + std::to_string(light.lampMode) + ")"))
                      .c_str(),
-                 inEffect(stepText(sent.speed), stepText(light.speed)).c_str(),
-                 inEffect(stepText(sent.brightness), stepText(light.brightness)).c_str(),
-                 inEffect(stepText(sent.colorIndex), stepText(light.colorIndex)).c_str(),
-                 sent.hasColour() ? inEffect(colourText(sent.colour()), colourText(light.lightColor)).c_str()
-                                  : "none");
+                 valueInEffect(sent.speed, light.speed, qx::LightValue::Speed).c_str(),
+                 valueInEffect(sent.brightness, light.brightness, qx::LightValue::Brightness).c_str(),
+                 valueInEffect(sent.colorIndex, light.colorIndex, qx::LightValue::ColourNumber).c_str(),
+                 sent.hasColour()
+                     ? inEffect(qx::colourToText(sent.colour()), qx::colourToText(light.lightColor)).c_str()
+                     : "none");
     std::fprintf(out, "Game mode: %s (preset %d, key colour %s, background colour %s)\n",
-                 light.gameMode != 0 ? "on" : "off", light.gamePreset, colourText(light.gameKeyColor).c_str(),
-                 colourText(light.gameBackColor).c_str());
+                 light.gameMode != 0 ? "on" : "off", light.gamePreset,
+                 qx::colourToText(light.gameKeyColor).c_str(), qx::colourToText(light.gameBackColor).c_str());
 }
 
 void printGameColours(std::FILE* out, const qx::ProfileConfig& profile) {
@@ -113,7 +89,7 @@ void printGameColours(std::FILE* out, const qx::ProfileConfig& profile) {
     for (std::size_t key = 0; key < profile.keyColors.size(); ++key) {
         if (profile.keyColors[key] != 0) {
             std::fprintf(out, "  %-4zu %-12s %s\n", key, keyText(key).c_str(),
-                         colourText(profile.keyColors[key]).c_str());
+                         qx::colourToText(profile.keyColors[key]).c_str());
             any = true;
         }
     }
@@ -125,37 +101,26 @@ void printGameColours(std::FILE* out, const qx::ProfileConfig& profile) {
 } // namespace
 
 std::string assignmentText(qx::KeyAssignment assignment) {
-    const auto low = static_cast<std::uint8_t>(assignment & 0xFF);
-    const auto high = static_cast<std::uint8_t>(assignment >> 8);
-    if (assignment == 0) {
+    const qx::KeyFunction function = qx::decodeKeyFunction(assignment);
+    switch (function.kind) {
+    case qx::KeyFunctionKind::Own:
         return "";
-    }
-    if (high == 0 && assignment >= qx::kFirstMacroCode &&
-        assignment < qx::kFirstMacroCode + qx::kMacroSlotCount) {
-        return "macro slot " + std::to_string(assignment - qx::kFirstMacroCode + 1);
-    }
-    if (high == 0 && assignment == qx::kMacroNotBound) {
+    case qx::KeyFunctionKind::Macro:
+        return "macro slot " + std::to_string(function.macroSlot + 1);
+    case qx::KeyFunctionKind::MacroNoSlot:
         return "macro without a slot";
+    case qx::KeyFunctionKind::Multimedia:
+        return qx::kMultimediaFunctions[static_cast<std::size_t>(function.multimediaRow)].word;
+    case qx::KeyFunctionKind::Key:
+    case qx::KeyFunctionKind::Combination:
+        break;
     }
-    if (const char* media = lookUp(kMultimedia, low); media != nullptr && high == 0) {
-        return media;
+    // A pair by its own name, then the key held with it: "Ctrl+Alt + Delete".
+    const qx::ModifierPair* pair = qx::modifierPairOf(function.modifierPair);
+    std::string text = pair != nullptr ? pair->name : usageText(function.usages[0]);
+    for (int i = pair != nullptr ? 2 : 1; i < function.usageCount; ++i) {
+        text += " + " + usageText(function.usages[static_cast<std::size_t>(i)]);
     }
-    std::string text;
-    if (const char* pair = lookUp(kModifierPairs, low); pair != nullptr) {
-        text = pair;
-    } else {
-        text = usageText(low);
-    }
-    if (high != 0) {
-        text += " + " + usageText(high);
-    }
-    return text;
-}
-
-std::string colourText(std::uint32_t colour) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
-                  (colour >> 16) & 0xFF);
     return text;
 }
 

@@ -9,11 +9,8 @@
 namespace qxkb {
 
 /// What a key assignment does, in words: "A", "Left Ctrl + C", "Ctrl+Alt + Delete",
-/// "macro slot 2", "volume up". Empty for 0 (the key keeps its own function).
+/// "macro slot 2", "volume-up". Empty for 0 (the key keeps its own function).
 std::string assignmentText(qx::KeyAssignment assignment);
-
-/// A 0x00BBGGRR colour as "#RRGGBB".
-std::string colourText(std::uint32_t colour);
 
 /// Prints a profile: key assignments by key name, macro slots, lighting, game mode and colours.
 void printProfile(std::FILE* out, const qx::ProfileConfig& profile);

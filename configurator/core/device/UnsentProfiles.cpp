@@ -21,8 +21,9 @@ UnsentProfiles::UnsentProfiles(std::filesystem::path dataFolder) : m_folder(std:
         return;
     }
     const ProfileSection settings = readSettings(m_folder);
-    m_marked = static_cast<unsigned>(settingIn(settings, kNotSentKey, 0)) & ((1U << kProfiles) - 1);
-    const int owed = settingIn(settings, kOwedKey, 0);
+    m_marked =
+        static_cast<unsigned>(settingIn(settings, settings::kUnsentProfiles)) & ((1U << kProfiles) - 1);
+    const int owed = settingIn(settings, settings::kUnsentLast);
     m_owed = (bitOf(owed) & m_marked) != 0 ? owed : 0;
 }
 
@@ -83,7 +84,8 @@ void UnsentProfiles::store() {
         marked = m_marked;
         owed = m_owed;
     }
-    writeSettings(m_folder, {{kNotSentKey, static_cast<int>(marked)}, {kOwedKey, owed}});
+    writeSettings(m_folder,
+                  {{settings::kUnsentProfiles, static_cast<int>(marked)}, {settings::kUnsentLast, owed}});
 }
 
 DeviceResult uploadMarkedNotSent(UnsentProfiles* unsent, int profile,

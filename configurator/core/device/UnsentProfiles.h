@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/device/DeviceCommands.h"
+#include "core/i18n/Settings.h"
 
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace qx {
@@ -20,8 +22,8 @@ namespace qx {
 /// from any thread.
 class UnsentProfiles {
 public:
-    static constexpr const char* kNotSentKey = "NotSent";
-    static constexpr const char* kOwedKey = "NotSentLast";
+    static constexpr std::string_view kNotSentKey = settings::kUnsentProfiles.name;
+    static constexpr std::string_view kOwedKey = settings::kUnsentLast.name;
 
     /// Reads what `dataFolder` holds; an empty folder keeps the marks in memory only.
     explicit UnsentProfiles(std::filesystem::path dataFolder = {});

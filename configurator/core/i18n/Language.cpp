@@ -148,6 +148,15 @@ std::string lookupText(std::string_view key) {
     return tableOf(s, gCurrentLanguage).text(key);
 }
 
+std::string lookupTextOf(int language, std::string_view key) {
+    if (language < 0 || language >= kLanguageCount) {
+        return kMissingText;
+    }
+    LanguageState& s = state();
+    std::lock_guard lock(s.mutex);
+    return tableOf(s, language).text(key);
+}
+
 std::string lookupTextIn(const std::filesystem::path& languageFile, std::string_view key) {
     return LanguageTable::fromFile(languageFile).text(key);
 }

@@ -18,6 +18,8 @@
 namespace qx {
 
 inline constexpr int kLanguageCount = 2;
+/// The number of English in languageList(), whatever language is current.
+inline constexpr int kEnglishLanguage = 1;
 inline constexpr const char* kLanguageSection = "Language";
 inline constexpr const char* kMissingText = "?";
 inline constexpr std::size_t kMaxTextLength = 259;
@@ -57,6 +59,10 @@ int currentLanguage();
 
 /// Text of `key` in the current language; "?" when the file, section or key is missing.
 std::string lookupText(std::string_view key);
+
+/// Text of `key` in language `language` (0 or 1) whichever is current, from the same parsed table
+/// lookupText reads; "?" when missing or for another number.
+std::string lookupTextOf(int language, std::string_view key);
 
 /// Text of `key` in one language file, read for this lookup: "?" when missing, otherwise at most
 /// 259 characters.

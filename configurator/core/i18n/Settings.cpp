@@ -32,6 +32,21 @@ int profileInt(std::string_view text) {
     return static_cast<int>(negative ? 0u - value : value);
 }
 
+namespace {
+
+/// Stores each key's text in one read-modify-write of config.ini under the data folder's lock: the
+/// window's threads and other programs write it too.
+bool writeTexts(const std::filesystem::path& folder,
+                const std::vector<std::pair<std::string_view, std::string_view>>& texts) {
+    FileLock locked;
+    if (lockDataFolder(folder, {kDefaultDataWait, {}}, locked) != LockResult::Held) {
+        return false;
+    }
+    return writeProfileStrings(settingsFile(folder), kSettingsSection, texts);
+}
+
+} // namespace
+
 ProfileSection readSettings(const std::filesystem::path& folder) {
     return ProfileSection::fromFile(settingsFile(folder), kSettingsSection);
 }
@@ -49,24 +64,43 @@ int settingInContent(std::string_view content, std::string_view key, int default
     return settingIn(ProfileSection::fromContent(content, kSettingsSection), key, defaultValue);
 }
 
-bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value) {
-    return writeSettings(folder, {{key, value}});
+int readSetting(const std::filesystem::path& folder, const IntSetting& setting) {
+    return settingIn(readSettings(folder), setting);
 }
 
-bool writeSettings(const std::filesystem::path& folder,
-                   std::initializer_list<std::pair<std::string_view, int>> values) {
-    // A read-modify-write of config.ini: the window's threads and other programs write it too.
-    FileLock locked;
-    if (lockDataFolder(folder, {kDefaultDataWait, {}}, locked) != LockResult::Held) {
-        return false;
-    }
-    std::vector<std::string> texts;
-    texts.reserve(values.size()); // no reallocation: the views below stay valid
+std::string readSetting(const std::filesystem::path& folder, const TextSetting& setting) {
+    return settingIn(readSettings(folder), setting);
+}
+
+int settingIn(const ProfileSection& settings, const IntSetting& setting) {
+    return settingIn(settings, setting.name, setting.defaultValue);
+}
+
+std::string settingIn(const ProfileSection& settings, const TextSetting& setting) {
+    const std::string* text = settings.value(setting.name);
+    return text == nullptr || text->empty() ? std::string(setting.defaultValue) : *text;
+}
+
+SettingValue::SettingValue(const IntSetting& setting, int value)
+    : name(setting.name), text(std::to_string(value)) {}
+
+SettingValue::SettingValue(const TextSetting& setting, std::string_view value)
+    : name(setting.name), text(value) {}
+
+bool writeSetting(const std::filesystem::path& folder, const SettingValue& value) {
+    return writeSettings(folder, {value});
+}
+
+bool writeSettings(const std::filesystem::path& folder, std::initializer_list<SettingValue> values) {
     std::vector<std::pair<std::string_view, std::string_view>> pairs;
-    for (const auto& [key, value] : values) {
-        pairs.emplace_back(key, texts.emplace_back(std::to_string(value)));
+    for (const SettingValue& value : values) {
+        pairs.emplace_back(value.name, value.text);
     }
-    return writeProfileStrings(settingsFile(folder), kSettingsSection, pairs);
+    return writeTexts(folder, pairs);
+}
+
+bool writeSetting(const std::filesystem::path& folder, std::string_view key, int value) {
+    return writeSetting(folder, SettingValue(IntSetting{key, 0}, value));
 }
 
 SettingSaver::SettingSaver(std::filesystem::path folder) : m_folder(std::move(folder)) {}
@@ -77,14 +111,18 @@ SettingSaver::~SettingSaver() {
 }
 
 void SettingSaver::write(std::string_view key, int value) {
+    write(SettingValue(IntSetting{key, 0}, value));
+}
+
+void SettingSaver::write(const SettingValue& value) {
     {
         const std::lock_guard lock(m_lock);
         const auto same = std::find_if(m_pending.begin(), m_pending.end(),
-                                       [key](const auto& pending) { return pending.first == key; });
+                                       [&value](const auto& pending) { return pending.first == value.name; });
         if (same != m_pending.end()) {
-            same->second = value;
+            same->second = value.text;
         } else {
-            m_pending.emplace_back(key, value);
+            m_pending.emplace_back(value.name, value.text);
         }
         if (!m_thread.joinable()) {
             m_thread = std::jthread([this](const std::stop_token& stop) { run(stop); });
@@ -101,11 +139,11 @@ void SettingSaver::flush() {
 void SettingSaver::run(const std::stop_token& stop) {
     std::unique_lock lock(m_lock);
     while (m_changed.wait(lock, stop, [this] { return !m_pending.empty(); })) {
-        const std::vector<std::pair<std::string, int>> batch = std::exchange(m_pending, {});
+        const std::vector<std::pair<std::string, std::string>> batch = std::exchange(m_pending, {});
         m_writing = true;
         lock.unlock();
-        for (const auto& [key, value] : batch) {
-            writeSetting(m_folder, key, value);
+        for (const auto& [key, text] : batch) {
+            writeTexts(m_folder, {{key, text}});
         }
         lock.lock();
         m_writing = false;
@@ -126,13 +164,13 @@ int languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang
 
 int startupLanguage(const std::filesystem::path& folder) {
     constexpr int kNotStored = INT_MIN;
-    const int stored = readSetting(folder, "Language", kNotStored);
+    const int stored = readSetting(folder, IntSetting{settings::kLanguage.name, kNotStored});
     if (stored != kNotStored) {
         return stored;
     }
     const int language =
         languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-    writeSetting(folder, "Language", language);
+    writeSetting(folder, {settings::kLanguage, language});
     return language;
 }
 

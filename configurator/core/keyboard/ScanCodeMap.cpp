@@ -34,19 +34,18 @@ const std::array<ScanCodeRow, kScanCodeRowCount>& rows() {
     return table;
 }
 
-enum ModifierBit : unsigned { kShiftBit = 1, kCtrlBit = 2, kAltBit = 4, kWinBit = 8 };
-
-unsigned modifierBit(std::uint32_t virtualKey) {
+/// The left modifier's usage of a modifier's virtual key; 0 for another key.
+std::uint8_t modifierUsage(std::uint32_t virtualKey) {
     switch (virtualKey) {
     case kVkShift:
-        return kShiftBit;
+        return kUsageLeftShift;
     case kVkControl:
-        return kCtrlBit;
+        return kUsageLeftCtrl;
     case kVkAlt:
-        return kAltBit;
+        return kUsageLeftAlt;
     case kVkLeftWin:
     case kVkRightWin:
-        return kWinBit;
+        return kUsageLeftWin;
     default:
         return 0;
     }
@@ -76,23 +75,21 @@ std::uint32_t keyWordFromUsage(std::uint8_t usage) {
     return 0;
 }
 
+const ModifierPair* modifierPairOf(std::uint8_t code) {
+    const auto pair = std::find_if(kModifierPairs.begin(), kModifierPairs.end(),
+                                   [code](const ModifierPair& p) { return p.code == code; });
+    return pair == kModifierPairs.end() ? nullptr : &*pair;
+}
+
 std::uint8_t modifierPairCode(std::uint32_t virtualKey1, std::uint32_t virtualKey2) {
-    switch (modifierBit(virtualKey1) | modifierBit(virtualKey2)) {
-    case kCtrlBit | kAltBit:
-        return 211;
-    case kCtrlBit | kShiftBit:
-        return 212;
-    case kCtrlBit | kWinBit:
-        return 213;
-    case kWinBit | kShiftBit:
-        return 214;
-    case kWinBit | kAltBit:
-        return 215;
-    case kShiftBit | kAltBit:
-        return 216;
-    default:
-        return 0;
+    const std::uint8_t a = modifierUsage(virtualKey1);
+    const std::uint8_t b = modifierUsage(virtualKey2);
+    for (const ModifierPair& pair : kModifierPairs) {
+        if ((pair.first == a && pair.second == b) || (pair.first == b && pair.second == a)) {
+            return pair.code;
+        }
     }
+    return 0;
 }
 
 } // namespace qx

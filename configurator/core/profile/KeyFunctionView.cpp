@@ -2,82 +2,42 @@
 
 #include "core/i18n/Language.h"
 #include "core/keyboard/KeyNamer.h"
-#include "core/profile/MultimediaFunctions.h"
+#include "core/profile/KeyFunctionCodec.h"
 
-#include <algorithm>
-#include <array>
 #include <filesystem>
-#include <utility>
 
 namespace qx {
-
-namespace {
-
-/// Usages of the left modifiers, which name a modifier of a pair.
-enum ModifierUsage : std::uint8_t { kCtrl = 0xE0, kShift, kAlt, kSuper };
-constexpr std::uint8_t kFirstPairCode = 211;
-
-/// The two modifiers of codes 211..216, in the order the codes name them.
-constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 6> kModifierPairs{{
-    {kCtrl, kAlt},
-    {kCtrl, kShift},
-    {kCtrl, kSuper},
-    {kSuper, kShift},
-    {kSuper, kAlt},
-    {kShift, kAlt},
-}};
-
-std::string combinationText(std::uint8_t low, std::uint8_t high) {
-    std::string text;
-    const auto add = [&text](std::uint8_t usage) {
-        if (!text.empty()) {
-            text += " + ";
-        }
-        text += keyNameFromUsage(usage);
-    };
-    if (low >= kFirstPairCode && low < kFirstPairCode + kModifierPairs.size()) {
-        const auto& [first, second] = kModifierPairs[low - kFirstPairCode];
-        add(first);
-        add(second);
-    } else {
-        add(low);
-    }
-    if (high != 0) {
-        add(high);
-    }
-    return text;
-}
-
-} // namespace
 
 KeyFunctionView keyFunctionOf(const ProfileConfig& profile, int key) {
     KeyFunctionView view;
     if (key < 0 || key >= kProfileKeyCount) {
         return view;
     }
-    const KeyAssignment word = profile.keys[static_cast<std::size_t>(key)];
-    const auto low = static_cast<std::uint8_t>(word & 0xFF);
-    const auto high = static_cast<std::uint8_t>(word >> 8);
-    if (word == 0) {
-        return view;
-    }
-    if (word >= kFirstMacroCode && word < kFirstMacroCode + kMacroSlotCount) {
-        const MacroSlot& slot = profile.macroSlots[word - kFirstMacroCode];
-        if (slot.used()) {
+    const KeyFunction function = decodeKeyFunction(profile.keys[static_cast<std::size_t>(key)]);
+    switch (function.kind) {
+    case KeyFunctionKind::Macro:
+        if (const MacroSlot& slot = profile.macroSlots[static_cast<std::size_t>(function.macroSlot)];
+            slot.used()) {
             view.mode = KeyFunctionMode::Macro;
             view.macroPath = std::string(slot.pathView());
         }
-        return view;
-    }
-    const auto media = std::find_if(kMultimediaFunctions.begin(), kMultimediaFunctions.end(),
-                                    [low](const MultimediaFunction& f) { return f.code == low; });
-    if (high == 0 && media != kMultimediaFunctions.end()) {
+        break;
+    case KeyFunctionKind::Multimedia:
         view.mode = KeyFunctionMode::Multimedia;
-        view.multimediaRow = static_cast<int>(media - kMultimediaFunctions.begin());
-        return view;
+        view.multimediaRow = function.multimediaRow;
+        break;
+    case KeyFunctionKind::Key:
+    case KeyFunctionKind::Combination:
+        view.mode = KeyFunctionMode::Combination;
+        for (int i = 0; i < function.usageCount; ++i) {
+            view.combination +=
+                (i == 0 ? "" : " + ") + keyNameFromUsage(function.usages[static_cast<std::size_t>(i)]);
+        }
+        break;
+    case KeyFunctionKind::Own:
+    case KeyFunctionKind::MacroNoSlot:
+        break;
     }
-    view.mode = KeyFunctionMode::Combination;
-    view.combination = combinationText(low, high);
     return view;
 }
 

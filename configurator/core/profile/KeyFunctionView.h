@@ -17,7 +17,8 @@ struct KeyFunctionView {
     int multimediaRow = -1;                       ///< Multimedia: the row of kMultimediaFunctions
 };
 
-/// The function of key `key` (0..124) in `profile`. A macro code whose slot is free reads as None.
+/// The function of key `key` (0..124) in `profile`. A macro code whose slot is free, or that got
+/// no slot, reads as None.
 KeyFunctionView keyFunctionOf(const ProfileConfig& profile, int key);
 
 /// What key `key` does in `profile`, in words of the current language for a screen reader: its

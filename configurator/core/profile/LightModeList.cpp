@@ -14,14 +14,24 @@ constexpr std::array<LightModeRow, kLightModeCount> kRows = {{
     {"qx_emLamp_19", 18, 2, 2, 255},
 }};
 
-constexpr std::array<std::uint32_t, kLightColourCount> kLightColours = {
-    0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+struct LightColour {
+    std::uint32_t colour; ///< 0x00BBGGRR
+    const char* word;     ///< its name in the profile text file and on the command line
+    const char* textKey;  ///< language key of the name the window gives it
 };
-/// The names of kLightColours, then black.
-constexpr std::array<const char*, kLightColourCount + 1> kLightColourNames = {
-    "qx_a11y_red",     "qx_a11y_green",  "qx_a11y_blue",  "qx_a11y_cyan",
-    "qx_a11y_magenta", "qx_a11y_yellow", "qx_a11y_white", "qx_a11y_black",
-};
+
+/// The colour numbers 0..6, then black (the colour board's one colour beyond them, no number).
+/// The words are a stored format: the profile text file is written and read with them.
+constexpr std::array<LightColour, kLightColourCount + 1> kLightColours = {{
+    {0x0000FF, "red", "qx_a11y_red"},
+    {0x00FF00, "green", "qx_a11y_green"},
+    {0xFF0000, "blue", "qx_a11y_blue"},
+    {0xFFFF00, "cyan", "qx_a11y_cyan"},
+    {0xFF00FF, "magenta", "qx_a11y_magenta"},
+    {0x00FFFF, "yellow", "qx_a11y_yellow"},
+    {0xFFFFFF, "white", "qx_a11y_white"},
+    {0x000000, nullptr, "qx_a11y_black"},
+}};
 
 /// The stored value when it lies in lowest..highest, else the row's value.
 std::uint8_t inRangeOr(std::int32_t stored, int lowest, int highest, std::uint8_t rowValue) {
@@ -40,7 +50,7 @@ const LightModeRow* lightModeRow(int row) {
 
 std::uint32_t lightColourOf(int colorIndex) {
     return colorIndex >= 0 && colorIndex < kLightColourCount
-               ? kLightColours[static_cast<std::size_t>(colorIndex)]
+               ? kLightColours[static_cast<std::size_t>(colorIndex)].colour
                : 0;
 }
 
@@ -50,8 +60,14 @@ std::uint32_t LightInEffect::colour() const {
 
 const char* lightColourNameKey(int colorIndex) {
     return colorIndex >= 0 && colorIndex <= kLightColourCount
-               ? kLightColourNames[static_cast<std::size_t>(colorIndex)]
+               ? kLightColours[static_cast<std::size_t>(colorIndex)].textKey
                : nullptr;
+}
+
+const char* lightColourWord(int colorIndex) {
+    return colorIndex >= 0 && colorIndex < kLightColourCount
+               ? kLightColours[static_cast<std::size_t>(colorIndex)].word
+               : "";
 }
 
 LightInEffect lightInEffect(const LightSettings& stored) {

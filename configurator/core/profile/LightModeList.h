@@ -44,6 +44,9 @@ std::uint32_t lightColourOf(int colorIndex);
 /// The language key of the name of colour number 0..6, or of black for kLightColourCount (the one
 /// colour the colour board offers beyond them); nullptr for any other number.
 const char* lightColourNameKey(int colorIndex);
+/// The word of colour number 0..6 ("red"), as the profile text file and the command line name it;
+/// empty for any other number.
+const char* lightColourWord(int colorIndex);
 
 /// The lighting a stored profile stands for: the row the window shows and the values the keyboard
 /// is sent. A mode without speed or colour has 255 there, whatever the record holds; any other value

@@ -1,33 +1,25 @@
 #include "core/profile/ProfileNames.h"
 
-#include "RegularFile.h"
 #include "core/i18n/Language.h"
 #include "core/keyboard/KeyNamer.h"
 #include "core/keyboard/KeyTable.h"
 #include "core/keyboard/LinuxKeyCodes.h"
 #include "core/keyboard/ScanCodeMap.h"
 #include "core/profile/GamePresetList.h"
+#include "core/profile/KeyFunctionCodec.h"
 #include "core/profile/LightModeList.h"
-#include "core/profile/MultimediaFunctions.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <mutex>
 
 namespace qx {
 
 namespace {
 
-constexpr std::size_t kLanguageFileLimit = 1 << 20;
-constexpr std::string_view kEnglishFile = "english.ini";
-constexpr std::array<const char*, kLightColourCount> kColourPresetNames = {
-    "red", "green", "blue", "cyan", "magenta", "yellow", "white"};
 /// What comes before a key number written as such ("key16"), so that it is never taken for a label.
 constexpr std::string_view kKeyNumberPrefix = "key";
-/// The left modifiers, which name the modifier pairs (the right ones give the same codes).
-constexpr std::array<std::uint8_t, 4> kLeftModifiers = {0xE0, 0xE1, 0xE2, 0xE3};
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -43,36 +35,8 @@ std::optional<int> numberOf(std::string_view text, int first, int last) {
     return number ? std::optional<int>(static_cast<int>(*number)) : std::nullopt;
 }
 
-/// English texts of the language file, read once per language folder.
-class EnglishTexts {
-public:
-    std::string text(std::string_view key) {
-        const std::lock_guard lock(m_mutex);
-        const std::filesystem::path folder = languageFolder();
-        if (!m_loaded || folder != m_folder) {
-            m_content.clear();
-            readRegularFileText(folder / kEnglishFile, m_content, kLanguageFileLimit);
-            m_folder = folder;
-            m_loaded = true;
-        }
-        return lookupTextInContent(m_content, key);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::filesystem::path m_folder;
-    std::string m_content;
-    bool m_loaded = false;
-};
-
-EnglishTexts& englishTexts() {
-    static EnglishTexts texts;
-    return texts;
-}
-
 std::string englishWord(const char* textKey) {
-    const std::string text = englishTexts().text(textKey);
-    return text == kMissingText ? std::string() : nameWord(text);
+    return nameWord(englishText(textKey));
 }
 
 /// The first of `count` entries whose word is `text`'s, or whose number `text` is.
@@ -114,10 +78,10 @@ const std::vector<UsageName>& usageNames() {
         }
         for (const char* alias : {"Win", "Super", "Left Ctrl", "Left Shift", "Left Alt"}) {
             const std::string_view name = alias;
-            const std::uint8_t usage = name.ends_with("Ctrl")    ? 0xE0
-                                       : name.ends_with("Shift") ? 0xE1
-                                       : name.ends_with("Alt")   ? 0xE2
-                                                                 : 0xE3;
+            const std::uint8_t usage = name.ends_with("Ctrl")    ? kUsageLeftCtrl
+                                       : name.ends_with("Shift") ? kUsageLeftShift
+                                       : name.ends_with("Alt")   ? kUsageLeftAlt
+                                                                 : kUsageLeftWin;
             list.push_back({alias, usage});
         }
         // Longest first, so "Num +" is found before "Num" would leave a '+' behind.
@@ -230,7 +194,7 @@ std::optional<int> lightModeFromName(std::string_view text) {
 }
 
 std::string englishText(const char* textKey) {
-    const std::string text = englishTexts().text(textKey);
+    const std::string text = lookupTextOf(kEnglishLanguage, textKey);
     return text == kMissingText ? std::string() : text;
 }
 
@@ -244,8 +208,7 @@ std::optional<int> colourPresetFromName(std::string_view text) {
 }
 
 std::string colourPresetWord(int preset) {
-    return preset >= 0 && preset < kLightColourCount ? kColourPresetNames[static_cast<std::size_t>(preset)]
-                                                     : "";
+    return lightColourWord(preset);
 }
 
 std::optional<int> gamePresetFromName(std::string_view text) {
@@ -261,7 +224,7 @@ std::string gamePresetWord(int row) {
 std::optional<std::uint8_t> multimediaFromName(std::string_view text) {
     const std::string word = nameWord(text);
     for (const MultimediaFunction& function : kMultimediaFunctions) {
-        if (!word.empty() && englishWord(function.textKey) == word) {
+        if (word == function.word) {
             return function.code;
         }
     }
@@ -269,12 +232,8 @@ std::optional<std::uint8_t> multimediaFromName(std::string_view text) {
 }
 
 std::string multimediaWord(std::uint8_t code) {
-    for (const MultimediaFunction& function : kMultimediaFunctions) {
-        if (function.code == code) {
-            return englishWord(function.textKey);
-        }
-    }
-    return "";
+    const int row = multimediaRowOf(code);
+    return row < 0 ? "" : kMultimediaFunctions[static_cast<std::size_t>(row)].word;
 }
 
 std::optional<std::uint32_t> colourFromText(std::string_view text) {
@@ -298,6 +257,13 @@ std::string colourToText(std::uint32_t colour) {
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, (colour >> 8) & 0xFF,
                   (colour >> 16) & 0xFF);
     return text;
+}
+
+std::string lightValueText(std::int32_t value, LightValue which) {
+    if (value == kNoLightValue && which != LightValue::Brightness) {
+        return "none";
+    }
+    return value == 0 && which != LightValue::ColourNumber ? "unset" : std::to_string(value);
 }
 
 std::optional<int> keyFromName(std::string_view text, std::string& why, bool withColourOnlyKeys) {
@@ -363,7 +329,7 @@ std::vector<std::string> wordsOf(std::string_view list) {
         collect(kGamePresetCount, gamePresetWord);
     } else if (list == "media") {
         for (const MultimediaFunction& function : kMultimediaFunctions) {
-            words.push_back(multimediaWord(function.code));
+            words.emplace_back(function.word);
         }
     } else if (list == "keys") {
         collect(kKeyCount, keyWord);
@@ -467,39 +433,41 @@ bool keyFunctionFromText(std::string_view text, KeyFunctionResult& result, std::
 }
 
 std::string keyFunctionText(KeyAssignment assignment, const std::string& macroName) {
-    const auto low = static_cast<std::uint8_t>(assignment & 0xFF);
-    const auto high = static_cast<std::uint8_t>(assignment >> 8);
-    const auto takesBack = [](std::uint8_t usage) {
-        return usageFromName(usageWord(usage)) == usage && keyWordFromUsage(usage) != 0;
-    };
+    const KeyFunction function = decodeKeyFunction(assignment);
     char raw[16];
     std::snprintf(raw, sizeof raw, "code:0x%04X", assignment);
-    if (assignment == 0) {
+    switch (function.kind) {
+    case KeyFunctionKind::Own:
         return "default";
-    }
-    if (assignment >= kFirstMacroCode && assignment < kFirstMacroCode + kMacroSlotCount) {
+    case KeyFunctionKind::Macro:
         return macroName.empty() ? std::string(raw) : "macro:" + macroName;
-    }
-    if (high == 0) {
-        if (const std::string media = multimediaWord(low); !media.empty()) {
-            return "media:" + media;
-        }
-    }
-    std::string pair;
-    for (const std::uint8_t a : kLeftModifiers) {
-        for (const std::uint8_t b : kLeftModifiers) {
-            if (pair.empty() && modifierPairCode(virtualKeyOfUsage(a), virtualKeyOfUsage(b)) == low) {
-                pair = usageWord(a) + "+" + usageWord(b);
-            }
-        }
-    }
-    if (!pair.empty()) {
-        return high != 0 && takesBack(high) ? pair + "+" + usageWord(high) : std::string(raw);
-    }
-    if (!takesBack(low) || (high != 0 && !takesBack(high))) {
+    case KeyFunctionKind::Multimedia:
+        return "media:" +
+               std::string(kMultimediaFunctions[static_cast<std::size_t>(function.multimediaRow)].word);
+    case KeyFunctionKind::Key:
+    case KeyFunctionKind::Combination:
+        break;
+    case KeyFunctionKind::MacroNoSlot:
         return raw;
     }
-    return high == 0 ? usageWord(low) : usageWord(low) + "+" + usageWord(high);
+    // The reader makes a pair code only of three keys: a pair alone is written as its code.
+    if (function.modifierPair != 0 && function.usageCount < 3) {
+        return raw;
+    }
+    std::array<std::uint8_t, 3> usages = function.usages;
+    // A pair's modifiers in usage order (Ctrl, Shift, Alt, Win), as files have always had them.
+    if (function.modifierPair != 0 && usages[0] > usages[1]) {
+        std::swap(usages[0], usages[1]);
+    }
+    std::string text;
+    for (int i = 0; i < function.usageCount; ++i) {
+        const std::uint8_t usage = usages[static_cast<std::size_t>(i)];
+        if (usageFromName(usageWord(usage)) != usage || keyWordFromUsage(usage) == 0) {
+            return raw; // a usage no name takes back
+        }
+        text += (i == 0 ? "" : "+") + usageWord(usage);
+    }
+    return text;
 }
 
 } // namespace qx

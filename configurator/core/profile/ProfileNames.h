@@ -6,8 +6,9 @@
 // The command line, its completion and the profile text file all go through these.
 //
 // A name is matched as a "word": lower case, every run of blanks and punctuation one '-', so
-// "Play / Pause", "play-pause" and "PLAY pause" are the same name. English names come from the
-// English language file (Language/english.ini), the same texts the window shows in English.
+// "Play / Pause", "play-pause" and "PLAY pause" are the same name. Light modes and game presets are
+// named by the English texts the window shows (Language/english.ini); colour presets and
+// multimedia functions by the fixed words of their tables (LightModeList, KeyFunctionCodec).
 
 #include "core/profile/KeyFunctionResult.h"
 #include "core/profile/ProfileConfig.h"
@@ -46,7 +47,7 @@ std::string colourPresetWord(int preset);
 std::optional<int> gamePresetFromName(std::string_view text);
 std::string gamePresetWord(int row);
 
-/// Multimedia code (0xF3..0xFE) by English name ("volume-up"); nothing for another name.
+/// Multimedia code (0xF3..0xFE) by its word ("volume-up"); nothing for another name.
 std::optional<std::uint8_t> multimediaFromName(std::string_view text);
 /// The word of a multimedia code; empty when the code is none of the twelve.
 std::string multimediaWord(std::uint8_t code);
@@ -55,6 +56,13 @@ std::string multimediaWord(std::uint8_t code);
 std::optional<std::uint32_t> colourFromText(std::string_view text);
 /// "#RRGGBB" of a 0x00BBGGRR colour.
 std::string colourToText(std::uint32_t colour);
+
+/// A stored lighting value a text is written for; each has its own values that are no number.
+enum class LightValue { Speed, Brightness, ColourNumber };
+/// A stored lighting value as words: "none" for 255 where a mode may have none (speed, colour
+/// number), "unset" for 0 where 0 is no step (speed and brightness of a record never set), any other
+/// value as its number.
+std::string lightValueText(std::int32_t value, LightValue which);
 
 /// A key number of the profile from its picture label (case-insensitive, "Esc", "F5", "Pad7") or
 /// its number (0..97, and 98..127 where `withColourOnlyKeys` is set: the colour entries button 17

@@ -4,6 +4,7 @@
 #include "core/keyboard/KeyTable.h"
 #include "core/keyboard/ScanCodeMap.h"
 #include "core/profile/GamePresetList.h"
+#include "core/profile/KeyFunctionCodec.h"
 
 #include <algorithm>
 #include <cassert>
@@ -20,14 +21,6 @@ namespace {
 constexpr std::int32_t kDefaultSpeed = 2;
 constexpr std::int32_t kDefaultBrightness = 2;
 
-std::uint16_t pack(std::uint8_t low, std::uint8_t high) {
-    return static_cast<std::uint16_t>(low | (high << 8));
-}
-
-std::uint8_t lowByte(std::uint32_t value) {
-    return static_cast<std::uint8_t>(value & 0xFF);
-}
-
 /// The assignment of a key combination or multimedia choice; nothing when no key was captured.
 std::optional<KeyAssignment> capturedAssignment(const KeyFunctionResult& result) {
     if (result.keyCount <= 0) {
@@ -35,17 +28,19 @@ std::optional<KeyAssignment> capturedAssignment(const KeyFunctionResult& result)
     }
     const auto& data = result.keyData;
     if (result.mode == KeyFunctionMode::Multimedia) {
-        return pack(lowByte(data[0]), lowByte(data[1]));
+        const int row = multimediaRowOf(static_cast<std::uint8_t>(data[0] & 0xFF));
+        return row < 0 ? std::nullopt : std::optional(encodeKeyFunction(KeyFunction::multimedia(row)));
     }
     switch (result.keyCount) {
     case 1:
         // One key alone: the second byte stays 0 whatever an earlier capture left in keyData[1].
-        return pack(usageFromKeyWord(data[0]), 0);
+        return encodeKeyFunction(KeyFunction::key(usageFromKeyWord(data[0])));
     case 2:
-        return pack(usageFromKeyWord(data[0]), usageFromKeyWord(data[1]));
+        return encodeKeyFunction(
+            KeyFunction::combination(usageFromKeyWord(data[0]), usageFromKeyWord(data[1])));
     case 3:
-        return pack(modifierPairCode(result.virtualKeys[0], result.virtualKeys[1]),
-                    usageFromKeyWord(data[2]));
+        return encodeKeyFunction(KeyFunction::pairWithKey(
+            modifierPairCode(result.virtualKeys[0], result.virtualKeys[1]), usageFromKeyWord(data[2])));
     default:
         return std::nullopt;
     }

@@ -73,13 +73,6 @@ std::string wordOr(const std::string& word, int number) {
     return word.empty() ? std::to_string(number) : word;
 }
 
-std::string levelText(std::int32_t level, bool hasNone) {
-    if (hasNone && level == kNoLightValue) {
-        return "none";
-    }
-    return level == kUnset ? "unset" : std::to_string(level);
-}
-
 bool validLevel(std::int32_t level, bool hasNone) {
     return level == kUnset || (level >= kFirstLevel && level <= kLastLevel) ||
            (hasNone && level == kNoLightValue);
@@ -645,9 +638,10 @@ std::string profileText(const ProfileDocument& document) {
     // "none" only for a mode without a speed, as for the colour below.
     const bool speedAsStored =
         validLevel(light.speed, true) && (light.speed != kNoLightValue || !effect.hasSpeed());
-    text += "speed = " + levelText(speedAsStored ? light.speed : effect.speed, true) + "\n";
+    text += "speed = " + lightValueText(speedAsStored ? light.speed : effect.speed, LightValue::Speed) + "\n";
     text += "brightness = " +
-            levelText(validLevel(light.brightness, false) ? light.brightness : effect.brightness, false) +
+            lightValueText(validLevel(light.brightness, false) ? light.brightness : effect.brightness,
+                           LightValue::Brightness) +
             "\n";
     // "none" only for a mode that takes no colour (what the reader takes back); any other value
     // outside the presets as the colour the keyboard lights in.

@@ -104,7 +104,7 @@ bool CQXKeyboardDriverDlg::initialise() {
     setLanguage(m_language);
 
     m_context.loader.load(m_context.programFolder, nullptr);
-    m_startupCheck = readSetting(m_context.dataFolder, "check", 1);
+    m_startupCheck = readSetting(m_context.dataFolder, settings::kStartupCheck);
     // The keyboard check runs while the controls are made; nothing is written (folders, settings)
     // before it has passed.
     std::optional<PendingDeviceOperation> check;
@@ -143,7 +143,7 @@ bool CQXKeyboardDriverDlg::initialise() {
     // qxkb (or another copy of the window) may change the profiles while the window shows them.
     connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this, [this] { showProfile(); });
     std::filesystem::create_directories(macroFolder(), ec);
-    m_settings.write("Type", kKeyboardType);
+    m_settings.write({settings::kKeyboardType, kKeyboardType});
     OnBnClickedProfile(1);
 
     scaleToScreen();
@@ -555,7 +555,7 @@ void CQXKeyboardDriverDlg::switchLanguage(int language) {
     m_language = language;
     setLanguage(language);
     labelControls();
-    m_settings.write("Language", language);
+    m_settings.write({settings::kLanguage, language});
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedMacroEditor() {
