@@ -11,6 +11,8 @@
 #include <QPolygon>
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
+#include <algorithm>
+#include <cmath>
 
 namespace quillLib {
 
@@ -95,7 +97,9 @@ QRect CQuillSlider::channelRect() const {
     // The thumb's centre travels along the channel.
     const QRect thumb = thumbRect();
     const int half = thumb.width() / 2;
-    return {half, thumb.center().y() - kChannelHeight / 2, std::max(width() - 2 * half, 0), kChannelHeight};
+    // As thick beside the grown knob as beside the design one.
+    const int height = std::max(kChannelHeight, static_cast<int>(std::lround(kChannelHeight * skinScale())));
+    return {half, thumb.center().y() - height / 2, std::max(width() - 2 * half, 0), height};
 }
 
 void CQuillSlider::drawPointedThumb(QPainter& painter, const QRect& thumb) const {

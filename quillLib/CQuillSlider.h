@@ -9,7 +9,8 @@ namespace quillLib {
 
 /// Horizontal slider: the dialog's background, a coloured channel and a thumb drawn from an image
 /// or as a pointed grey marker. The image is drawn at its design size times the dialog's skin
-/// scale (knobSize()), and the thumb that the mouse grabs and moves is that size too. With the keyboard focus
+/// scale (knobSize()), and the thumb that the mouse grabs and moves is that size too; the channel
+/// grows as thick by the same scale. With the keyboard focus
 /// the arrow keys, Page Up/Down, Home and End move it; the focused slider carries the focus mark.
 class CQuillSlider : public QSlider, public CWidgetBase {
     Q_OBJECT

@@ -25,6 +25,8 @@ constexpr QSize kDesign(400, 100);
 constexpr QSize kKnob(18, 18);
 const QColor kKnobColour(255, 0, 0);
 const QColor kDoubleKnobColour(0, 200, 0);
+/// The slider's channel (rgb 2, 172, 255).
+const QColor kChannelColour(2, 172, 255);
 
 bool near(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
@@ -117,6 +119,17 @@ private slots:
                                 .arg(drawn.height())
                                 .arg(expected)));
         QVERIFY(thumb.adjusted(-1, -1, 1, 1).contains(drawn));
+
+        // The channel, 4 pixels thick at the design size, grows as thick with the knob.
+        const int channel = static_cast<int>(std::lround(4 * scale));
+        const QImage shot = quilltest::grabImage(*slider);
+        const int column = slider->width() - thumb.width() / 2 - 3; // right of the knob, at the low end
+        int thick = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            thick += near(pixel(shot, column, y), kChannelColour) ? 1 : 0;
+        }
+        QVERIFY2(std::abs(thick - channel) <= 1,
+                 qPrintable(QStringLiteral("channel %1 thick, expected %2").arg(thick).arg(channel)));
     }
 
     // The title picture of a label grown with its dialog comes from the double-size copy.
