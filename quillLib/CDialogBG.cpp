@@ -165,6 +165,10 @@ void CDialogBG::paintEvent(QPaintEvent* event) {
     painter.drawImage(0, 0, backgroundCache());
 }
 
+double CDialogBG::skinScale() const {
+    return m_designSize.isValid() ? fontGrowth(m_designSize, size()) : 1.0;
+}
+
 QSize CDialogBG::grownSize(QSize minimum, double widthShare, double heightShare, QSize area) {
     return {std::max(minimum.width(), static_cast<int>(widthShare * area.width())),
             std::max(minimum.height(), static_cast<int>(heightShare * area.height()))};

@@ -61,6 +61,11 @@ public:
     /// grew (growTo) or was first shown.
     QSize designSize() const { return m_designSize; }
 
+    /// How much larger than at its design size the dialog's controls are drawn: the smaller of the
+    /// width and height growths (fontGrowth), 1 before it grew. Pictures that keep their shape
+    /// (slider knobs) are drawn at their design size times this.
+    double skinScale() const;
+
     /// `minimum` grown to the given shares of `area` (each computed in floating point and
     /// truncated), never below `minimum`: the size a window takes on a screen.
     static QSize grownSize(QSize minimum, double widthShare, double heightShare, QSize area);

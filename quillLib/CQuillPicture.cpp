@@ -299,12 +299,17 @@ QImage CQuillPicture::snapshot() const {
 
 void CQuillPicture::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    if (m_animation == nullptr || size() != m_pictureSize) {
+    if (m_animation == nullptr || m_pictureSize.isEmpty()) {
         painter.fillRect(rect(), m_background);
+        return;
     }
-    if (m_animation != nullptr) {
+    if (size() == m_pictureSize) {
         m_animation->paint(painter);
+        return;
     }
+    // Given another size (a window drawn at a larger scale), the picture covers the control.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), m_animation->canvas());
 }
 
 } // namespace quillLib

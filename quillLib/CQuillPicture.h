@@ -12,7 +12,8 @@ namespace quillLib {
 /// A still picture or an animated GIF. A GIF of several images is cut into one stand-alone GIF per
 /// image, each decoded on its own, and played by a timer on the user-interface thread that
 /// honours each frame's delay and disposal method; everything else is decoded as one picture.
-/// The control takes the picture's size.
+/// The control takes the picture's size; given another size, it shows the picture stretched over
+/// itself.
 ///
 /// One timer for all pictures rather than a thread per animation: a frame costs no thread
 /// wake-up, lock or cross-thread repaint request, and pictures whose frames fall due together

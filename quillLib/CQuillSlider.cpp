@@ -3,11 +3,16 @@
 #include "Cmemdc.h"
 #include "FocusMark.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygon>
+#include <QProxyStyle>
 #include <QStyleOptionSlider>
+#include <algorithm>
+#include <cmath>
 
 namespace quillLib {
 
@@ -31,17 +36,55 @@ bool movesSlider(int key) {
         return false;
     }
 }
+/// The application's style, with the thumb of a slider that has a thumb image as large as that
+/// image is drawn: the style places the thumb, maps mouse positions to values and hit-tests the
+/// thumb from these sizes, so the thumb the user grabs is the one on show.
+class KnobSizedStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const auto* slider = qobject_cast<const CQuillSlider*>(
+            widget != nullptr ? widget : (option != nullptr ? option->styleObject : nullptr));
+        const QSize knob = slider != nullptr ? slider->knobSize() : QSize();
+        if (knob.isValid()) {
+            switch (metric) {
+            case PM_SliderLength:
+                return knob.width();
+            case PM_SliderThickness:
+            case PM_SliderControlThickness:
+                return knob.height();
+            default:
+                break;
+            }
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* knobSizedStyle() {
+    // One for every slider, owned by the application.
+    static QPointer<KnobSizedStyle> style;
+    if (style == nullptr) {
+        style = new KnobSizedStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 } // namespace
 
 CQuillSlider::CQuillSlider(QWidget* parent, int id) : QSlider(Qt::Horizontal, parent), CWidgetBase(this) {
     setControlId(id);
     setMouseTracking(true);
+    setStyle(knobSizedStyle());
 }
 
 bool CQuillSlider::setThumbImage(const QString& skinName) {
-    const bool loaded = m_thumb.loadSkin(skinName);
+    const bool loaded = m_thumb.load(skinName);
     update();
     return loaded;
+}
+
+QSize CQuillSlider::knobSize() const {
+    return m_thumb.hasPixels() ? m_thumb.sizeAt(skinScale()) : QSize();
 }
 
 QRect CQuillSlider::thumbRect() const {
@@ -54,7 +97,9 @@ QRect CQuillSlider::channelRect() const {
     // The thumb's centre travels along the channel.
     const QRect thumb = thumbRect();
     const int half = thumb.width() / 2;
-    return {half, thumb.center().y() - kChannelHeight / 2, std::max(width() - 2 * half, 0), kChannelHeight};
+    // As thick beside the grown knob as beside the design one.
+    const int height = std::max(kChannelHeight, static_cast<int>(std::lround(kChannelHeight * skinScale())));
+    return {half, thumb.center().y() - height / 2, std::max(width() - 2 * half, 0), height};
 }
 
 void CQuillSlider::drawPointedThumb(QPainter& painter, const QRect& thumb) const {
@@ -79,7 +124,7 @@ void CQuillSlider::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(channelRect(), toQColor(kChannel));
     const QRect thumb = thumbRect();
     if (m_thumb.hasPixels()) {
-        const QSize size = m_thumb.rect().size();
+        const QSize size = knobSize();
         m_thumb.drawStretched(painter,
                               QRect(QPoint(thumb.left(), thumb.center().y() - size.height() / 2), size));
     } else {

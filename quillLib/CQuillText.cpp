@@ -12,7 +12,7 @@ CQuillText::CQuillText(QWidget* parent, int id) : QLabel(parent), CWidgetBase(th
 }
 
 bool CQuillText::loadSkinImage(const QString& name) {
-    const bool loaded = m_skin.loadSkin(name);
+    const bool loaded = m_skin.load(name);
     update();
     return loaded;
 }

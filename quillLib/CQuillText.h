@@ -2,6 +2,7 @@
 
 #include "CSkinImage.h"
 #include "CWidgetBase.h"
+#include "ScaledSkinImage.h"
 
 #include <QLabel>
 
@@ -9,6 +10,7 @@ namespace quillLib {
 
 /// Self-drawn static text: the dialog's background (or the fill colour), an optional skin image and
 /// an optional resource image stretched over it, then the text on one line, aligned by textAlignment().
+/// A skin image drawn much larger than its design size comes from the skin's double-size copy.
 class CQuillText : public QLabel, public CWidgetBase {
     Q_OBJECT
 public:
@@ -22,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CSkinImage m_skin;
+    ScaledSkinImage m_skin;
     CSkinImage m_resource;
 };
 

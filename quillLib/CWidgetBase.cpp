@@ -55,6 +55,10 @@ void CWidgetBase::setBackgroundSource(CDialogBG* dialog) {
     refresh();
 }
 
+double CWidgetBase::skinScale() const {
+    return m_background != nullptr ? m_background->skinScale() : 1.0;
+}
+
 void CWidgetBase::paintParentBackground(QPainter& painter) const {
     const QRect area(QPoint(0, 0), m_owner->size());
     CDialogBG* dialog = m_background.data();

@@ -47,6 +47,8 @@ public:
     CDialogBG* backgroundSource() const { return m_background.data(); }
     void setBackgroundSource(CDialogBG* dialog);
 
+    /// The source dialog's skin scale (CDialogBG::skinScale()); 1 without a source.
+    double skinScale() const;
     /// Copies the source dialog's cached background behind the control into the painter at (0, 0);
     /// without a source the control's area is filled with the system menu colour.
     void paintParentBackground(QPainter& painter) const;

@@ -3,6 +3,8 @@
 #include "AppFolder.h"
 #include "RegularFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace quillLib {
@@ -38,6 +40,23 @@ QString skinFile(const QString& name) {
         relative.remove(0, 5);
     }
     return QString::fromStdString((skinFolder() / relative.toStdString()).string());
+}
+
+bool wantsDoubleSize(double scale) {
+    // Up to a quarter larger, the picture itself blown up still looks right.
+    return scale > 1.25;
+}
+
+QString skinFileAtScale(const QString& name, double scale) {
+    const QString path = skinFile(name);
+    if (!wantsDoubleSize(scale)) {
+        return path;
+    }
+    const QFileInfo file(path);
+    const QString suffix = file.completeSuffix();
+    const QString doubled = file.dir().filePath(file.baseName() + QStringLiteral("@2x") +
+                                                (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+    return QFileInfo(doubled).isFile() ? doubled : path;
 }
 
 } // namespace quillLib

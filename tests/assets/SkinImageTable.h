@@ -2,8 +2,8 @@
 
 // Every image the program loads from its skin folder, with the size the program relies on:
 // dialog backgrounds at their dialog's design client size, icon strips as rows of 16 x 16 cells,
-// the animations and the title at the size of the controls that show them unscaled, the keyboard picture at
-// the size of the key table's design rectangles.
+// the animations and the title at the size of the controls that show them at the design size, the keyboard
+// picture at the size of the key table's design rectangles; a "name@2x" copy at twice its picture's size.
 #include <string>
 #include <vector>
 
@@ -51,6 +51,7 @@ inline const std::vector<SkinImageRow> kSkinImages = {
     {"check_dn.png", 18, 18, SkinKind::Button},
     {"lightmodelist.png", 248, 22, SkinKind::Button},
     {"sliderBright.png", 18, 18, SkinKind::Button},
+    {"sliderBright@2x.png", 36, 36, SkinKind::Button},
     {"closeopen.png", 32, 16, SkinKind::Strip},
     {"FILE.png", 32, 16, SkinKind::Strip},
     {"UP_N.png", 16, 16, SkinKind::Strip},
@@ -58,8 +59,11 @@ inline const std::vector<SkinImageRow> kSkinImages = {
     {"TM_N.png", 16, 16, SkinKind::Strip},
     {"1.gif", 400, 30, SkinKind::Animation},
     {"2.gif", 280, 19, SkinKind::Animation},
+    {"1@2x.gif", 800, 60, SkinKind::Animation},
+    {"2@2x.gif", 560, 38, SkinKind::Animation},
     {"keyboard61.png", 640, 273, SkinKind::Picture},
     {"title.png", 359, 52, SkinKind::Picture},
+    {"title@2x.png", 718, 104, SkinKind::Picture},
 };
 
 } // namespace qxtest

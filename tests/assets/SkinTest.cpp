@@ -177,8 +177,9 @@ TEST(SkinPictures, IconStripCellsAreOpaqueOnPureRed) {
 }
 
 // The main window shows its title (title.png) at (30, 11), 1.gif at (0, 66) and 2.gif at (400, 27)
-// over its background, each at its own size whatever the window's: the background is flat there
-// and of the pieces' own background colour, so no seam shows, and the pieces lie side by side.
+// over its background at its design size (and grown with it on larger screens): the background is
+// flat there and of the pieces' own background colour, so no seam shows, and the pieces lie side
+// by side.
 TEST(SkinPictures, TitleAndAnimationsBlendIntoTheTitleBandSideBySide) {
     const QImage background = QImage(skinFile("bg.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(background.isNull());
@@ -238,6 +239,59 @@ TEST(SkinPictures, KeycapsLieExactlyOnTheirKeyRectangles) {
         EXPECT_GT(qGray(picture.pixel(cx, cy)), 40) << "no keycap face in the middle";
     }
     EXPECT_EQ(keysOnPicture, qx::kKeyCount - 2);
+}
+
+// The window prints the legends on the keycaps at its own size: the picture's caps are blank, or
+// every legend would show twice on a grown window, once blown up. The middle of each cap's face
+// is dark (a legend is light grey, 0xE4E9F0, or light blue).
+TEST(SkinPictures, KeycapsCarryNoLegends) {
+    const QImage picture = QImage(skinFile("keyboard61.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(picture.isNull());
+    for (const qx::KeyEntry& key : qx::keyTable()) {
+        if (key.rect.isEmpty())
+            continue;
+        SCOPED_TRACE(std::string(key.nameView()) + " (key " + std::to_string(key.index) + ")");
+        const QRect face =
+            QRect(QPoint(key.rect.left, key.rect.top), QPoint(key.rect.right - 1, key.rect.bottom - 1))
+                .adjusted(4, 3, -4, -5);
+        int brightest = 0;
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x)
+                brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+        EXPECT_LT(brightest, 120);
+    }
+}
+
+// A double-size copy ("name@2x") is its picture drawn at twice the size: shrunk back to the
+// picture's size, it matches it closely (it is drawn again, not blown up, so not exactly).
+TEST(SkinPictures, DoubleSizeCopiesShowTheSamePicture) {
+    for (const char* name : {"sliderBright", "title"}) {
+        SCOPED_TRACE(name);
+        const QImage picture =
+            QImage(skinFile(std::string(name) + ".png")).convertToFormat(QImage::Format_ARGB32);
+        const QImage copy =
+            QImage(skinFile(std::string(name) + "@2x.png")).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_EQ(copy.size(), picture.size() * 2);
+        const QImage shrunk = copy.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double difference = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb a = picture.pixel(x, y);
+                const QRgb b = shrunk.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        EXPECT_LT(difference / (picture.width() * picture.height() * 4), 12.0);
+    }
+    for (const char* name : {"1", "2"}) {
+        SCOPED_TRACE(name);
+        QImageReader picture(skinFile(std::string(name) + ".gif"));
+        QImageReader copy(skinFile(std::string(name) + "@2x.gif"));
+        EXPECT_EQ(copy.imageCount(), picture.imageCount());
+        EXPECT_EQ(copy.size(), picture.size() * 2);
+        EXPECT_EQ(copy.nextImageDelay(), picture.nextImageDelay());
+    }
 }
 
 // The icon theme looks an icon up by the folder named after its size: each PNG must have the size

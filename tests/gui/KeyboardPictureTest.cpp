@@ -1,6 +1,7 @@
 // The keyboard picture: hit test, repaints, marks in both views, the hover frame and clicks.
 #include "CDialogBG.h"
 #include "GuiTestSupport.h"
+#include "core/keyboard/KeyTable.h"
 #include "core/profile/ProfileConfig.h"
 #include "gui/keyboard/CKeyboardPayer.h"
 
@@ -9,6 +10,8 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <string_view>
 
 using qx::CKeyboardPayer;
 namespace guitest = qx::guitest;
@@ -69,6 +72,45 @@ QPoint centre(const CKeyboardPayer& picture, int key) {
     return picture.keyRect(key).center();
 }
 
+/// The key with this display name.
+int keyNamed(std::string_view name) {
+    for (const qx::KeyEntry& key : qx::keyTable()) {
+        if (key.nameView() == name) {
+            return key.index;
+        }
+    }
+    return -1;
+}
+
+/// What a legend looks like on its keycap: how many of the face's pixels are the legend's own
+/// light grey, and how many lie between it and the dark face (a glyph's anti-aliased edge).
+struct LegendPixels {
+    int full = 0;
+    int edge = 0;
+};
+
+LegendPixels legendPixelsOf(const QImage& shown, QRect face) {
+    LegendPixels count;
+    for (int y = face.top(); y <= face.bottom(); ++y) {
+        for (int x = face.left(); x <= face.right(); ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            if (grey >= 200) {
+                ++count.full;
+            } else if (grey >= 100) {
+                ++count.edge;
+            }
+        }
+    }
+    return count;
+}
+
+/// The keyboard picture as the main window shows it on `screen`, legends included.
+QImage shownOn(qx::ScreenSize screen, CKeyboardPayer& picture) {
+    const qx::ScaleFactors f = qx::scaleFactorsFor(screen);
+    picture.bindKeyTable(qx::scaledKeyTable(screen));
+    picture.resize(int(qx::kDesignPictureWidth * (1 + f.sx)), int(qx::kDesignPictureHeight * (1 + f.sy)));
+    return picture.grab().toImage();
+}
 } // namespace
 
 class TestKeyboardPicture : public QObject {
@@ -215,6 +257,63 @@ private slots:
         QImage expected = QImage(image).scaled(picture->size()).convertToFormat(QImage::Format_RGB32);
         const QImage shown = picture->grab().toImage();
         QVERIFY(near(shown.pixelColor(320, 136), expected.pixelColor(320, 136)));
+    }
+
+    // Legends are printed at the size the picture is shown, not blown up from the design picture.
+    // A glyph drawn s times larger has s times its edge (the anti-aliased pixels) around s² times
+    // its area, so against the design size the share of edge pixels falls to about 1/s; a design
+    // legend blown up keeps the design share. The letters measured (A, S, G, O, Q) have curves
+    // and diagonals; the two screens grow the picture about 2 and 3 times.
+    void legendsAreDrawnAtTheSizeOnShow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("2560x1440") << 2560 << 1440;
+        QTest::newRow("3840x2160") << 3840 << 2160;
+    }
+    void legendsAreDrawnAtTheSizeOnShow() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const qx::ScreenSize screen{width, height};
+        CKeyboardPayer picture;
+        QVERIFY(picture.loadImage(QStringLiteral("keyboard61.png")));
+        // Each letter's keycap face, inside the cap's rim (3 pixels at the sides, 2 at the top and
+        // 4 at the bottom of the design picture).
+        const auto measure = [&picture](const QImage& shown, double scale, int& blank) {
+            LegendPixels total;
+            for (const char* name : {"A", "S", "G", "O", "Q"}) {
+                const auto in = [scale](int design) { return static_cast<int>(design * scale); };
+                const QRect face = picture.keyRect(keyNamed(name)).adjusted(in(3), in(2), -in(3), -in(4));
+                const LegendPixels letter = legendPixelsOf(shown, face);
+                blank += letter.full == 0 ? 1 : 0;
+                total.full += letter.full;
+                total.edge += letter.edge;
+            }
+            return total;
+        };
+        int blank = 0;
+        const QImage design = shownOn({1280, 720}, picture); // the window at its design size
+        QCOMPARE(design.size(), QSize(qx::kDesignPictureWidth, qx::kDesignPictureHeight));
+        const LegendPixels small = measure(design, 1.0, blank);
+        const QImage large = shownOn(screen, picture);
+        const double scale = std::min(static_cast<double>(large.width()) / design.width(),
+                                      static_cast<double>(large.height()) / design.height());
+        QVERIFY(scale > 1.8);
+        const LegendPixels big = measure(large, scale, blank);
+        QCOMPARE(blank, 0); // every letter shows its legend at both sizes
+        // The legends grew with the picture (their area by about s²)...
+        QVERIFY2(big.full > small.full * scale * scale / 2,
+                 qPrintable(QStringLiteral("%1 legend pixels at the design size, %2 at %3x")
+                                .arg(small.full)
+                                .arg(big.full)
+                                .arg(scale)));
+        // ...and their edges stayed about a pixel wide: halfway between 1/s and 1 is the limit.
+        const double designShare = static_cast<double>(small.edge) / small.full;
+        const double shownShare = static_cast<double>(big.edge) / big.full;
+        QVERIFY2(shownShare < designShare * (1 / scale + 1) / 2,
+                 qPrintable(QStringLiteral("edge pixels per legend pixel: %1 at the design size, %2 at %3x")
+                                .arg(designShare)
+                                .arg(shownShare)
+                                .arg(scale)));
     }
 
     void rendersBothViews() {

@@ -242,12 +242,14 @@ private slots:
         auto window = openWindow({screenWidth, screenHeight}, false);
         QVERIFY(window);
         QCOMPARE(window->size(), expected);
-        // Children scale with the window; the animations keep their place and size.
+        // Children scale with the window, the animations too.
         const double rx = expected.width() / 1000.0;
         const double ry = expected.height() / 640.0;
         QCOMPARE(window->control(Dlg::kIdApply)->geometry().left(), static_cast<int>(900 * rx));
         QCOMPARE(window->control(Dlg::kIdApply)->geometry().top(), static_cast<int>(576 * ry));
-        QCOMPARE(window->control(Dlg::kIdAnimation1)->geometry(), QRect(0, 66, 400, 30));
+        QCOMPARE(window->control(Dlg::kIdAnimation1)->geometry(),
+                 QRect(QPoint(0, static_cast<int>(66 * ry)),
+                       QPoint(static_cast<int>(400 * rx) - 1, static_cast<int>(96 * ry) - 1)));
         // The text grows with the controls, by the smaller of the two ratios.
         for (const int id :
              {Dlg::kIdApply, Dlg::kIdProfile1, Dlg::kIdLightModeLabel, Dlg::kIdLightModeList}) {

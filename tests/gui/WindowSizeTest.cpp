@@ -3,6 +3,7 @@
 // it (its transient parent, which a Wayland compositor places it by), and a window that is given
 // another size anyway lays its controls out for that size.
 #include "CQuillImageButton.h"
+#include "CQuillSlider.h"
 #include "CWidgetBase.h"
 #include "GuiTestSupport.h"
 #include "MainWindowFixture.h"
@@ -14,6 +15,7 @@
 
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -184,6 +186,22 @@ private:
         }
     }
 
+    /// One row per screen of kScreens, with its width and height and the window's size there.
+    static void addScreenRows() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("windowSize");
+        for (const ScreenRow& row : kScreens) {
+            QTest::newRow(row.name) << row.screen.width << row.screen.height << row.window;
+        }
+    }
+    /// Replaces the window with one opened on a screen of this size; true once it is on show.
+    bool openOnScreen(int width, int height) {
+        m_window.reset();
+        m_window = openWindow({width, height});
+        return m_window && QTest::qWaitForWindowExposed(m_window.get());
+    }
+
 private slots:
     void initTestCase() { startFixture(); }
     void init() {
@@ -236,25 +254,14 @@ private slots:
         }
     }
 
-    void mainWindowOnEachScreenHasNoOverlapsAndNothingOutside_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<QSize>("windowSize");
-        for (const ScreenRow& row : kScreens) {
-            QTest::newRow(row.name) << row.screen.width << row.screen.height << row.window;
-        }
-    }
+    void mainWindowOnEachScreenHasNoOverlapsAndNothingOutside_data() { addScreenRows(); }
     // Controls that overlap hide each other's text or take each other's clicks; the title and the
-    // animations keep their design size and place while the rest grows, so they must stay apart
-    // on every screen, and so must the growing controls from them.
+    // animations must stay apart on every screen, and so must the other controls from them.
     void mainWindowOnEachScreenHasNoOverlapsAndNothingOutside() {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QSize, windowSize);
-        m_window.reset();
-        m_window = openWindow({width, height});
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(openOnScreen(width, height));
         QCOMPARE(m_window->size(), windowSize);
         QWidget* title = m_window->control(Dlg::kIdTitle);
         QVERIFY(title != nullptr && title->isVisible());
@@ -280,6 +287,58 @@ private slots:
         QVERIFY(m_window->control(Dlg::kIdGamePresetList)->isVisible());
         collectOverlaps(faults);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The header's pictures and the slider knobs grow with the window, as the controls around
+    // them do: the title (30, 11, 359 x 52 at the design size 1000 x 640), the animations
+    // (0, 66, 400 x 30 and 400, 27, 280 x 19) by the window's width and height growths, the
+    // knobs (sliderBright.png, 18 x 18) by the smaller of the two.
+    void mainWindowHeaderAndKnobsGrowWithIt_data() { addScreenRows(); }
+    void mainWindowHeaderAndKnobsGrowWithIt() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(openOnScreen(width, height));
+        const double rx = m_window->width() / 1000.0;
+        const double ry = m_window->height() / 640.0;
+        const auto expectPlaced = [&](int id, QRect design) {
+            QWidget* control = m_window->control(id);
+            QVERIFY(control != nullptr);
+            const QRect at = control->geometry();
+            const QRect expected = scaled(design, rx, ry);
+            const QString where = QStringLiteral("control %1 at %2,%3 %4x%5, expected %6,%7 %8x%9")
+                                      .arg(id)
+                                      .arg(at.x())
+                                      .arg(at.y())
+                                      .arg(at.width())
+                                      .arg(at.height())
+                                      .arg(expected.x())
+                                      .arg(expected.y())
+                                      .arg(expected.width())
+                                      .arg(expected.height());
+            QVERIFY2(std::abs(at.left() - expected.left()) <= 2 && std::abs(at.top() - expected.top()) <= 2 &&
+                         std::abs(at.width() - expected.width()) <= 2 &&
+                         std::abs(at.height() - expected.height()) <= 2,
+                     qPrintable(where));
+        };
+        expectPlaced(Dlg::kIdTitle, QRect(30, 11, 359, 52));
+        QTRY_VERIFY(m_window->control(Dlg::kIdAnimation1)->isVisible());
+        QTRY_VERIFY(m_window->control(Dlg::kIdAnimation2)->isVisible());
+        expectPlaced(Dlg::kIdAnimation1, QRect(0, 66, 400, 30));
+        expectPlaced(Dlg::kIdAnimation2, QRect(400, 27, 280, 19));
+
+        const int knob = static_cast<int>(std::lround(18 * std::min(rx, ry)));
+        for (const int id : {Dlg::kIdBrightness, Dlg::kIdSpeed}) {
+            auto* slider = qobject_cast<quillLib::CQuillSlider*>(m_window->control(id));
+            QVERIFY(slider != nullptr);
+            const QRect thumb = slider->thumbRect();
+            QVERIFY2(std::abs(thumb.width() - knob) <= 1 && std::abs(thumb.height() - knob) <= 1,
+                     qPrintable(QStringLiteral("slider %1: knob %2 x %3, expected %4")
+                                    .arg(id)
+                                    .arg(thumb.width())
+                                    .arg(thumb.height())
+                                    .arg(knob)));
+            QVERIFY(slider->rect().contains(thumb));
+        }
     }
 
     static int findLightModeWithColourAndSpeed() {

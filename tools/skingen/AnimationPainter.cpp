@@ -44,7 +44,7 @@ QByteArray encode(const std::vector<QImage>& frames, int delay) {
 
 } // namespace
 
-std::vector<QImage> AnimationPainter::lightStripFrames() {
+std::vector<QImage> AnimationPainter::lightStripFrames(int scale) {
     const int segments = 45;
     const qreal pitch = 8;
     const qreal left = 30;
@@ -53,9 +53,10 @@ std::vector<QImage> AnimationPainter::lightStripFrames() {
     const QColor to(0x8B, 0x5C, 0xFF);
     std::vector<QImage> frames;
     for (int f = 0; f < kStripFrames; ++f) {
-        QImage image = frameCanvas(400, 30);
+        QImage image = frameCanvas(400 * scale, 30 * scale);
         {
             SkinPainter p(image);
+            p.painter().scale(scale, scale);
             const qreal head = static_cast<qreal>(f) * segments / kStripFrames;
             for (int i = 0; i < segments; ++i) {
                 // The pulse wraps around, so the last frame leads straight into the first.
@@ -76,14 +77,15 @@ std::vector<QImage> AnimationPainter::lightStripFrames() {
     return frames;
 }
 
-std::vector<QImage> AnimationPainter::rainbowDotFrames() {
+std::vector<QImage> AnimationPainter::rainbowDotFrames(int scale) {
     const int dots = 20;
     const qreal pitch = 14;
     std::vector<QImage> frames;
     for (int f = 0; f < kDotFrames; ++f) {
-        QImage image = frameCanvas(280, 19);
+        QImage image = frameCanvas(280 * scale, 19 * scale);
         {
             SkinPainter p(image);
+            p.painter().scale(scale, scale);
             const qreal phase = static_cast<qreal>(f) / kDotFrames;
             for (int i = 0; i < dots; ++i) {
                 const qreal hue = std::fmod(static_cast<qreal>(i) / dots - phase + 1.0, 1.0);
@@ -111,6 +113,11 @@ std::vector<SkinImage> AnimationPainter::images() {
                        encode(lightStripFrames(), kStripDelay), QSize(400, 30)),
         SkinImage::gif("2.gif", "main window animation in the title band (280 x 19)",
                        encode(rainbowDotFrames(), kDotDelay), QSize(280, 19)),
+        // Drawn again at twice the size for large windows, which show the animations enlarged.
+        SkinImage::gif("1@2x.gif", "1.gif at twice the size, for large windows (800 x 60)",
+                       encode(lightStripFrames(2), kStripDelay), QSize(800, 60)),
+        SkinImage::gif("2@2x.gif", "2.gif at twice the size, for large windows (560 x 38)",
+                       encode(rainbowDotFrames(2), kDotDelay), QSize(560, 38)),
     };
 }
 

@@ -13,8 +13,10 @@ class AnimationPainter {
 public:
     static std::vector<SkinImage> images();
 
-    static std::vector<QImage> lightStripFrames(); // 400 x 30
-    static std::vector<QImage> rainbowDotFrames(); // 280 x 19
+    // `scale` times the design size: 1 for the animations themselves, 2 for their copies that
+    // large windows show.
+    static std::vector<QImage> lightStripFrames(int scale = 1); // 400 x 30 at 1
+    static std::vector<QImage> rainbowDotFrames(int scale = 1); // 280 x 19 at 1
 
     // Both play at one frame delay, so the window shows their frames on the same wake-ups: ten a
     // second for the two, which keeps the idle window's processor time low.

@@ -63,10 +63,11 @@ QImage ControlPainter::dropDownFace(QSize size) {
     return image;
 }
 
-QImage ControlPainter::sliderThumb(int size) {
-    QImage image = SkinPainter::canvas(size, size);
+QImage ControlPainter::sliderThumb(int size, int scale) {
+    QImage image = SkinPainter::canvas(size * scale, size * scale);
     SkinPainter p(image);
     QPainter& painter = p.painter();
+    painter.scale(scale, scale);
     const QPointF centre(size / 2.0, size / 2.0);
     const qreal radius = size / 2.0 - 1;
     // Soft shadow, then an accent ring around a light knob.
@@ -96,6 +97,8 @@ std::vector<SkinImage> ControlPainter::images() {
                        "drop-down list face (light modes, presets, multimedia, insert step)",
                        dropDownFace(QSize(248, 22))),
         SkinImage::png("sliderBright.png", "slider thumb (brightness and speed)", sliderThumb(18)),
+        SkinImage::png("sliderBright@2x.png", "slider thumb at twice the size, for large windows",
+                       sliderThumb(18, 2)),
     };
 }
 

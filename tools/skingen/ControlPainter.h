@@ -18,7 +18,8 @@ public:
     // The face carries the selected row's text in black, centred, so it is light; the arrow
     // sits at the right end.
     static QImage dropDownFace(QSize size);
-    static QImage sliderThumb(int size);
+    // `size` x `size` at the design size, drawn `scale` times larger.
+    static QImage sliderThumb(int size, int scale = 1);
 };
 
 } // namespace skin

@@ -76,8 +76,8 @@ QImage DialogBackgroundPainter::window(QSize size, int headerHeight, bool outlin
 QImage DialogBackgroundPainter::mainWindow() {
     const QSize size(1000, 640);
     // The title band is not outlined: the animation at its left edge would cut the line. It
-    // holds no artwork of its own: the picture is stretched with the window, while the title
-    // (title.png) and the animations keep their design size and place beside each other.
+    // holds no artwork of its own: the title (title.png) and the animations are pictures of their
+    // own, drawn at the window's scale from their double-size copies on large windows.
     QImage image = window(size, kMainHeaderHeight, false);
     SkinPainter p(image);
 
@@ -91,12 +91,13 @@ QImage DialogBackgroundPainter::mainWindow() {
     return image;
 }
 
-QImage DialogBackgroundPainter::mainTitle() {
+QImage DialogBackgroundPainter::mainTitle(int scale) {
     // Opaque on the title band's own colour, so it sits on the band without a seam.
-    QImage image(kMainTitleSize, QImage::Format_RGB32);
+    QImage image(kMainTitleSize * scale, QImage::Format_RGB32);
     image.fill(palette::header);
     SkinPainter p(image);
     QPainter& painter = p.painter();
+    painter.scale(scale, scale);
     // Brand: the mark and a word mark.
     AppIconPainter::drawMark(painter, QRectF(0, 1, 44, 44));
     QFont title("DejaVu Sans");
@@ -166,7 +167,8 @@ QImage DialogBackgroundPainter::colourBoard() {
 std::vector<SkinImage> DialogBackgroundPainter::images() {
     return {
         SkinImage::png("bg.png", "main window background (1000 x 640 design size)", mainWindow()),
-        SkinImage::png("title.png", "main window title, shown unscaled in the title band", mainTitle()),
+        SkinImage::png("title.png", "main window title in the title band", mainTitle()),
+        SkinImage::png("title@2x.png", "title.png at twice the size, for large windows", mainTitle(2)),
         SkinImage::png("msg_nr.png", "message box, input box and progress dialog background", messageBox()),
         SkinImage::png("macro_nr.png", "macro editor background", macroEditor()),
         SkinImage::png("pickfundlg.png", "key-function dialog background", keyFunction()),

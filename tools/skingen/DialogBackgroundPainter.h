@@ -14,12 +14,12 @@ class DialogBackgroundPainter {
 public:
     static std::vector<SkinImage> images();
 
-    static QImage mainWindow();  // 1000 x 640
-    static QImage mainTitle();   // kMainTitleSize
-    static QImage messageBox();  // 530 x 200, also stretched to the 730 x 200 progress dialog
-    static QImage macroEditor(); // 724 x 446
-    static QImage keyFunction(); // 724 x 446
-    static QImage colourBoard(); // 288 x 210
+    static QImage mainWindow();             // 1000 x 640
+    static QImage mainTitle(int scale = 1); // kMainTitleSize times `scale`
+    static QImage messageBox();             // 530 x 200, also stretched to the 730 x 200 progress dialog
+    static QImage macroEditor();            // 724 x 446
+    static QImage keyFunction();            // 724 x 446
+    static QImage colourBoard();            // 288 x 210
 
     // Height of the main window's flat title band; the animations are drawn on its colour.
     static constexpr int kMainHeaderHeight = 100;

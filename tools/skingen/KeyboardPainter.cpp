@@ -4,9 +4,6 @@
 #include "SkinPalette.h"
 #include "core/keyboard/KeyTable.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QLinearGradient>
 
 namespace skin {
@@ -18,28 +15,7 @@ QRectF designRect(const qx::KeyEntry& key) {
                   key.rect.bottom - key.rect.top);
 }
 
-// Keys whose legend stands out in the accent colour.
-bool isAccentKey(std::string_view name) {
-    return name == "Esc" || name == "Enter" || name == "PadEn";
-}
-
 } // namespace
-
-QString KeyboardPainter::legend(int index) {
-    const qx::KeyEntry& key = qx::keyTable()[static_cast<std::size_t>(index)];
-    const QString name =
-        QString::fromLatin1(key.nameView().data(), static_cast<qsizetype>(key.nameView().size()));
-    // Rows whose display names are not what their keycaps show.
-    static const QHash<int, QString> byRow = {
-        {27, "="}, {28, "Bksp"}, {44, "["}, {45, "]"}, {62, "'"}, {77, ","}, {78, "."},
-        {81, "↑"}, {85, "Ent"},  {89, ""},  {93, "←"}, {94, "↓"}, {95, "→"},
-    };
-    if (const auto it = byRow.constFind(index); it != byRow.constEnd())
-        return it.value();
-    if (name.startsWith("Pad") && name.size() > 3)
-        return name.mid(3);
-    return name;
-}
 
 void KeyboardPainter::drawCase(SkinPainter& p, const QRectF& keys) {
     QPainter& painter = p.painter();
@@ -70,24 +46,11 @@ void KeyboardPainter::drawCase(SkinPainter& p, const QRectF& keys) {
     painter.drawRoundedRect(plate.adjusted(1, 1, -1, -1), 7, 7);
 }
 
-void KeyboardPainter::drawKeycap(SkinPainter& p, const QRectF& rect, const QString& legend, bool accent) {
+void KeyboardPainter::drawKeycap(SkinPainter& p, const QRectF& rect) {
     // The cap fills exactly its rectangle: skirt with its outline first, then the top face set in.
     p.roundPanel(rect, 3.5, QColor(0x33, 0x3B, 0x47), QColor(0x1B, 0x20, 0x28), QColor(0x07, 0x09, 0x0C));
     const QRectF face = rect.adjusted(2.5, 1.5, -2.5, -3.5);
     p.roundPanel(face, 2.5, QColor(0x41, 0x4A, 0x58), QColor(0x30, 0x37, 0x42), QColor(255, 255, 255, 28));
-
-    if (legend.isEmpty())
-        return;
-    QPainter& painter = p.painter();
-    QFont font("DejaVu Sans");
-    font.setBold(true);
-    font.setPixelSize(legend.size() > 2 ? 7 : 9);
-    // Long legends shrink until they fit the face.
-    while (font.pixelSize() > 5 && QFontMetricsF(font).horizontalAdvance(legend) > face.width() - 2)
-        font.setPixelSize(font.pixelSize() - 1);
-    painter.setFont(font);
-    painter.setPen(accent ? palette::accentLight : QColor(0xE4, 0xE9, 0xF0));
-    painter.drawText(face, Qt::AlignCenter, legend);
 }
 
 QImage KeyboardPainter::picture() {
@@ -100,12 +63,13 @@ QImage KeyboardPainter::picture() {
     drawCase(p, keys);
     for (const qx::KeyEntry& key : qx::keyTable())
         if (!key.rect.isEmpty())
-            drawKeycap(p, designRect(key), legend(key.index), isAccentKey(key.nameView()));
+            drawKeycap(p, designRect(key));
     return image;
 }
 
 std::vector<SkinImage> KeyboardPainter::images() {
-    return {SkinImage::png("keyboard61.png", "keyboard picture; keycaps lie on the key table's rectangles",
+    return {SkinImage::png("keyboard61.png",
+                           "keyboard picture; keycaps (without legends) lie on the key table's rectangles",
                            picture())};
 }
 

@@ -42,7 +42,7 @@ bool SkinGenerator::writeSkin(const QString& folder, QTextStream& report) {
         const QString path = QDir(folder).filePath(image.name);
         const bool written = write(image, path);
         ok = ok && written;
-        report << (written ? "" : "FAILED ") << qSetFieldWidth(18) << Qt::left << image.name
+        report << (written ? "" : "FAILED ") << qSetFieldWidth(20) << Qt::left << image.name
                << qSetFieldWidth(0) << qSetFieldWidth(10)
                << QString("%1x%2").arg(image.size().width()).arg(image.size().height()) << qSetFieldWidth(0)
                << image.purpose << "\n";

@@ -158,6 +158,8 @@ void CKeyboardPayer::paintEvent(QPaintEvent* /*event*/) {
     paintParentBackground(painter);
     if (m_picture.hasPixels()) {
         painter.drawImage(rect(), drawnPicture());
+        // The picture's keycaps are blank: their legends are printed at the size on show.
+        m_legends.paint(painter, m_keys, size());
     }
     for (int i = 0; i < kKeyCount; ++i) {
         const KeyEntry& key = m_keys[static_cast<std::size_t>(i)];

@@ -3,6 +3,7 @@
 #include "CSkinImage.h"
 #include "CWidgetBase.h"
 #include "core/keyboard/KeyTable.h"
+#include "gui/keyboard/KeyLegends.h"
 
 #include <QWidget>
 #include <future>
@@ -16,7 +17,8 @@ struct ProfileConfig;
 /// a translucent fill over every marked key and a green frame around the key under the pointer.
 /// It keeps its own key table (rectangles in the control's pixels) and changes only the keys'
 /// marks and fill colours. A left click is reported to the owner with the control's id; the
-/// owner reads clickedKey() to know which key was clicked.
+/// owner reads clickedKey() to know which key was clicked. The keys' legends are printed over the
+/// picture at the control's size (KeyLegends).
 ///
 /// From the keyboard: Tab reaches the picture, the arrow keys move its current key (marked with the
 /// focus mark while the picture has the focus) and Enter, Return or Space act on it as a click.
@@ -98,6 +100,7 @@ private:
     quillLib::CSkinImage m_picture;
     std::shared_future<QImage> m_premultiplying;
     QImage m_drawnPicture;
+    KeyLegends m_legends;
     View m_view = NormalView;
     std::unique_ptr<ProfileConfig> m_profile;
     int m_hover = -1;

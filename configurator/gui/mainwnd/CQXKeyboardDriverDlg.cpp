@@ -148,7 +148,6 @@ bool CQXKeyboardDriverDlg::initialise() {
 
     scaleToScreen();
     m_titleLabel->setTextColour(kWhite);
-    placeFixedControls();
     m_holdOffTimer = startTimer(kUploadHoldOffMs);
     return true;
 }
@@ -288,10 +287,13 @@ void CQXKeyboardDriverDlg::createControls() {
     m_hintLabel = label(this, kIdHint, {368, 453, 560, 20});
     m_titleLabel = label(this, kIdTitle, kTitleRect);
     // The title artwork is a picture of its own, not part of the stretched background: like the
-    // animations beside it, it keeps its design size and place whatever the window's size.
+    // animations beside it, it grows with the window, drawn from its double-size copy on large
+    // screens.
     m_titleLabel->loadSkinImage(QStringLiteral("title.png"));
     m_animation1 = new quillLib::CQuillPicture(this, kIdAnimation1);
     m_animation2 = new quillLib::CQuillPicture(this, kIdAnimation2);
+    m_animation1->setGeometry(kAnimation1Rect);
+    m_animation2->setGeometry(kAnimation2Rect);
     // Shown once they play, which is after the window's first paint.
     m_animation1->hide();
     m_animation2->hide();
@@ -393,34 +395,26 @@ void CQXKeyboardDriverDlg::scaleToScreen() {
     showProfile(kKeyMarks);
 }
 
-void CQXKeyboardDriverDlg::placeFixedControls() {
-    // The title and the animations keep their place and size whatever the window's.
-    m_titleLabel->setGeometry(kTitleRect);
-    m_animation1->setGeometry(kAnimation1Rect);
-    m_animation2->setGeometry(kAnimation2Rect);
-}
-
 void CQXKeyboardDriverDlg::relaidOut(QSize /*from*/) {
-    // Given less room than the design size, they shrink with the rest so they stay in the header.
-    if (width() >= kDesignWidth && height() >= kDesignHeight) {
-        placeFixedControls();
-    }
     m_keyboard->bindKeyTable(scaledKeyTableBy(scaleFactorsForWindow(width(), height())));
     showProfile(kKeyMarks);
 }
 
 void CQXKeyboardDriverDlg::startAnimations() {
-    const auto start = [](quillLib::CQuillPicture* picture, const char* file, QRect rect) {
+    const auto start = [scale = skinScale()](quillLib::CQuillPicture* picture, const char* file) {
+        // Laid out with the window's other controls; loading gives the control the picture's size.
+        const QRect place = picture->geometry();
         // A picture that does not load is left out rather than shown as an empty box.
-        const bool loaded = picture->loadFromFile(quillLib::skinFile(QString::fromLatin1(file)));
+        const bool loaded =
+            picture->loadFromFile(quillLib::skinFileAtScale(QString::fromLatin1(file), scale));
         if (loaded) {
             picture->draw();
         }
         picture->setVisible(loaded);
-        picture->setGeometry(rect);
+        picture->setGeometry(place);
     };
-    start(m_animation1, "1.gif", kAnimation1Rect);
-    start(m_animation2, "2.gif", kAnimation2Rect);
+    start(m_animation1, "1.gif");
+    start(m_animation2, "2.gif");
 }
 
 QWidget* CQXKeyboardDriverDlg::control(int id) const {

@@ -168,7 +168,6 @@ private:
     void showGameControls(bool show);
     void swatchColour(quillLib::CQuillButton& swatch, std::uint32_t colour);
     void scaleToScreen();
-    void placeFixedControls();
     void startAnimations();
     /// Opens the colour board; true on OK with the chosen colour and preset index.
     bool pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour, int& presetIndex);
