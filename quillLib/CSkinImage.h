@@ -21,7 +21,7 @@ namespace quillLib {
 class CSkinImage {
 public:
     /// Loads an image file, releasing the previous one. Returns true when it has pixels (as its
-    /// header tells; they are decoded on the skin pictures' worker as `decoding` says).
+    /// header tells; they are decoded on the preloader's worker as `decoding` says).
     bool load(const QString& path, Decoding decoding = Decoding::Ahead);
     /// load() of a skin image name resolved by skinFile().
     bool loadSkin(const QString& name, Decoding decoding = Decoding::Ahead);

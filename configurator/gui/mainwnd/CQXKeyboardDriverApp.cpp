@@ -1,8 +1,8 @@
 #include "gui/mainwnd/CQXKeyboardDriverApp.h"
 
 #include "AppFolder.h"
-#include "FontConfiguration.h"
 #include "PictureCache.h"
+#include "Preloader.h"
 #include "SkinFolder.h"
 #include "SkinImageCache.h"
 #include "core/device/CDeviceJob.h"
@@ -31,16 +31,17 @@ int CQXKeyboardDriverApp::run() {
     quillLib::PictureCache::setProblemLog([](const QString& line) {
         LOGGER::CLogger::program().debug(" : %s\n\r\n", line.toUtf8().constData());
     });
-    std::jthread fonts = quillLib::loadFontConfigurationAhead();
+    quillLib::Preloader::loadFontConfigurationAhead();
     QApplication application(m_argc, m_argv);
     // Done by now, as a rule; joined before the fork below.
-    fonts.join();
+    quillLib::Preloader::waitForFontConfiguration();
     // Qt's accessibility bridge connects to the session bus when it is first asked for, and where
     // no bus address is set libdbus forks the process to start a bus. Asked for now, before the
     // program's threads start and its large pictures are read: after a fork every page the process
     // writes to costs a fault, and a child forked beside threads that hold locks can hang.
     QAccessible::isActive();
-    // The keyboard picture is decoded beside the rest of the set-up and the start-up check. Not
+    // The keyboard picture is decoded on the preloader's worker beside the rest of the set-up and
+    // the start-up check. Not
     // earlier: Qt's main thread is the first that uses it. The background is the window's own to
     // draw (CDialogBG), from the picture cache where it can.
     quillLib::SkinImageCache::preload(quillLib::skinFile(QStringLiteral("keyboard61.png")));
