@@ -62,13 +62,13 @@ bool CDialogBG::setBackground(const QString& skinName, int opacityPercent, QSize
 
 void CDialogBG::startComposing(QSize area) {
     // Drawn by the preloader beside the rest of the window's set-up. The drawing is kept in the
-    // picture cache under the picture file's bytes, the size and the opacity: later starts read it
-    // back instead of decoding and drawing the picture. The key names the way of drawing ("drawn 1"):
-    // a change to CSkinImage::composed() must change it.
+    // picture cache under the picture file's bytes, the way it is drawn (CSkinImage::kComposedDrawing),
+    // the size and the opacity: later starts read it back instead of decoding and drawing the picture.
     QByteArray bytes;
     QByteArray key;
     if (readSkinBytes(m_background.path(), bytes)) {
-        key = bytes + QStringLiteral("\ndrawn 1 at %1x%2, %3%")
+        key = bytes + QStringLiteral("\ndrawn %1 at %2x%3, %4%")
+                          .arg(CSkinImage::kComposedDrawing)
                           .arg(area.width())
                           .arg(area.height())
                           .arg(m_opacity)
