@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -131,24 +132,24 @@ public:
         return Preloaded<T>(slot);
     }
 
-    /// Runs `work` on the worker and hands its result to `receive` on the thread that asked (the
-    /// asker's), once, unless it was taken through the handle first. An asker that is gone by
-    /// then, or dropped the work, receives nothing.
+    /// Runs `work` on the worker and hands its result to `receive` on the application's thread,
+    /// the thread of the windows and controls that ask, once, unless it was taken through the
+    /// handle first. An asker that is gone by then, or dropped the work, receives nothing.
     template <typename T>
     static Preloaded<T> ask(QObject* asker, std::function<T(const StillWanted&)> work,
                             std::function<void(T)> receive) {
         auto slot = std::make_shared<preloading::Slot<T>>();
-        // The asker is looked at only on its own thread. The result goes there through an object
-        // of the asking thread that outlives the asker: the worker never touches the asker.
-        std::shared_ptr<QObject> relay(new QObject, [](QObject* o) { o->deleteLater(); });
+        // The asker is looked at only on its own thread: the worker hands the result to the
+        // application object, which outlives every asker, and never touches the asker itself.
+        Q_ASSERT(asker->thread() == QCoreApplication::instance()->thread());
         QPointer<QObject> to(asker);
-        onWorker([slot, relay, to, work = std::move(work), receive = std::move(receive)] {
+        onWorker([slot, to, work = std::move(work), receive = std::move(receive)] {
             if (!run(*slot, work)) {
                 return;
             }
             QMetaObject::invokeMethod(
-                relay.get(),
-                [slot, relay, to, receive] {
+                QCoreApplication::instance(),
+                [slot, to, receive] {
                     std::optional<T> value;
                     {
                         std::lock_guard guard(slot->lock);
