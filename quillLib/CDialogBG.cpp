@@ -42,6 +42,7 @@ CDialogBG::CDialogBG(QWidget* parent) : QDialog(parent) {
 }
 
 CDialogBG::~CDialogBG() {
+    dropComposing();
     qApp->removeEventFilter(this);
 }
 
@@ -60,62 +61,63 @@ bool CDialogBG::setBackground(const QString& skinName, int opacityPercent, QSize
 }
 
 void CDialogBG::startComposing(QSize area) {
-    // Drawn on the skin pictures' worker beside the rest of the window's set-up. The drawing is kept in the
-    // picture cache under the picture file's bytes, the size and the opacity: later starts read it back
-    // instead of decoding the picture and drawing it again. The key names the way of drawing ("drawn 1"): a
-    // change to CSkinImage::composed() must change it.
+    // Drawn by the preloader beside the rest of the window's set-up. The drawing is kept in the
+    // picture cache under the picture file's bytes, the way it is drawn (CSkinImage::kComposedDrawing),
+    // the size and the opacity: later starts read it back instead of decoding and drawing the picture.
     QByteArray bytes;
     QByteArray key;
     if (readSkinBytes(m_background.path(), bytes)) {
-        key = bytes + QStringLiteral("\ndrawn 1 at %1x%2, %3%")
+        key = bytes + QStringLiteral("\ndrawn %1 at %2x%3, %4%")
+                          .arg(CSkinImage::kComposedDrawing)
                           .arg(area.width())
                           .arg(area.height())
                           .arg(m_opacity)
                           .toLatin1();
     }
     dropComposing();
-    auto result = std::make_shared<std::promise<Composed>>();
-    m_composing = result->get_future();
     m_composingSize = area;
-    m_composingDropped = std::make_shared<std::atomic<bool>>(false);
-    SkinImageCache::onWorker([result, dropped = m_composingDropped, bytes, key, path = m_background.path(),
-                              area, opacity = m_opacity] {
-        if (*dropped) {
-            result->set_value({});
-            return;
-        }
-        // Pixels only on this thread: no pixmap, nothing of the window.
-        Composed drawn{key.isEmpty() ? QImage() : PictureCache::find(key, area, QImage::Format_RGB32),
-                       std::nullopt, area, opacity};
-        if (drawn.cache.isNull()) {
-            const QImage picture = SkinImageCache::decodeUnkept(bytes, path);
-            drawn.average = CSkinImage::averageOf(picture);
-            drawn.cache = CSkinImage::composed(picture, *drawn.average, area, opacity);
-            if (!key.isEmpty() && !*dropped) {
-                PictureCache::keep(key, drawn.cache);
+    m_composing = Preloader::ask<Composed>(
+        this,
+        [bytes, key, path = m_background.path(), area, opacity = m_opacity](const StillWanted& wanted) {
+            // Pixels only on the worker: no pixmap, nothing of the window.
+            Composed drawn{key.isEmpty() ? QImage() : PictureCache::find(key, area, QImage::Format_RGB32),
+                           std::nullopt, area, opacity};
+            if (drawn.cache.isNull()) {
+                const QImage picture = SkinImageCache::decodeUnkept(bytes, path);
+                drawn.average = CSkinImage::averageOf(picture);
+                drawn.cache = CSkinImage::composed(picture, *drawn.average, area, opacity);
+                if (!key.isEmpty() && wanted()) {
+                    PictureCache::keep(key, drawn.cache);
+                }
             }
-        }
-        result->set_value(drawn);
-    });
+            return drawn;
+        },
+        [this](Composed drawn) { m_composed = std::move(drawn); });
 }
 
 void CDialogBG::dropComposing() {
-    // A drawing not started yet is not made at all: a window sized for a large screen right after
+    // A drawing not begun yet is not made at all: a window sized for a large screen right after
     // its background was set would otherwise have its design-size drawing made (and kept) as well.
-    if (m_composingDropped) {
-        *m_composingDropped = true;
-        m_composingDropped.reset();
+    m_composing.drop();
+    m_composed.reset();
+    m_composingSize = QSize();
+}
+
+void CDialogBG::receiveComposed() {
+    if (std::optional<Composed> drawn = m_composing.take()) {
+        m_composed = std::move(drawn);
     }
     m_composing = {};
 }
 
 bool CDialogBG::takeComposed() {
-    if (!m_composing.valid()) {
+    receiveComposed();
+    if (!m_composed) {
         return false;
     }
-    const Composed composed = m_composing.get();
-    m_composing = {};
-    m_composingDropped.reset();
+    const Composed composed = std::move(*m_composed);
+    m_composed.reset();
+    m_composingSize = QSize();
     if (composed.average) {
         m_averageColour = composed.average;
     }
@@ -143,8 +145,9 @@ void CDialogBG::composeCache() {
 }
 
 ColorRef CDialogBG::averageColour() const {
-    if (!m_averageColour && m_composing.valid()) {
-        m_averageColour = m_composing.get().average;
+    if (!m_averageColour) {
+        const std::optional<Composed> drawn = m_composed ? m_composed : m_composing.peek();
+        m_averageColour = drawn ? drawn->average : std::nullopt;
     }
     if (!m_averageColour) {
         m_averageColour = m_background.hasPixels() ? m_background.averageColour() : 0;
@@ -230,7 +233,7 @@ void CDialogBG::setVisible(bool visible) {
 void CDialogBG::composeAtPresentSize() {
     // Sized for the screen while it sets itself up: the worker draws the background again at
     // the new size, beside the rest of the set-up, instead of the first paint doing it.
-    if (m_composing.valid() && m_composingSize != size()) {
+    if (m_composingSize.isValid() && m_composingSize != size()) {
         startComposing(size());
     }
 }

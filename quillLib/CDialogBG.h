@@ -2,15 +2,14 @@
 
 #include "CSkinImage.h"
 #include "Colour.h"
+#include "Preloader.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
-#include <atomic>
 #include <functional>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -139,18 +138,21 @@ private:
         QSize size;
         int opacity = 0;
     };
-    /// The background being drawn on the skin pictures' worker, started when it was set (and
-    /// again when the dialog changes size before its first paint).
-    std::shared_future<Composed> m_composing;
-    /// Hands the drawing of the background at this size and the present opacity to the worker.
-    void startComposing(QSize area);
-    /// Forgets the drawing under way; the worker skips it when it has not started it yet.
-    void dropComposing();
-    std::shared_ptr<std::atomic<bool>> m_composingDropped;
-    /// Starts the drawing again when one is under way for another size than the present one.
-    void composeAtPresentSize();
+    /// The background being drawn by the preloader, asked for when it was set (and again when the
+    /// dialog changes size before its first paint), and what it delivered.
+    Preloaded<Composed> m_composing;
+    std::optional<Composed> m_composed;
+    /// The size of the drawing asked for and not painted yet; invalid when there is none.
     QSize m_composingSize;
-    /// Takes the worker's drawing when there is one of the present size and opacity.
+    /// Asks the preloader for the background at this size and the present opacity.
+    void startComposing(QSize area);
+    /// Forgets the drawing asked for; the preloader skips it when it has not begun it.
+    void dropComposing();
+    /// Asks again when the drawing asked for is of another size than the present one.
+    void composeAtPresentSize();
+    /// The drawing asked for, waiting for the preloader when it has not delivered it yet.
+    void receiveComposed();
+    /// Takes the preloader's drawing when there is one of the present size and opacity.
     bool takeComposed();
     QImage m_cache;
     bool m_cacheValid = false;

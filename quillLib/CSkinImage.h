@@ -21,7 +21,7 @@ namespace quillLib {
 class CSkinImage {
 public:
     /// Loads an image file, releasing the previous one. Returns true when it has pixels (as its
-    /// header tells; they are decoded on the skin pictures' worker as `decoding` says).
+    /// header tells; they are decoded on the preloader's worker as `decoding` says).
     bool load(const QString& path, Decoding decoding = Decoding::Ahead);
     /// load() of a skin image name resolved by skinFile().
     bool loadSkin(const QString& name, Decoding decoding = Decoding::Ahead);
@@ -51,6 +51,10 @@ public:
     QImage composedOver(ColorRef under, const QSize& size, int percent) const;
     /// The same for a picture given as pixels; needs no GUI thread.
     static QImage composed(const QImage& picture, ColorRef under, const QSize& size, int percent);
+    /// The way composed() draws, part of the name under which its drawings are kept in the picture
+    /// cache (CDialogBG): bump it whenever composed() draws differently, so that drawings kept by an
+    /// earlier build are drawn anew instead of read back.
+    static constexpr int kComposedDrawing = 1;
 
     /// Mean red, green and blue over all pixels (integer division); 0 without pixels.
     ColorRef averageColour() const;

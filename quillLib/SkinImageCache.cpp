@@ -8,9 +8,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPointer>
-#include <QThreadPool>
-#include <memory>
 
 namespace quillLib {
 
@@ -61,24 +58,6 @@ QImage decode(const QByteArray& bytes, const QString& path, Keeping keeping = Ke
     return picture;
 }
 
-/// The one thread pictures are decoded on, one after another. It goes with the application
-/// object, waiting for a decoding under way.
-QThreadPool& decoder() {
-    static QPointer<QThreadPool> pool;
-    if (pool == nullptr) {
-        pool = new QThreadPool(QCoreApplication::instance());
-        pool->setMaxThreadCount(1);
-        // What is not started when the application goes is not started at all.
-        qAddPostRoutine([] {
-            if (pool != nullptr) {
-                pool->clear();
-                pool->waitForDone();
-            }
-        });
-    }
-    return *pool;
-}
-
 } // namespace
 
 std::unordered_map<QString, SkinImageCache::Pending>& SkinImageCache::pending() {
@@ -109,9 +88,8 @@ void SkinImageCache::startDecoding(const QString& path, const QByteArray& bytes,
         started != pending().end() && started->second.contents == contents) {
         return;
     }
-    auto result = std::make_shared<std::promise<QImage>>();
-    pending()[path] = Pending{contents, result->get_future().share()};
-    decoder().start([result, bytes, path] { result->set_value(decode(bytes, path)); });
+    pending()[path] = Pending{
+        contents, Preloader::ask<QImage>([bytes, path](const StillWanted&) { return decode(bytes, path); })};
 }
 
 void SkinImageCache::preload(const QString& path) {
@@ -121,20 +99,12 @@ void SkinImageCache::preload(const QString& path) {
     startDecoding(path, bytes, qHash(bytes));
 }
 
-void SkinImageCache::afterDecoding(const QString& path, std::function<void(const QImage&)> work) {
-    std::shared_future<QImage> decoded;
+Preloaded<QImage> SkinImageCache::decoded(const QString& path) {
     if (const auto started = pending().find(path); started != pending().end()) {
-        decoded = started->second.image;
-    } else {
-        std::promise<QImage> ready;
-        ready.set_value(image(path));
-        decoded = ready.get_future().share();
+        return started->second.image;
     }
-    onWorker([decoded, work = std::move(work)] { work(decoded.get()); });
-}
-
-void SkinImageCache::onWorker(std::function<void()> work) {
-    decoder().start(std::move(work));
+    // Decoded already (or decoded now): handed on as the worker's next piece of work.
+    return Preloader::ask<QImage>([picture = image(path)](const StillWanted&) { return picture; });
 }
 
 QImage SkinImageCache::decodeUnkept(const QByteArray& bytes, const QString& path) {
@@ -167,7 +137,7 @@ SkinImageCache::Entry& SkinImageCache::entry(const QString& path) {
     prune();
     Entry& e = entries()[path];
     if (const auto started = pending().find(path); started != pending().end()) {
-        e = Entry{started->second.image.get(), QPixmap(), started->second.contents};
+        e = Entry{started->second.image.peek().value_or(QImage()), QPixmap(), started->second.contents};
         pending().erase(started);
         return e;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Preloader.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
-#include <functional>
-#include <future>
 #include <unordered_map>
 
 namespace quillLib {
@@ -19,7 +19,7 @@ enum class Decoding { Ahead, WhenUsed };
 /// implicitly shared) instead of decoding the file again. An entry lives while some control still
 /// holds its pixels; a file whose contents changed since it was decoded is decoded again.
 ///
-/// Pictures are decoded on one worker thread, in the order they are asked for: a window that
+/// Pictures are decoded on the preloader's worker, in the order they are asked for: a window that
 /// loads its pictures while it sets itself up gets them decoded beside that work, and waits only
 /// when it first needs the pixels.
 class SkinImageCache {
@@ -34,11 +34,9 @@ public:
     /// Starts decoding a file on the worker thread, for a picture needed soon; image() and
     /// pixmap() of it wait for that result.
     static void preload(const QString& path);
-    /// Runs `work` on the worker thread with the file's decoded picture (null when it is not a
-    /// picture), after the decoding that is under way or at once when it is decoded already.
-    static void afterDecoding(const QString& path, std::function<void(const QImage&)> work);
-    /// Runs `work` on the worker thread after everything handed to it before.
-    static void onWorker(std::function<void()> work);
+    /// The file's decoded picture (null when it is not a picture) for work on the worker that
+    /// follows: the decoding under way, or the picture as decoded already.
+    static Preloaded<QImage> decoded(const QString& path);
     /// The picture a file's bytes hold, decoded on the calling thread (any thread) without keeping
     /// its pixels in the picture cache: for an owner that keeps a drawing of it there instead.
     static QImage decodeUnkept(const QByteArray& bytes, const QString& path);
@@ -57,7 +55,7 @@ private:
 
     struct Pending {
         std::size_t contents = 0; ///< hash of the bytes handed to the worker
-        std::shared_future<QImage> image;
+        Preloaded<QImage> image;
     };
 
     static std::unordered_map<QString, Entry>& entries();

@@ -7,6 +7,7 @@
 #include "FontMap.h"
 #include "ImageMemory.h"
 #include "PictureCache.h"
+#include "Preloader.h"
 #include "QuillTestSupport.h"
 #include "SkinImageCache.h"
 
@@ -64,12 +65,10 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-/// Returns once the skin pictures' worker has finished everything queued before: a test that
+/// Returns once the preloader's worker has finished everything queued before: a test that
 /// leaves drawings under way must not have them hold pictures while the next one counts them.
 void waitForTheWorker() {
-    std::promise<void> idle;
-    SkinImageCache::onWorker([&idle] { idle.set_value(); });
-    idle.get_future().wait();
+    Preloader::waitForWorker();
 }
 
 /// A 32-bit number as a kept picture's header holds it (the machine's byte order).
@@ -580,6 +579,38 @@ private slots:
         file.close();
         QCOMPARE(open()->backgroundCache(), green);
         waitForTheWorker();
+    }
+
+    // A dialog closed while its background is being drawn for it: nothing reaches it, and a
+    // drawing not begun by then is not made (nor kept) at all.
+    void dialogClosedBeforeItsBackgroundArrivesGetsNothing_data() {
+        QTest::addColumn<bool>("closedBeforeTheDrawingBegan");
+        QTest::addColumn<int>("keptDrawings");
+        QTest::addRow("before the drawing began") << true << 0;
+        QTest::addRow("with the drawing on its way") << false << 1;
+    }
+
+    void dialogClosedBeforeItsBackgroundArrivesGetsNothing() {
+        QFETCH(bool, closedBeforeTheDrawingBegan);
+        QFETCH(int, keptDrawings);
+        const CacheFolder cache;
+        quilltest::TempSkin skin;
+        skin.write("bg.png", noise(QSize(300, 300), QImage::Format_RGB32));
+        quilltest::WorkerGate gate;
+        auto dialog = std::make_unique<CDialogBG>();
+        dialog->resize(300, 300);
+        QVERIFY(dialog->setBackground("bg.png", 50));
+        if (closedBeforeTheDrawingBegan) {
+            dialog.reset();
+        }
+        gate.release();
+        waitForTheWorker(); // drawn (or skipped); a delivery waits in this thread's queue
+        dialog.reset();
+        QVERIFY(quilltest::waitForDeliveries());
+        QCOMPARE(QDir(PictureCache::folder())
+                     .entryList({QStringLiteral("*-300x300-4.pixels")}, QDir::Files)
+                     .size(),
+                 keptDrawings);
     }
 
     // Window-sized pictures get memory mapped at once; either way an image is laid out as Qt lays

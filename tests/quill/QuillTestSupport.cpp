@@ -1,7 +1,9 @@
 #include "QuillTestSupport.h"
 
+#include "Preloader.h"
 #include "SkinFolder.h"
 
+#include <QTest>
 #include <QWidget>
 
 namespace quilltest {
@@ -118,6 +120,29 @@ QImage grabImage(QWidget& widget) {
 
 QColor pixel(const QImage& image, int x, int y) {
     return QColor(image.pixel(x, y)).toRgb();
+}
+
+WorkerGate::WorkerGate() {
+    quillLib::Preloader::onWorker([open = m_open.get_future().share()] { open.wait(); });
+}
+
+WorkerGate::~WorkerGate() {
+    release();
+}
+
+void WorkerGate::release() {
+    if (!m_released) {
+        m_released = true;
+        m_open.set_value();
+    }
+}
+
+bool waitForDeliveries() {
+    QObject asker;
+    bool arrived = false;
+    quillLib::Preloader::ask<int>(
+        &asker, [](const quillLib::StillWanted&) { return 0; }, [&arrived](int) { arrived = true; });
+    return QTest::qWaitFor([&arrived] { return arrived; });
 }
 
 } // namespace quilltest

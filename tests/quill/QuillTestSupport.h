@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRect>
 #include <QTemporaryDir>
+#include <future>
 
 class QWidget;
 
@@ -38,6 +39,24 @@ struct GifImage {
 /// extension; optionally a comment and an application (loop) extension before the first image.
 QByteArray makeGif(QSize screen, const QList<QRgb>& palette, const QList<GifImage>& images,
                    bool extras = true);
+
+/// Holds the preloader's worker until release() (or until it goes): work asked for meanwhile has
+/// not begun.
+class WorkerGate {
+public:
+    WorkerGate();
+    ~WorkerGate();
+    void release();
+
+private:
+    std::promise<void> m_open;
+    bool m_released = false;
+};
+
+/// Returns once everything the preloader's worker delivered before has reached this thread:
+/// deliveries are queued in the order the worker finishes its work, so a later one arrives after
+/// them. False when it did not arrive in time.
+bool waitForDeliveries();
 
 /// Renders a widget (and its children) into an image.
 QImage grabImage(QWidget& widget);

@@ -124,6 +124,12 @@ DeviceResult CDeviceJob::result() const {
     return m_result;
 }
 
+DeviceResult CDeviceJob::waitForResult() const {
+    std::unique_lock guard(m_lock);
+    m_done.wait(guard, [this] { return m_isFinished; });
+    return m_result;
+}
+
 bool CDeviceJob::wait(std::chrono::milliseconds timeout) const {
     std::unique_lock guard(m_lock);
     return m_done.wait_for(guard, timeout, [this] { return m_isFinished; });

@@ -55,6 +55,8 @@ public:
     bool isFinished() const;
     /// The operation's result; kDeviceDone until it has finished.
     DeviceResult result() const;
+    /// Waits until the operation has ended; its result.
+    DeviceResult waitForResult() const;
     /// Waits until the operation has ended; false when `timeout` passed first.
     bool wait(std::chrono::milliseconds timeout) const;
     /// Drops the finished callback, so that whoever set it may go away; once this returns the

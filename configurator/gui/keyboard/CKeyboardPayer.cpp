@@ -31,7 +31,9 @@ CKeyboardPayer::CKeyboardPayer(QWidget* parent, const KeyTable& keys) : QWidget(
     bindKeyTable(keys);
 }
 
-CKeyboardPayer::~CKeyboardPayer() = default;
+CKeyboardPayer::~CKeyboardPayer() {
+    m_premultiplying.drop();
+}
 
 void CKeyboardPayer::bindKeyTable(const KeyTable& keys) {
     m_keys = keys;
@@ -42,26 +44,32 @@ void CKeyboardPayer::bindKeyTable(const KeyTable& keys) {
 }
 
 bool CKeyboardPayer::loadImage(const QString& path) {
-    // Its size comes from the file's header; the pixels are decoded and premultiplied on the skin
-    // pictures' worker beside the window's set-up, and waited for when the picture is first drawn.
+    // Its size comes from the file's header; the preloader decodes and premultiplies the pixels
+    // beside the window's set-up.
     m_picture.loadSkin(path);
     m_drawnPicture = QImage();
-    auto premultiplied = std::make_shared<std::promise<QImage>>();
-    m_premultiplying = premultiplied->get_future().share();
-    quillLib::SkinImageCache::afterDecoding(m_picture.path(), [premultiplied](const QImage& decoded) {
-        premultiplied->set_value(quillLib::premultiplied(decoded));
-    });
+    m_premultiplying.drop();
+    m_premultiplying = quillLib::Preloader::ask<QImage>(
+        this,
+        [decoding = quillLib::SkinImageCache::decoded(m_picture.path())](const quillLib::StillWanted&) {
+            return quillLib::premultiplied(decoding.peek().value_or(QImage()));
+        },
+        [this](const QImage& premultiplied) { receivePicture(premultiplied); });
     update();
     return m_picture.hasPixels();
 }
 
+void CKeyboardPayer::receivePicture(const QImage& premultiplied) {
+    m_drawnPicture = premultiplied;
+    m_premultiplying = {};
+    // The decoded pixels were the preloader's to convert: taken from the cache and let go.
+    m_picture.image();
+    m_picture.releasePixels();
+}
+
 const QImage& CKeyboardPayer::drawnPicture() {
-    if (m_premultiplying.valid()) {
-        m_drawnPicture = m_premultiplying.get();
-        m_premultiplying = {};
-        // The decoded pixels were the worker's to convert: taken from the cache and let go.
-        m_picture.image();
-        m_picture.releasePixels();
+    if (std::optional<QImage> premultiplied = m_premultiplying.take()) {
+        receivePicture(*premultiplied);
     }
     return m_drawnPicture;
 }

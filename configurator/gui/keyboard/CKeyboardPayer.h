@@ -2,11 +2,11 @@
 
 #include "CSkinImage.h"
 #include "CWidgetBase.h"
+#include "Preloader.h"
 #include "core/keyboard/KeyTable.h"
 #include "gui/keyboard/KeyLegends.h"
 
 #include <QWidget>
-#include <future>
 #include <memory>
 
 namespace qx {
@@ -92,13 +92,15 @@ private:
     /// Where the current key's mark is drawn: around the key, clear of the hover frame.
     QRect currentMarkRect(int key) const;
 
-    /// The picture as it is drawn: premultiplied once on the skin pictures' worker, in place of
-    /// the decoded pixels.
+    /// The picture as it is drawn: premultiplied once by the preloader, in place of the decoded
+    /// pixels; waited for when it has not arrived by the first paint.
     const QImage& drawnPicture();
+    /// Takes the premultiplied picture in place of the decoded one.
+    void receivePicture(const QImage& premultiplied);
 
     KeyTable m_keys;
     quillLib::CSkinImage m_picture;
-    std::shared_future<QImage> m_premultiplying;
+    quillLib::Preloaded<QImage> m_premultiplying;
     QImage m_drawnPicture;
     KeyLegends m_legends;
     View m_view = NormalView;

@@ -13,6 +13,7 @@
 #include "FontMap.h"
 #include "SkinFolder.h"
 #include "SkinSetups.h"
+#include "core/device/CDeviceJob.h"
 #include "core/device/CTactlinkLoader.h"
 #include "core/device/DeviceCommands.h"
 #include "core/device/UnsentProfiles.h"
@@ -37,6 +38,7 @@
 #include "gui/macro/CDialogEditPage.h"
 #include "gui/mainwnd/CTrayIcon.h"
 #include "gui/mainwnd/FirstPaintReport.h"
+#include "gui/mainwnd/StartupPlan.h"
 #include "gui/mainwnd/StoreWatcher.h"
 #include "gui/mainwnd/WindowLockWait.h"
 
@@ -98,30 +100,36 @@ QSize CQXKeyboardDriverDlg::windowSizeFor(ScreenSize screen) {
 }
 
 bool CQXKeyboardDriverDlg::initialise() {
-    resize(kDesignWidth, kDesignHeight);
+    return StartupPlan::setUpWindow(*this);
+}
 
+void CQXKeyboardDriverDlg::loadLanguageAndLibrary() {
+    resize(kDesignWidth, kDesignHeight);
     m_language = startupLanguage(m_context.dataFolder);
     setLanguage(m_language);
-
     m_context.loader.load(m_context.programFolder, nullptr);
     m_startupCheck = readSetting(m_context.dataFolder, settings::kStartupCheck);
-    // The keyboard check runs while the controls are made; nothing is written (folders, settings)
-    // before it has passed.
-    std::optional<PendingDeviceOperation> check;
-    if (m_startupCheck != 0) {
-        check.emplace([this] { return checkLibraryInit(m_context.loader); });
-    }
-    // Drawn (or read back from the picture cache) on the skin pictures' worker at the size the
-    // window will have for this screen, while the controls are made.
-    setBackground(QStringLiteral("bg.png"), 100, windowSizeFor(m_context.screenSize()));
-    createControls();
-    if (check && check->result() != kDeviceDone) {
-        CDialogMessagebox box(this);
-        box.setMessage(uiText("qx_msg15"), CDialogMessagebox::kNotice);
-        ModalRunner::run(box);
-        return false;
-    }
+}
 
+std::shared_ptr<CDeviceJob> CQXKeyboardDriverDlg::startStartupCheck() {
+    if (m_startupCheck == 0) {
+        return nullptr;
+    }
+    return CDeviceJob::start(
+        [this](std::atomic<int32_t>& /*progress*/) { return checkLibraryInit(m_context.loader); });
+}
+
+void CQXKeyboardDriverDlg::askForBackground() {
+    setBackground(QStringLiteral("bg.png"), 100, windowSizeFor(m_context.screenSize()));
+}
+
+void CQXKeyboardDriverDlg::refuseToStart() {
+    CDialogMessagebox box(this);
+    box.setMessage(uiText("qx_msg15"), CDialogMessagebox::kNotice);
+    ModalRunner::run(box);
+}
+
+void CQXKeyboardDriverDlg::watchKeyboard() {
     std::error_code ec;
     std::filesystem::create_directories(m_context.dataFolder / "root", ec);
     m_unsent = std::make_shared<UnsentProfiles>(m_context.dataFolder);
@@ -138,18 +146,22 @@ bool CQXKeyboardDriverDlg::initialise() {
             Qt::QueuedConnection);
     m_keyboardStatus->watch();
     labelControls();
+}
 
+void CQXKeyboardDriverDlg::showStore() {
     m_store.readStore();
     // qxkb (or another copy of the window) may change the profiles while the window shows them.
     connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this, [this] { showProfile(); });
+    std::error_code ec;
     std::filesystem::create_directories(macroFolder(), ec);
     m_settings.write({settings::kKeyboardType, kKeyboardType});
     OnBnClickedProfile(1);
+}
 
+void CQXKeyboardDriverDlg::fitToScreen() {
     scaleToScreen();
     m_titleLabel->setTextColour(kWhite);
     m_holdOffTimer = startTimer(kUploadHoldOffMs);
-    return true;
 }
 
 std::filesystem::path CQXKeyboardDriverDlg::macroFolder() const {

@@ -27,6 +27,7 @@ class CQuillText;
 
 namespace qx {
 
+class CDeviceJob;
 class CKeyboardPayer;
 class CTactlinkLoader;
 class KeyboardStatus;
@@ -96,9 +97,9 @@ public:
     explicit CQXKeyboardDriverDlg(MainWindowContext context, QWidget* parent = nullptr);
     ~CQXKeyboardDriverDlg() override;
 
-    /// Start-up: settings, language, the device library and its check, folders, controls, the
-    /// profile store, profile 1, the size for the screen, the animations and the upload hold-off.
-    /// False when the check failed (the message was shown): the program then ends.
+    /// Start-up (StartupPlan::setUpWindow): settings, language, the device library and its check,
+    /// folders, controls, the profile store, profile 1, the size for the screen and the upload
+    /// hold-off. False when the check failed (the message was shown): the program then ends.
     bool initialise();
 
     /// The profiles as the window shows them; every change goes through the window's edits.
@@ -157,6 +158,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The start-up steps, in the order StartupPlan::setUpWindow runs them.
+    friend class StartupPlan;
+    void loadLanguageAndLibrary();
+    /// The start-up check of the device library on a device job's thread; none with check=0.
+    std::shared_ptr<CDeviceJob> startStartupCheck();
+    void askForBackground();
+    /// Tells the user the device library did not start.
+    void refuseToStart();
+    void watchKeyboard();
+    void showStore();
+    void fitToScreen();
+
     void createControls();
     void connectControls();
     void labelControls();

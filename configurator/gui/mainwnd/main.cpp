@@ -1,7 +1,6 @@
 // QXKeyboardDriver: the keyboard configurator's window program.
-#include "gui/mainwnd/CQXKeyboardDriverApp.h"
+#include "gui/mainwnd/StartupPlan.h"
 
 int main(int argc, char** argv) {
-    qx::CQXKeyboardDriverApp app(argc, argv);
-    return app.run();
+    return qx::StartupPlan::runProgram(argc, argv);
 }
