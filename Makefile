@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench screenshots sanitize fuzz format install clean package package-test
+.PHONY: deps configure build run test bench screenshots sanitize sanitize-address sanitize-thread fuzz format install clean package package-test
 
 deps:
 	./scripts/install-deps.sh
@@ -48,14 +48,23 @@ screenshots: configure
 	cmake --build $(BUILD) --target e2e_screenshots -j $(JOBS)
 	$(BUILD)/tests/e2e/e2e_screenshots $(abspath $(SCREENSHOTS))
 
-# The whole suite under ASan+UBSan (build-asan) and under TSan (build-tsan).
+# The whole suite under ASan+UBSan (build-asan) and under TSan (build-tsan); sanitize-address
+# and sanitize-thread run one of them. Each stops at its first failing build or test. ccache, when
+# installed, compiles through its cache, so a second run rebuilds only what changed.
+SANITIZE_DIR_address = $(BUILD)-asan
+SANITIZE_DIR_thread = $(BUILD)-tsan
+CCACHE := $(shell command -v ccache 2>/dev/null)
+COMPILER_LAUNCHER := $(if $(CCACHE),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 sanitize: deps
-	@for kind in asan:address tsan:thread; do \
-		dir=$(BUILD)-$${kind%%:*}; \
-		cmake -S . -B $$dir -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQX_SANITIZE=$${kind#*:} $(CMAKE_FLAGS) && \
-		cmake --build $$dir -j $(JOBS) && \
-		(cd $$dir && ctest --output-on-failure -j $(JOBS)) || exit 1; \
-	done
+	$(MAKE) sanitize-address
+	$(MAKE) sanitize-thread
+
+sanitize-address sanitize-thread: sanitize-%: deps
+	cmake -S . -B $(SANITIZE_DIR_$*) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQX_SANITIZE=$* \
+		$(COMPILER_LAUNCHER) $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_DIR_$*) -j $(JOBS)
+	cd $(SANITIZE_DIR_$*) && ctest --output-on-failure -j $(JOBS)
 
 # Every fuzzer for FUZZ_SECONDS (default a minute) each, in a clang build of its own.
 FUZZ_SECONDS ?= 60

@@ -9,6 +9,26 @@
 find_package(GTest REQUIRED)
 find_program(QX_UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
 
+# Time limits are written for a plain build; a sanitizer build runs the same tests several times
+# slower (ASan + UBSan about 2 to 3 times, TSan 5 to 15 times, and more with many threads), so
+# its limits are that many times longer. QX_TEST_TIMEOUT_FACTOR overrides the factor.
+set(QX_TEST_TIMEOUT_FACTOR "" CACHE STRING "Factor on every test's time limit; empty: by QX_SANITIZE")
+if(NOT QX_TEST_TIMEOUT_FACTOR STREQUAL "")
+    set(QX_TIMEOUT_FACTOR ${QX_TEST_TIMEOUT_FACTOR})
+elseif(QX_SANITIZE STREQUAL "address")
+    set(QX_TIMEOUT_FACTOR 3)
+elseif(QX_SANITIZE STREQUAL "thread")
+    set(QX_TIMEOUT_FACTOR 10)
+else()
+    set(QX_TIMEOUT_FACTOR 1)
+endif()
+
+# Gives a test the time limit `seconds` of a plain build, scaled for a sanitizer build.
+function(qx_test_timeout test seconds)
+    math(EXPR scaled "${seconds} * ${QX_TIMEOUT_FACTOR}")
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${scaled})
+endfunction()
+
 function(qx_add_test)
     cmake_parse_arguments(T "UMOCKDEV;QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
@@ -26,8 +46,8 @@ function(qx_add_test)
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
+    qx_test_timeout(${T_NAME} ${T_TIMEOUT})
     set_tests_properties(${T_NAME} PROPERTIES
-        TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;QX_TEST_PROGRAM_DIR=${QX_PROGRAM_DIR};QX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     qx_sanitizer_environment(${T_NAME} "${T_UMOCKDEV}")

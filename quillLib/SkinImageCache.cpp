@@ -37,6 +37,11 @@ struct Reader {
 enum class Keeping { InCache, NotKept };
 
 QImage decode(const QByteArray& bytes, const QString& path, Keeping keeping = Keeping::InCache) {
+    // A missing or empty file has nothing to decode. Handed no bytes under a name that picks it,
+    // the PNG decoder would still start and print a read error of its own.
+    if (bytes.isEmpty()) {
+        return {};
+    }
     Reader file(bytes, path);
     // Kept as decoded (not premultiplied), so that averages see the stored colour channels. The
     // header tells the size and format: a large picture decoded on an earlier start is read back
@@ -117,6 +122,9 @@ QSize SkinImageCache::size(const QString& path, Decoding decoding) {
     if (const auto kept = entries().find(path);
         kept != entries().end() && kept->second.contents == contents) {
         return kept->second.image.size();
+    }
+    if (bytes.isEmpty()) {
+        return {};
     }
     Reader file(bytes, path);
     const QSize size = file.reader.size();

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
@@ -70,6 +71,46 @@ QByteArray fileBytes(const QString& path) {
 void waitForTheWorker() {
     Preloader::waitForWorker();
 }
+
+/// What is written to the process's standard error, at its descriptor, while one of these lives:
+/// image decoders print their own errors there, past Qt's message handler.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : m_file(std::tmpfile()), m_saved(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() {
+        restore();
+        std::fclose(m_file);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    /// Everything written so far; the descriptor is the process's own again after this.
+    QByteArray text() {
+        restore();
+        QByteArray written;
+        std::rewind(m_file);
+        char chunk[4096];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, m_file)) > 0;) {
+            written.append(chunk, static_cast<qsizetype>(got));
+        }
+        return written;
+    }
+
+private:
+    void restore() {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+        }
+    }
+    std::FILE* m_file;
+    int m_saved;
+};
 
 /// A 32-bit number as a kept picture's header holds it (the machine's byte order).
 QByteArray word(std::uint32_t value) {
@@ -320,6 +361,35 @@ private slots:
         skin.solid("absent.png", Qt::cyan, QSize(3, 3));
         QVERIFY(absent.loadSkin("absent.png"));
         QCOMPARE(pixel(absent.image(), 1, 1), QColor(Qt::cyan));
+    }
+
+    // A picture whose file is missing or empty is no picture, and no decoder is started on it: one
+    // handed no bytes under a .png name reports a read error of its own on standard error.
+    void missingAndEmptyPicturesAreNotDecoded_data() {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addRow("missing") << false;
+        QTest::addRow("empty") << true;
+    }
+
+    void missingAndEmptyPicturesAreNotDecoded() {
+        QFETCH(bool, fileExists);
+        quilltest::TempSkin skin;
+        const QString path = skin.path(QStringLiteral("icon.png"));
+        if (fileExists) {
+            QFile empty(path);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        StandardErrorCapture errors;
+        SkinImageCache::preload(path);
+        waitForTheWorker();
+        const QSize size = SkinImageCache::size(path, Decoding::Ahead);
+        const QImage image = SkinImageCache::image(path);
+        const QPixmap pixmap = SkinImageCache::pixmap(path);
+        const QByteArray written = errors.text();
+        QVERIFY(size.isEmpty());
+        QVERIFY(image.isNull());
+        QVERIFY(pixmap.isNull());
+        QVERIFY2(!written.contains("libpng"), written.constData());
     }
 
     // A large picture decoded once is kept as raw pixels in the user's cache and read back from
