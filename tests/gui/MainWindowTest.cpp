@@ -428,6 +428,23 @@ private slots:
         QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 0);
     }
 
+    // Another program changes the store between the press and the release of the user's click on
+    // the game-mode box: the window takes that change and still turns game mode off, as clicked.
+    void aStoreChangeDuringTheClickKeepsTheClick() {
+        auto window = openWindow();
+        QVERIFY(window);
+        click(*window, Dlg::kIdGameMode);
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 1);
+        QWidget* box = window->control(Dlg::kIdGameMode);
+        const QPoint middle = box->rect().center();
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, middle);
+        QVERIFY(changeStoreOnDisk(*window, [](ProfileStore& store) { store.record(1).keys[20] = 4; }));
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, middle);
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 0);
+        QCOMPARE(window->store().current().keys[20], 4);
+        QVERIFY(!controlOf<quillLib::CQuillCheckButton>(*window, Dlg::kIdGameMode)->isChecked());
+    }
+
     void gameViewKeyClickColoursThatKey() {
         auto window = openWindow();
         QVERIFY(window);

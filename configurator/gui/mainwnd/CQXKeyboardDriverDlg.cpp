@@ -710,7 +710,9 @@ void CQXKeyboardDriverDlg::OnSliderReleased(int id) {
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedGameMode() {
-    showEdit(m_editor.setGameMode(m_gameMode->isChecked()));
+    // The box's flag flips on the press, and a store reloaded before the release sets it back to
+    // what is stored: the click turns over what is stored, not what the flag says by then.
+    showEdit(m_editor.setGameMode(m_store.current().light.gameMode == 0));
 }
 
 bool CQXKeyboardDriverDlg::chooseKeyFunction(int key, KeyFunctionResult& result) {
