@@ -42,11 +42,12 @@ TEST_F(Threads, ConcurrentCallsRunOneAfterAnother) {
         }
     });
     threads.emplace_back([&] {
-        // Releasing and initialising again in between: commands reopen what was closed.
-        for (int i = 0; i < 3; ++i) {
+        // Releasing and initialising again after each of the first three sends, while the other
+        // senders still have calls to make: those calls reopen what was closed.
+        for (size_t i = 1; i <= 3; ++i) {
+            failures += !keyboard().waitForSentReports(i, std::chrono::seconds(10));
             failures += FreeTactlink() != kOk;
             failures += InitTactlink() != kOk;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
     });
     for (std::thread& thread : threads) {
