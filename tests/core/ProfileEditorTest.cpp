@@ -326,6 +326,54 @@ TEST_P(EditTableTest, ChangesTheRecordWritesItOnceAndSaysWhatToDrawAndSend) {
     }
 }
 
+/// Profile 1 as the store file holds it.
+ProfileConfig profileOneInFile(const ProfileStore& store) {
+    const std::vector<std::uint8_t> bytes = test::readAll(store.file());
+    ProfileConfig record{};
+    if (bytes.size() == ProfileStore::kFileSize) {
+        std::memcpy(&record, bytes.data() + kRecordSize, kRecordSize);
+    }
+    return record;
+}
+
+TEST_P(EditTableTest, UndoWritesTheRecordBeforeTheEditAndRedoTheRecordAfterIt) {
+    const EditCase& c = GetParam();
+    c.given(store.current());
+    const ProfileConfig given = store.current();
+    const ProfileEdit done = c.edit(editor);
+    if (!done.changed) {
+        EXPECT_EQ(editor.history().toUndo(), nullptr) << "an edit that changed nothing is no step";
+        return;
+    }
+    const ProfileConfig edited = store.current();
+    // Sent at once when the edit was; a factory reset went out by the keyboard's reset command.
+    const bool sent = c.upload || c.name == std::string("DefaultsLeaveSpeedBrightnessAndTheReservedBytes");
+
+    // A case may make more than one edit: each is a step of its own.
+    int steps = 0;
+    for (ProfileEdit undone = editor.undo(); undone.accepted; undone = editor.undo()) {
+        ++steps;
+        EXPECT_TRUE(undone.written);
+        EXPECT_EQ(undone.redraw, kAllParts);
+        if (steps == 1) {
+            EXPECT_EQ(undone.upload, sent);
+        }
+    }
+    EXPECT_GE(steps, 1);
+    EXPECT_EQ(firstDifference(profileOneInFile(store), given), -1) << "the file after the undo";
+    EXPECT_EQ(firstDifference(store.current(), given), -1);
+
+    for (int step = 0; step < steps; ++step) {
+        const ProfileEdit redone = editor.redo();
+        EXPECT_TRUE(redone.written);
+        if (step == steps - 1) {
+            EXPECT_EQ(redone.upload, sent);
+        }
+    }
+    EXPECT_EQ(firstDifference(profileOneInFile(store), edited), -1) << "the file after the redo";
+    EXPECT_FALSE(editor.redo().accepted);
+}
+
 INSTANTIATE_TEST_SUITE_P(Edits, EditTableTest, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
@@ -436,6 +484,84 @@ TEST_F(ProfileEditorTest, SelectingAProfileWritesNothingAndEditsGoToIt) {
     EXPECT_EQ(bytes[3 * kRecordSize + offsetof(ProfileConfig, light) + offsetof(LightSettings, brightness)],
               1);
     EXPECT_EQ(store.record(1).light.brightness, 0);
+}
+
+TEST_F(ProfileEditorTest, AnotherProgramsChangeOfTheProfileDropsItsHistoryAndRefusesTheUndo) {
+    ASSERT_TRUE(editor.setBrightness(3).written);
+    ASSERT_TRUE(editor.setBrightness(4).written);
+    ASSERT_TRUE(editor.undo().written);
+    ASSERT_NE(editor.history().toRedo(), nullptr);
+
+    ProfileStore other{store.file()};
+    ASSERT_EQ(other
+                  .change([&] {
+                      other.record(1).keys[7] = 0x0004;
+                      return true;
+                  })
+                  .result,
+              StoreChange::Written);
+    const std::vector<std::uint8_t> theirs = test::readAll(store.file());
+
+    const ProfileEdit undone = editor.undo();
+    EXPECT_FALSE(undone.accepted);
+    EXPECT_EQ(undone.refusal, EditRefusal::ChangedElsewhere);
+    EXPECT_STREQ(refusalTextKey(undone.refusal), "qx_refused_changedelsewhere");
+    EXPECT_EQ(test::readAll(store.file()), theirs) << "the other program's change was overwritten";
+    EXPECT_EQ(editor.history().toUndo(), nullptr);
+    EXPECT_EQ(editor.history().toRedo(), nullptr);
+    EXPECT_EQ(store.current().keys[7], 0x0004) << "the window is to show what the file holds";
+
+    // Another profile's change leaves this one's history alone; the window's check finds it.
+    ASSERT_TRUE(editor.setBrightness(1).written);
+    ASSERT_EQ(other
+                  .change([&] {
+                      other.record(2).light.brightness = 4;
+                      return true;
+                  })
+                  .result,
+              StoreChange::Written);
+    ASSERT_TRUE(store.reload());
+    EXPECT_FALSE(editor.dropStaleHistories());
+    EXPECT_TRUE(editor.undo().written);
+}
+
+TEST_F(ProfileEditorTest, AStrokeIsOneStepAndANewEditEndsTheRedo) {
+    store.current().light.gameMode = 1;
+    store.current().light.gameKeyColor = 0x0000FF;
+    const std::vector<int> stroke{16, 17, 18, 19, 17};
+    ASSERT_TRUE(editor.paintKeys(stroke).written);
+    ASSERT_NE(editor.history().toUndo(), nullptr);
+    EXPECT_EQ(editor.history().toUndo()->kind, EditKind::KeyColours);
+    EXPECT_EQ(editor.history().toUndo()->count, 4) << "four keys changed colour";
+    EXPECT_FALSE(editor.paintKeys({16, 98}).accepted) << "key 98 is past the keyboard";
+
+    ASSERT_TRUE(editor.undo().written);
+    for (const int key : stroke) {
+        EXPECT_EQ(profileOneInFile(store).keyColors[static_cast<std::size_t>(key)], 0u) << key;
+    }
+    EXPECT_EQ(editor.history().toUndo(), nullptr);
+    ASSERT_TRUE(editor.setBrightness(3).written);
+    EXPECT_EQ(editor.history().toRedo(), nullptr);
+    EXPECT_EQ(editor.history().toUndo()->kind, EditKind::Brightness);
+}
+
+TEST_F(ProfileEditorTest, EachProfileHasItsOwnHistoryOfAtMostTwoHundredSteps) {
+    for (int i = 0; i < 201; ++i) {
+        ASSERT_TRUE(editor.setBrightness(1 + i % 2).written) << i;
+    }
+    ASSERT_TRUE(editor.selectProfile(2).accepted);
+    EXPECT_EQ(editor.history().toUndo(), nullptr);
+    ASSERT_TRUE(editor.setSpeed(1).written);
+    ASSERT_TRUE(editor.selectProfile(1).accepted);
+    int undone = 0;
+    while (editor.undo().written) {
+        ++undone;
+    }
+    EXPECT_EQ(undone, 200);
+    // The oldest step went: profile 1 is left as the first edit made it.
+    EXPECT_EQ(profileOneInFile(store).light.brightness, 1);
+    ASSERT_TRUE(editor.selectProfile(2).accepted);
+    EXPECT_EQ(editor.history().toUndo()->kind, EditKind::Speed);
 }
 
 TEST(ProfileEditorScratch, AStoreWithoutAFileWorksOutEditsAndWritesNothing) {

@@ -24,6 +24,8 @@ const char* refusalTextKey(EditRefusal refusal) {
         return "qx_macro_countrange";
     case EditRefusal::TooManyKeys:
         return "qx_adv_str30";
+    case EditRefusal::ChangedElsewhere:
+        return "qx_refused_changedelsewhere";
     }
     return nullptr;
 }

@@ -16,6 +16,7 @@ enum class EditRefusal {
     Busy,                ///< another program kept the profiles locked for the whole wait
     LoopCountOutOfRange, ///< a macro repeat count outside 1..65535
     TooManyKeys,         ///< a macro with more than 40 key events
+    ChangedElsewhere,    ///< an undo or redo of a profile another program has changed since
 };
 
 /// The language key of the reason's text; nullptr for None.

@@ -4,7 +4,9 @@
 #include "core/profile/LightModeList.h"
 #include "core/profile/ProfileStore.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ranges>
 
 namespace qx {
 
@@ -27,17 +29,23 @@ const ProfileConfig& ProfileEditor::current() const {
     return m_store.current();
 }
 
-template <typename Rule> ProfileEdit ProfileEditor::edit(unsigned redraw, bool upload, Rule rule) {
+template <typename Rule>
+ProfileEdit ProfileEditor::change(unsigned redraw, bool upload, Rule rule, ProfileConfig* before) {
     ProfileEdit done;
     const StoreChange change = m_store.change([&] {
+        // What the file holds now may be another program's: histories that no longer fit it go.
+        dropStaleHistories();
         ProfileConfig& record = m_store.current();
-        const ProfileConfig before = record;
+        const ProfileConfig was = record;
         done.refusal = rule(record, redraw);
         if (done.refusal != EditRefusal::None) {
             return false;
         }
         done.accepted = true;
-        done.changed = std::memcmp(&before, &record, sizeof record) != 0;
+        done.changed = std::memcmp(&was, &record, sizeof record) != 0;
+        if (before != nullptr) {
+            *before = was;
+        }
         return true;
     });
     done.busy = change.result == StoreChange::Busy;
@@ -55,6 +63,76 @@ template <typename Rule> ProfileEdit ProfileEditor::edit(unsigned redraw, bool u
     return done;
 }
 
+template <typename Rule>
+ProfileEdit ProfileEditor::edit(EditKind kind, unsigned redraw, bool upload, Rule rule) {
+    EditStep step;
+    const ProfileEdit done = change(redraw, upload, rule, &step.before);
+    if (done.changed && done.written) {
+        step.kind = kind;
+        // A factory reset reaches the keyboard through its own reset command; taking it back
+        // sends the profile.
+        step.upload = upload || kind == EditKind::FactoryReset;
+        step.after = m_store.current();
+        if (kind == EditKind::KeyColours) {
+            step.count = static_cast<int>(std::ranges::count_if(
+                std::views::iota(std::size_t{0}, step.after.keyColors.size()),
+                [&](std::size_t key) { return step.before.keyColors[key] != step.after.keyColors[key]; }));
+        }
+        currentHistory().record(step);
+    }
+    return done;
+}
+
+EditHistory& ProfileEditor::currentHistory() {
+    return m_histories[static_cast<std::size_t>(m_store.currentProfile())];
+}
+
+const EditHistory& ProfileEditor::history() const {
+    return m_histories[static_cast<std::size_t>(m_store.currentProfile())];
+}
+
+ProfileEdit ProfileEditor::undo() {
+    return travel(true);
+}
+
+ProfileEdit ProfileEditor::redo() {
+    return travel(false);
+}
+
+ProfileEdit ProfileEditor::travel(bool back) {
+    EditHistory& history = currentHistory();
+    const EditStep* step = back ? history.toUndo() : history.toRedo();
+    if (step == nullptr) {
+        return {};
+    }
+    // Copied: the rule below may drop the history the step lives in.
+    const ProfileConfig from = back ? step->after : step->before;
+    const ProfileConfig to = back ? step->before : step->after;
+    ProfileEdit done = change(kAllParts, step->upload, [&](ProfileConfig& record, unsigned&) {
+        if (std::memcmp(&record, &from, sizeof record) != 0) {
+            return EditRefusal::ChangedElsewhere;
+        }
+        record = to;
+        return EditRefusal::None;
+    });
+    if (done.refusal == EditRefusal::ChangedElsewhere) {
+        history.clear();
+    } else if (done.written) {
+        back ? history.undone() : history.redone();
+    }
+    return done;
+}
+
+bool ProfileEditor::dropStaleHistories() {
+    static_assert(std::tuple_size_v<decltype(m_histories)> == ProfileStore::kRecordCount);
+    bool dropped = false;
+    for (int record = 0; record < ProfileStore::kRecordCount; ++record) {
+        dropped =
+            m_histories[static_cast<std::size_t>(record)].dropIfStale(m_store.record(record)) || dropped;
+    }
+    return dropped;
+}
+
 ProfileEdit ProfileEditor::selectProfile(int profile) {
     if (!m_store.selectProfile(profile)) {
         return {};
@@ -68,7 +146,7 @@ ProfileEdit ProfileEditor::selectProfile(int profile) {
 }
 
 ProfileEdit ProfileEditor::selectLightRow(int row) {
-    return edit(kLightModeRow | kLightControls | kGameControls | kKeyMarks, true,
+    return edit(EditKind::LightMode, kLightModeRow | kLightControls | kGameControls | kKeyMarks, true,
                 [this, row](ProfileConfig& record, unsigned&) {
                     if (m_store.applyLightMode(row) == nullptr) {
                         return EditRefusal::OutOfRange;
@@ -80,7 +158,7 @@ ProfileEdit ProfileEditor::selectLightRow(int row) {
 }
 
 ProfileEdit ProfileEditor::setBrightness(int step) {
-    return edit(kLightControls, true, [step](ProfileConfig& record, unsigned&) {
+    return edit(EditKind::Brightness, kLightControls, true, [step](ProfileConfig& record, unsigned&) {
         if (!isStep(step)) {
             return EditRefusal::OutOfRange;
         }
@@ -90,7 +168,7 @@ ProfileEdit ProfileEditor::setBrightness(int step) {
 }
 
 ProfileEdit ProfileEditor::setSpeed(int step) {
-    return edit(kLightControls, true, [step](ProfileConfig& record, unsigned&) {
+    return edit(EditKind::Speed, kLightControls, true, [step](ProfileConfig& record, unsigned&) {
         if (!lightInEffect(record.light).hasSpeed()) {
             return EditRefusal::NoSpeed;
         }
@@ -103,32 +181,35 @@ ProfileEdit ProfileEditor::setSpeed(int step) {
 }
 
 ProfileEdit ProfileEditor::setColourPreset(int colourNumber) {
-    return edit(kLightControls, true, [colourNumber](ProfileConfig& record, unsigned&) {
-        if (!lightInEffect(record.light).hasColour()) {
-            return EditRefusal::NoColour;
-        }
-        if (colourNumber < 0 || colourNumber >= kLightColourCount) {
-            return EditRefusal::OutOfRange;
-        }
-        record.light.colorIndex = colourNumber;
-        record.light.lightColor = lightColourOf(colourNumber);
-        return EditRefusal::None;
-    });
+    return edit(EditKind::LightColour, kLightControls, true,
+                [colourNumber](ProfileConfig& record, unsigned&) {
+                    if (!lightInEffect(record.light).hasColour()) {
+                        return EditRefusal::NoColour;
+                    }
+                    if (colourNumber < 0 || colourNumber >= kLightColourCount) {
+                        return EditRefusal::OutOfRange;
+                    }
+                    record.light.colorIndex = colourNumber;
+                    record.light.lightColor = lightColourOf(colourNumber);
+                    return EditRefusal::None;
+                });
 }
 
 ProfileEdit ProfileEditor::setGameMode(bool on) {
-    return edit(kGameControls | kKeyMarks, false, [this, on](ProfileConfig&, unsigned& redraw) {
-        if (m_store.setGameMode(on)) {
-            redraw |= kGamePresetRow;
-        }
-        return EditRefusal::None;
-    });
+    return edit(EditKind::GameMode, kGameControls | kKeyMarks, false,
+                [this, on](ProfileConfig&, unsigned& redraw) {
+                    if (m_store.setGameMode(on)) {
+                        redraw |= kGamePresetRow;
+                    }
+                    return EditRefusal::None;
+                });
 }
 
 ProfileEdit ProfileEditor::selectGamePreset(int row) {
-    return edit(kGamePresetRow | kKeyMarks, true, [this, row](ProfileConfig&, unsigned&) {
-        return m_store.applyGamePreset(row) ? EditRefusal::None : EditRefusal::OutOfRange;
-    });
+    return edit(EditKind::GamePreset, kGamePresetRow | kKeyMarks, true,
+                [this, row](ProfileConfig&, unsigned&) {
+                    return m_store.applyGamePreset(row) ? EditRefusal::None : EditRefusal::OutOfRange;
+                });
 }
 
 bool ProfileEditor::takesGameColours() const {
@@ -136,16 +217,17 @@ bool ProfileEditor::takesGameColours() const {
 }
 
 ProfileEdit ProfileEditor::setGameKeyColour(std::uint32_t colour) {
-    return edit(kGameControls, false, [this, colour](ProfileConfig& record, unsigned&) {
-        if (!takesGameColours()) {
-            return EditRefusal::NotInGameMode;
-        }
-        if (colour > kWhite) {
-            return EditRefusal::OutOfRange;
-        }
-        record.light.gameKeyColor = colour;
-        return EditRefusal::None;
-    });
+    return edit(EditKind::GameKeyColour, kGameControls, false,
+                [this, colour](ProfileConfig& record, unsigned&) {
+                    if (!takesGameColours()) {
+                        return EditRefusal::NotInGameMode;
+                    }
+                    if (colour > kWhite) {
+                        return EditRefusal::OutOfRange;
+                    }
+                    record.light.gameKeyColor = colour;
+                    return EditRefusal::None;
+                });
 }
 
 ProfileEdit ProfileEditor::paintKey(int key) {
@@ -158,35 +240,52 @@ ProfileEdit ProfileEditor::setKeyColour(int key, std::uint32_t colour) {
 }
 
 template <typename Colour> ProfileEdit ProfileEditor::colourKey(int key, Colour colourOf) {
-    return edit(kKeyMarks, false, [this, key, colourOf](ProfileConfig& record, unsigned&) {
-        const std::uint32_t colour = colourOf(record);
+    return edit(EditKind::KeyColours, kKeyMarks, false,
+                [this, key, colourOf](ProfileConfig& record, unsigned&) {
+                    const std::uint32_t colour = colourOf(record);
+                    if (!takesGameColours()) {
+                        return EditRefusal::NotInGameMode;
+                    }
+                    if (!isKeyOfTheKeyboard(key) || colour > kWhite) {
+                        return EditRefusal::OutOfRange;
+                    }
+                    record.keyColors[static_cast<std::size_t>(key)] = colour;
+                    return EditRefusal::None;
+                });
+}
+
+ProfileEdit ProfileEditor::paintKeys(const std::vector<int>& keys) {
+    return edit(EditKind::KeyColours, kKeyMarks, false, [this, &keys](ProfileConfig& record, unsigned&) {
         if (!takesGameColours()) {
             return EditRefusal::NotInGameMode;
         }
-        if (!isKeyOfTheKeyboard(key) || colour > kWhite) {
+        if (!std::ranges::all_of(keys, isKeyOfTheKeyboard)) {
             return EditRefusal::OutOfRange;
         }
-        record.keyColors[static_cast<std::size_t>(key)] = colour;
+        for (const int key : keys) {
+            record.keyColors[static_cast<std::size_t>(key)] = record.light.gameKeyColor;
+        }
         return EditRefusal::None;
     });
 }
 
 ProfileEdit ProfileEditor::setAllKeysColour(std::uint32_t colour) {
-    return edit(kGameControls | kKeyMarks, false, [this, colour](ProfileConfig& record, unsigned&) {
-        if (!takesGameColours()) {
-            return EditRefusal::NotInGameMode;
-        }
-        if (colour > kWhite) {
-            return EditRefusal::OutOfRange;
-        }
-        record.light.gameBackColor = colour;
-        record.keyColors.fill(colour);
-        return EditRefusal::None;
-    });
+    return edit(EditKind::AllKeysColour, kGameControls | kKeyMarks, false,
+                [this, colour](ProfileConfig& record, unsigned&) {
+                    if (!takesGameColours()) {
+                        return EditRefusal::NotInGameMode;
+                    }
+                    if (colour > kWhite) {
+                        return EditRefusal::OutOfRange;
+                    }
+                    record.light.gameBackColor = colour;
+                    record.keyColors.fill(colour);
+                    return EditRefusal::None;
+                });
 }
 
 ProfileEdit ProfileEditor::assignKey(int key, const KeyFunctionResult& result) {
-    return edit(kKeyMarks, false, [this, key, &result](ProfileConfig&, unsigned&) {
+    return edit(EditKind::KeyFunction, kKeyMarks, false, [this, key, &result](ProfileConfig&, unsigned&) {
         return m_store.applyKeyFunction(key, result);
     });
 }
@@ -198,7 +297,7 @@ ProfileEdit ProfileEditor::releaseKey(int key) {
 }
 
 ProfileEdit ProfileEditor::replaceProfile(const ProfileConfig& replacement) {
-    return edit(kAllParts, true, [&replacement](ProfileConfig& record, unsigned&) {
+    return edit(EditKind::Import, kAllParts, true, [&replacement](ProfileConfig& record, unsigned&) {
         const auto reserved = record.reserved;
         record = replacement;
         record.reserved = reserved;
@@ -207,7 +306,7 @@ ProfileEdit ProfileEditor::replaceProfile(const ProfileConfig& replacement) {
 }
 
 ProfileEdit ProfileEditor::restoreDefaults() {
-    return edit(kAllParts, false, [this](ProfileConfig&, unsigned&) {
+    return edit(EditKind::FactoryReset, kAllParts, false, [this](ProfileConfig&, unsigned&) {
         m_store.resetProfile();
         return EditRefusal::None;
     });

@@ -9,11 +9,14 @@
 // Values are plain: light row 0..18, steps 1..4, colour number 0..6, game preset row 0..3, key
 // number, colours 0x00BBGGRR as the record holds them.
 
+#include "core/profile/EditHistory.h"
 #include "core/profile/EditRefusal.h"
 #include "core/profile/KeyFunctionResult.h"
 #include "core/profile/ProfileConfig.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace qx {
 
@@ -82,6 +85,8 @@ public:
     ProfileEdit paintKey(int key);
     /// Key 0..97 in `colour`. Game mode only.
     ProfileEdit setKeyColour(int key, std::uint32_t colour);
+    /// Keys 0..97 in the game key colour, as one edit (a stroke, a selection). Game mode only.
+    ProfileEdit paintKeys(const std::vector<int>& keys);
     /// Every key in `colour`, kept as the background colour. Game mode only.
     ProfileEdit setAllKeysColour(std::uint32_t colour);
 
@@ -99,17 +104,38 @@ public:
     /// is reset by its own command; nothing is sent here.
     ProfileEdit restoreDefaults();
 
+    /// The current profile's history of the edits above.
+    const EditHistory& history() const;
+    /// Takes back the current profile's last edit (makes again the last one taken back): the
+    /// record as it was is written, and sent at once when the edit was. Refused
+    /// (ChangedElsewhere), and that profile's history dropped, when the stored record is no
+    /// longer what the edit left; not accepted, with no refusal, when there is nothing to undo.
+    ProfileEdit undo();
+    ProfileEdit redo();
+    /// Drops the history of every profile whose stored record another program changed since this
+    /// editor last wrote it (the window calls this when the store file was replaced). True when
+    /// one was dropped.
+    bool dropStaleHistories();
+
 private:
     /// Runs `rule` on the current record as the store file holds it now (ProfileStore::change);
     /// when it refuses nothing (EditRefusal::None), the store is written once, and the edit is
     /// described. `rule` may add parts
     /// to `redraw`. When the file held another program's changes, every part is to be drawn again,
     /// whether the rule accepted or not.
-    template <typename Rule> ProfileEdit edit(unsigned redraw, bool upload, Rule rule);
+    template <typename Rule> ProfileEdit edit(EditKind kind, unsigned redraw, bool upload, Rule rule);
+    /// edit() without a history step: the store change and its description.
+    template <typename Rule>
+    ProfileEdit change(unsigned redraw, bool upload, Rule rule, ProfileConfig* before = nullptr);
+    /// undo() (`back`) and redo().
+    ProfileEdit travel(bool back);
+    EditHistory& currentHistory();
     /// Key 0..97 in the colour `colourOf` gives for the record as stored. Game mode only.
     template <typename Colour> ProfileEdit colourKey(int key, Colour colourOf);
 
     ProfileStore& m_store;
+    /// One per record of the store; profiles 1..3 use theirs.
+    std::array<EditHistory, 10> m_histories;
 };
 
 } // namespace qx

@@ -1,0 +1,52 @@
+#include "core/profile/EditHistory.h"
+
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+bool sameRecord(const ProfileConfig& a, const ProfileConfig& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+void EditHistory::record(const EditStep& step) {
+    m_redo.clear();
+    m_undo.push_back(step);
+    if (m_undo.size() > kDepth) {
+        m_undo.pop_front();
+    }
+}
+
+void EditHistory::undone() {
+    m_redo.push_back(m_undo.back());
+    m_undo.pop_back();
+}
+
+void EditHistory::redone() {
+    m_undo.push_back(m_redo.back());
+    m_redo.pop_back();
+}
+
+bool EditHistory::dropIfStale(const ProfileConfig& stored) {
+    const ProfileConfig* left = nullptr;
+    if (!m_undo.empty()) {
+        left = &m_undo.back().after;
+    } else if (!m_redo.empty()) {
+        left = &m_redo.back().before;
+    }
+    if (left == nullptr || sameRecord(*left, stored)) {
+        return false;
+    }
+    clear();
+    return true;
+}
+
+void EditHistory::clear() {
+    m_undo.clear();
+    m_redo.clear();
+}
+
+} // namespace qx
