@@ -55,7 +55,12 @@ inline const std::vector<std::string> kSingleKeys = {
     "qx_macro_pathlong",
     // Profile edits refused: the reason, in the window's message box and in qxkb.
     "qx_refused_range", "qx_refused_nospeed", "qx_refused_nocolour", "qx_refused_notgame",
-    "qx_refused_slotsfull", "qx_refused_busy",
+    "qx_refused_slotsfull", "qx_refused_busy", "qx_refused_changedelsewhere",
+    // Main window: undo and redo, and the names of the steps in their tooltips.
+    "qx_undo", "qx_redo", "qx_undo_step", "qx_redo_step", "qx_step_lightmode", "qx_step_brightness",
+    "qx_step_speed", "qx_step_lightcolour", "qx_step_gamemode", "qx_step_gamepreset", "qx_step_gamekeycolour",
+    "qx_step_paintone", "qx_step_paint", "qx_step_allkeys", "qx_step_keyfunction", "qx_step_import",
+    "qx_step_reset",
     // Macro library: the repeat count's range, a macro bound in other profiles, replacing on import.
     "qx_macro_countrange", "qx_macro_inuse_by", "qx_macro_replace",
     // Main window: the keyboard's status line and the udev rule's help.

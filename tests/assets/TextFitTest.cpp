@@ -59,6 +59,8 @@ const std::vector<Room> kRooms = {
     {"qx_adv_str23", 53, Face::Dialog},
     {"qx_restore", 245, Face::Dialog},
     {"qx_apply", 70, Face::Dialog},
+    {"qx_undo", 80, Face::Dialog},
+    {"qx_redo", 80, Face::Dialog},
     // The keyboard's status line, alone and with "not sent yet", and its help button.
     {"qx_kbd_ready", 500, Face::Dialog},
     {"qx_kbd_readykeys", 500, Face::Dialog, "", nullptr, "255"},
@@ -132,6 +134,7 @@ const std::vector<Room> kRooms = {
     {"qx_refused_notgame", 420, Face::Message},
     {"qx_refused_slotsfull", 420, Face::Message},
     {"qx_refused_busy", 420, Face::Message},
+    {"qx_refused_changedelsewhere", 420, Face::Message},
 };
 
 // The main window on a 3840 × 2160 screen at scale 1 is 2880 × 1836, 2.9 times its design size

@@ -155,7 +155,8 @@ private slots:
             guitest::click(window->control(Dlg::kIdGameMode));
         }
         // Reading order: title bar, the left column top to bottom, the picture and the line under
-        // it, the buttons at the bottom right; the controls hidden in this state are left out.
+        // it, the buttons along the bottom; the controls hidden or disabled in this state (Undo
+        // and Redo with nothing to take back or make again) are left out.
         const QList<int> reading{
             Dlg::kIdLanguage,       Dlg::kIdMinimise,      Dlg::kIdClose,
             Dlg::kIdProfile1,       Dlg::kIdProfile2,      Dlg::kIdProfile3,
@@ -163,12 +164,13 @@ private slots:
             Dlg::kIdBrightness,     Dlg::kIdSpeed,         Dlg::kIdGameMode,
             Dlg::kIdGamePresetList, Dlg::kIdGameKeyColour, Dlg::kIdBackColour,
             Dlg::kIdFactoryReset,   Dlg::kIdKeyboard,      KeyboardStatusLine::kHelpButtonId,
-            Dlg::kIdCancel,         Dlg::kIdApply};
+            Dlg::kIdUndo,           Dlg::kIdRedo,          Dlg::kIdCancel,
+            Dlg::kIdApply};
         QList<int> expected;
         for (int id : reading) {
             QWidget* control = window->control(id);
             QVERIFY2(control != nullptr, qPrintable(QString::number(id)));
-            if (control->isVisible()) {
+            if (control->isVisible() && control->isEnabled()) {
                 expected << id;
             }
         }

@@ -445,6 +445,53 @@ private slots:
         QVERIFY(!controlOf<quillLib::CQuillCheckButton>(*window, Dlg::kIdGameMode)->isChecked());
     }
 
+    // Ctrl+Z and Ctrl+Y (and the buttons) take the window's edits back and make them again,
+    // writing the store each time; the buttons name the step; lighting is sent again on its undo;
+    // another program's change of the profile ends its history.
+    void undoAndRedoTakeBackTheWindowsEdits() {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* undo = window->control(Dlg::kIdUndo);
+        QWidget* redo = window->control(Dlg::kIdRedo);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+
+        click(*window, Dlg::kIdGameMode);
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->toolTip(), QStringLiteral("Undo: gaming"));
+        QCOMPARE(undo->accessibleDescription(), QStringLiteral("Undo: gaming"));
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 0);
+        QVERIFY(!controlOf<quillLib::CQuillCheckButton>(*window, Dlg::kIdGameMode)->isChecked());
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(redo->toolTip(), QStringLiteral("Redo: gaming"));
+        QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 1);
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 1);
+        QVERIFY2(m_keyboard->sentReports().empty(), "game mode reaches the keyboard with Apply");
+
+        expectUpload();
+        choose(*window, Dlg::kIdLightModeList, 4);
+        QCOMPARE(storedInt(storeFile(), 1, 1572), 4);
+        QCOMPARE(undo->toolTip(), QStringLiteral("Undo: lighting effect"));
+        expectUpload();
+        click(*window, Dlg::kIdUndo);
+        QCOMPARE(storedInt(storeFile(), 1, 1572), 0);
+        QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 1);
+        // Sent: the record is back in game mode, whose block the keyboard now holds.
+        const auto block = m_keyboard->state().lightBlock;
+        QCOMPARE(std::vector<int>(block.begin(), block.end()), (std::vector<int>{0x13, 0xFF, 0xFF, 0xFF}));
+        QCOMPARE(controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList)->currentIndex(), 0);
+
+        QVERIFY(changeStoreOnDisk(*window, [](ProfileStore& store) { store.record(1).keys[20] = 4; }));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+    }
+
     void gameViewKeyClickColoursThatKey() {
         auto window = openWindow();
         QVERIFY(window);

@@ -12,6 +12,36 @@ bool sameRecord(const ProfileConfig& a, const ProfileConfig& b) {
 
 } // namespace
 
+const char* editKindTextKey(EditKind kind, int count) {
+    switch (kind) {
+    case EditKind::LightMode:
+        return "qx_step_lightmode";
+    case EditKind::Brightness:
+        return "qx_step_brightness";
+    case EditKind::Speed:
+        return "qx_step_speed";
+    case EditKind::LightColour:
+        return "qx_step_lightcolour";
+    case EditKind::GameMode:
+        return "qx_step_gamemode";
+    case EditKind::GamePreset:
+        return "qx_step_gamepreset";
+    case EditKind::GameKeyColour:
+        return "qx_step_gamekeycolour";
+    case EditKind::KeyColours:
+        return count == 1 ? "qx_step_paintone" : "qx_step_paint";
+    case EditKind::AllKeysColour:
+        return "qx_step_allkeys";
+    case EditKind::KeyFunction:
+        return "qx_step_keyfunction";
+    case EditKind::Import:
+        return "qx_step_import";
+    case EditKind::FactoryReset:
+        return "qx_step_reset";
+    }
+    return "qx_step_lightmode";
+}
+
 void EditHistory::record(const EditStep& step) {
     m_redo.clear();
     m_undo.push_back(step);

@@ -28,6 +28,10 @@ enum class EditKind {
     FactoryReset,
 };
 
+/// The language key of the step's name; for KeyColours, painting one key or painting `count` (the
+/// text's %1).
+const char* editKindTextKey(EditKind kind, int count);
+
 struct EditStep {
     EditKind kind = EditKind::LightMode;
     int count = 1;       ///< keys changed, for KeyColours

@@ -38,6 +38,7 @@
 #include "gui/macro/CDialogEditPage.h"
 #include "gui/mainwnd/CTrayIcon.h"
 #include "gui/mainwnd/FirstPaintReport.h"
+#include "gui/mainwnd/HistoryButtons.h"
 #include "gui/mainwnd/StartupPlan.h"
 #include "gui/mainwnd/StoreWatcher.h"
 #include "gui/mainwnd/WindowLockWait.h"
@@ -139,6 +140,9 @@ void CQXKeyboardDriverDlg::watchKeyboard() {
     // under it, then the buttons at the bottom right.
     setTabOrder(m_resetButton, m_keyboard);
     setTabOrder(m_keyboard, m_statusLine->helpButton());
+    setTabOrder(m_statusLine->helpButton(), m_undoButton);
+    setTabOrder(m_undoButton, m_redoButton);
+    setTabOrder(m_redoButton, m_cancelButton);
     // The window opens with the focus on the profiles, as it always did.
     m_profileTabs[0]->setFocus();
     // Queued: the upload's modal run must not nest inside udev's event handler.
@@ -151,7 +155,11 @@ void CQXKeyboardDriverDlg::watchKeyboard() {
 void CQXKeyboardDriverDlg::showStore() {
     m_store.readStore();
     // qxkb (or another copy of the window) may change the profiles while the window shows them.
-    connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this, [this] { showProfile(); });
+    connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this, [this] {
+        // An undo must not overwrite what another program changed.
+        m_editor.dropStaleHistories();
+        showProfile();
+    });
     std::error_code ec;
     std::filesystem::create_directories(macroFolder(), ec);
     m_settings.write({settings::kKeyboardType, kKeyboardType});
@@ -286,6 +294,8 @@ void CQXKeyboardDriverDlg::createControls() {
     m_cancelButton = dialogButton(this, kIdCancel, {810, 576, 70, 30});
     m_applyButton = dialogButton(this, kIdApply, {900, 576, 70, 30});
     m_hiddenButton = dialogButton(this, kIdHidden18, {720, 540, 70, 30});
+    m_undoButton = dialogButton(this, kIdUndo, {330, 576, 80, 30});
+    m_redoButton = dialogButton(this, kIdRedo, {420, 576, 80, 30});
     m_okButton->hide();
     m_hiddenButton->hide();
 
@@ -331,6 +341,9 @@ void CQXKeyboardDriverDlg::connectControls() {
     onClick(m_gameKeyColourButton, &CQXKeyboardDriverDlg::OnBnClickedGameKeyColour);
     onClick(m_backColourButton, &CQXKeyboardDriverDlg::OnBnClickedBackColour);
     onClick(m_gameMode, &CQXKeyboardDriverDlg::OnBnClickedGameMode);
+    m_history = new HistoryButtons(*this, *m_undoButton, *m_redoButton);
+    connect(m_history, &HistoryButtons::undoRequested, this, &CQXKeyboardDriverDlg::OnUndo);
+    connect(m_history, &HistoryButtons::redoRequested, this, &CQXKeyboardDriverDlg::OnRedo);
     for (quillLib::CQuillTabButton* tab : m_profileTabs) {
         connect(tab, &quillLib::CQuillButtonBase::clickedId, this,
                 [this](int id) { OnBnClickedProfile(id - kIdProfile1 + 1); });
@@ -369,6 +382,7 @@ void CQXKeyboardDriverDlg::labelControls() {
     m_hiddenButton->setText(uiText("qx_adv_str24"));
     m_versionLabel->setText(uiText("qx_adv_str31") + QString::fromLatin1(kVersion));
     m_hintLabel->setText(uiText("qx_msg23"));
+    m_history->show(m_editor.history());
     // Names for a screen reader where the control shows no text of its own.
     m_languageButton->setAccessibleName(uiText("qx_a11y_language"));
     m_minimiseButton->setAccessibleName(uiText("qx_a11y_minimise"));
@@ -463,6 +477,7 @@ void CQXKeyboardDriverDlg::showProfile(unsigned parts) {
     if ((parts & kKeyMarks) != 0) {
         m_keyboard->refreshMarks(record, gameMode ? CKeyboardPayer::GameView : CKeyboardPayer::NormalView);
     }
+    m_history->show(m_editor.history());
 }
 
 void CQXKeyboardDriverDlg::showEdit(const ProfileEdit& edit) {
@@ -707,6 +722,14 @@ void CQXKeyboardDriverDlg::OnSliderReleased(int id) {
     } else {
         showEdit(m_editor.setSpeed(stepAtSliderPosition(m_speed->value())));
     }
+}
+
+void CQXKeyboardDriverDlg::OnUndo() {
+    showEdit(m_editor.undo());
+}
+
+void CQXKeyboardDriverDlg::OnRedo() {
+    showEdit(m_editor.redo());
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedGameMode() {

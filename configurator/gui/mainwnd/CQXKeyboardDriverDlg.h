@@ -28,6 +28,7 @@ class CQuillText;
 namespace qx {
 
 class CDeviceJob;
+class HistoryButtons;
 class CKeyboardPayer;
 class CTactlinkLoader;
 class KeyboardStatus;
@@ -85,6 +86,8 @@ public:
         kIdTitle = 1042,
         kIdVersion = 1043,
         kIdHint = 1044,
+        kIdUndo = 1045,
+        kIdRedo = 1046,
     };
     /// Command ids of the language menu.
     static constexpr int kMenuChinese = 10000;
@@ -142,6 +145,8 @@ public:
     void OnCbnSelchangeGamePreset(int row);
     void OnSliderReleased(int id);
     void OnBnClickedGameMode();
+    void OnUndo();
+    void OnRedo();
 
 signals:
     /// The whole window has been painted once (queued after that first paint).
@@ -209,6 +214,9 @@ private:
     quillLib::CQuillImageButton* m_cancelButton = nullptr;
     quillLib::CQuillImageButton* m_applyButton = nullptr;
     quillLib::CQuillImageButton* m_hiddenButton = nullptr;
+    quillLib::CQuillImageButton* m_undoButton = nullptr;
+    quillLib::CQuillImageButton* m_redoButton = nullptr;
+    HistoryButtons* m_history = nullptr;
     quillLib::CQuillButton* m_lightColourButton = nullptr;
     quillLib::CQuillButton* m_gameKeyColourButton = nullptr;
     quillLib::CQuillButton* m_backColourButton = nullptr;
