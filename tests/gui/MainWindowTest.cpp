@@ -25,6 +25,7 @@
 #include "core/logger/CLogger.h"
 #include "core/macro/MacroFile.h"
 #include "core/profile/GamePresetList.h"
+#include "core/profile/ProfileNames.h"
 #include "gui/dialogs/CDialogColorBoard.h"
 #include "gui/dialogs/CDialogMessagebox.h"
 #include "gui/dialogs/ModalRunner.h"
@@ -42,6 +43,7 @@
 #include <fstream>
 #include <linux/input-event-codes.h>
 #include <memory>
+#include <set>
 
 using namespace qx;
 namespace fs = std::filesystem;
@@ -490,6 +492,43 @@ private slots:
         QVERIFY(changeStoreOnDisk(*window, [](ProfileStore& store) { store.record(1).keys[20] = 4; }));
         QVERIFY(!undo->isEnabled());
         QVERIFY(!redo->isEnabled());
+    }
+
+    // A drag across Q, W, E, R and T in game mode paints exactly those keys in the key colour,
+    // in one write that one undo takes back.
+    void aDragPaintsTheKeysItCrossesAsOneStep() {
+        auto window = openWindow();
+        QVERIFY(window);
+        click(*window, Dlg::kIdGameMode);
+        ModalRunner::pushAnswer(answerColour(4));
+        click(*window, Dlg::kIdGameKeyColour);
+        const std::vector<std::uint8_t> before = test::readAll(storeFile());
+        CKeyboardPayer& picture = window->keyboardPicture();
+        const auto centreOf = [&](const char* name) {
+            std::string why;
+            const std::optional<int> key = keyFromName(name, why);
+            return key ? picture.keyRect(*key).center() : QPoint();
+        };
+        QTest::mousePress(&picture, Qt::LeftButton, Qt::NoModifier, centreOf("Q"));
+        for (const char* name : {"W", "E", "R", "T", "R"}) {
+            QTest::mouseMove(&picture, centreOf(name));
+        }
+        QTest::mouseRelease(&picture, Qt::LeftButton, Qt::NoModifier, centreOf("R"));
+
+        const std::vector<std::uint8_t> after = test::readAll(storeFile());
+        QCOMPARE(after.size(), before.size());
+        // Key numbers of Q, W, E, R, T in the profile's colour table.
+        const std::set<int> painted{34, 35, 36, 37, 38};
+        for (int key = 0; key < 98; ++key) {
+            const std::size_t at = sizeof(ProfileConfig) + 1652 + static_cast<std::size_t>(key) * 4;
+            const bool changed = std::memcmp(&before[at], &after[at], 4) != 0;
+            QVERIFY2(changed == (painted.count(key) != 0), qPrintable(QString::number(key)));
+        }
+        QCOMPARE(storedInt(storeFile(), 1, 1652 + 34 * 4), 0x00FF00FF);
+        QCOMPARE(picture.keys()[38].color, 0x00FF00FFu);
+        QCOMPARE(window->control(Dlg::kIdUndo)->toolTip(), QStringLiteral("Undo: paint 5 keys"));
+        click(*window, Dlg::kIdUndo);
+        QCOMPARE(test::readAll(storeFile()), before);
     }
 
     void gameViewKeyClickColoursThatKey() {

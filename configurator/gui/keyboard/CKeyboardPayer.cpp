@@ -193,22 +193,50 @@ void CKeyboardPayer::paintEvent(QPaintEvent* /*event*/) {
 
 void CKeyboardPayer::mouseMoveEvent(QMouseEvent* event) {
     setHoverIndex(keyAt(event->position().toPoint()));
+    if (m_pressed && !m_stroke.empty()) {
+        extendStroke(m_hover);
+    }
     QWidget::mouseMoveEvent(event);
 }
 
 void CKeyboardPayer::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
+        m_stroke.clear();
+        if (m_view == GameView && m_profile) {
+            extendStroke(keyAt(event->position().toPoint()));
+        }
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
 }
 
+void CKeyboardPayer::extendStroke(int key) {
+    if (key < 0 || std::find(m_stroke.begin(), m_stroke.end(), key) != m_stroke.end()) {
+        return;
+    }
+    m_stroke.push_back(key);
+    KeyEntry& entry = m_keys[static_cast<std::size_t>(key)];
+    entry.marked = 1;
+    entry.color = m_profile->light.gameKeyColor;
+    update(keyRect(key));
+}
+
 void CKeyboardPayer::mouseReleaseEvent(QMouseEvent* event) {
     const bool click =
         m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
+    std::vector<int> stroke;
+    stroke.swap(m_stroke);
+    if (event->button() == Qt::LeftButton && stroke.size() > 1) {
+        emit strokePainted(stroke);
+        return;
+    }
+    if (!click && !stroke.empty()) {
+        // Let go beside the picture: nothing is painted, so the preview goes.
+        refreshMarks(*m_profile, m_view);
+    }
     if (click) {
         // A click beside every key is still the control's click, with no key.
         m_clicked = m_hover;

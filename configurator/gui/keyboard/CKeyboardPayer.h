@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace qx {
 
@@ -19,6 +20,10 @@ struct ProfileConfig;
 /// marks and fill colours. A left click is reported to the owner with the control's id; the
 /// owner reads clickedKey() to know which key was clicked. The keys' legends are printed over the
 /// picture at the control's size (KeyLegends).
+///
+/// In the game view a press and a drag across keys paint them in the game key colour at once, as
+/// a preview; letting go reports the stroke (strokePainted) in place of a click, and the owner
+/// stores it as one edit.
 ///
 /// From the keyboard: Tab reaches the picture, the arrow keys move its current key (marked with the
 /// focus mark while the picture has the focus) and Enter, Return or Space act on it as a click.
@@ -78,6 +83,8 @@ public:
 signals:
     /// A left click on the control.
     void clickedId(int id);
+    /// A drag in the game view went across these keys (more than one, each once, in order).
+    void strokePainted(const std::vector<int>& keys);
     void currentKeyChanged(int key);
 
 protected:
@@ -89,6 +96,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    /// Adds the key to the stroke under way and shows it painted; nothing for -1 or a key in it.
+    void extendStroke(int key);
+
     /// Where the current key's mark is drawn: around the key, clear of the hover frame.
     QRect currentMarkRect(int key) const;
 
@@ -109,6 +119,8 @@ private:
     int m_current = -1;
     int m_clicked = -1;
     bool m_pressed = false;
+    /// Keys of the game-view drag under way, in the order it met them.
+    std::vector<int> m_stroke;
 };
 
 } // namespace qx

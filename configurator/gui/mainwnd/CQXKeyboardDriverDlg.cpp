@@ -349,6 +349,8 @@ void CQXKeyboardDriverDlg::connectControls() {
                 [this](int id) { OnBnClickedProfile(id - kIdProfile1 + 1); });
     }
     connect(m_keyboard, &CKeyboardPayer::clickedId, this, &CQXKeyboardDriverDlg::OnBnClickedKeyboard);
+    connect(m_keyboard, &CKeyboardPayer::strokePainted, this,
+            [this](const std::vector<int>& keys) { showEdit(m_editor.paintKeys(keys)); });
     // Only the user's choices count: refilling or selecting a row from here is not a command.
     connect(m_lightModeList, &QComboBox::activated, this, &CQXKeyboardDriverDlg::OnCbnSelchangeLightMode);
     connect(m_gamePresetList, &QComboBox::activated, this, &CQXKeyboardDriverDlg::OnCbnSelchangeGamePreset);
