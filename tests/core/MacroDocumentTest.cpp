@@ -145,6 +145,63 @@ INSTANTIATE_TEST_SUITE_P(
                  [](MacroDocument& d) { return d.create(d.path(), "CreateOverAnEmptyFile"); }, false, true, Bytes{}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Every action that was taken is one step: undo puts the macro and its file back as they were,
+// redo makes the step again.
+TEST_P(MacroDocumentEdit, UndoPutsTheFileBackAndRedoMakesTheStepAgain) {
+    const EditCase& c = GetParam();
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / "m.qx";
+    test::writeAll(file, c.before);
+    LOGGER::CLogger logger(folder / "log", "doc.log");
+    MacroDocument document(logger);
+    document.open(file);
+    const Macro shownBefore = document.macro();
+    c.edit(document);
+    const Macro shownAfter = document.macro();
+    if (c.refusal != EditRefusal::None || std::string(c.name) == "CreateOverAnEmptyFile") {
+        EXPECT_FALSE(document.canUndo()) << "a refused action or a new macro is no step";
+        EXPECT_EQ(document.undo("undo").refusal, EditRefusal::OutOfRange);
+        return;
+    }
+    ASSERT_TRUE(document.canUndo());
+    EXPECT_EQ(document.undo("undo").refusal, EditRefusal::None);
+    EXPECT_EQ(document.macro(), shownBefore);
+    EXPECT_EQ(test::readAll(file), c.before);
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_TRUE(document.canRedo());
+    EXPECT_EQ(document.redo("redo").refusal, EditRefusal::None);
+    EXPECT_EQ(document.macro(), shownAfter);
+    EXPECT_EQ(test::readAll(file), c.after);
+    EXPECT_FALSE(document.canRedo());
+}
+
+TEST(MacroDocument, ARecordingIsOneStepAndAnotherMacroStartsANewHistory) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / "m.qx";
+    test::writeAll(file, kThreeEvents);
+    LOGGER::CLogger logger(folder / "log", "doc.log");
+    MacroDocument document(logger);
+    document.open(file);
+    const Macro before = document.macro();
+    // The recording is held as it grows, key by key, and taken whole when it stops.
+    Macro recording{MacroLoopMode::Count, 1, 0, {MacroEvent{0x29, 0x80, 0}}};
+    document.hold(file, recording);
+    recording.events.push_back(MacroEvent{0x29, 0, 0});
+    document.hold(file, recording);
+    ASSERT_EQ(document.replace(recording, "record").refusal, EditRefusal::None);
+    ASSERT_TRUE(document.undo("undo").written);
+    EXPECT_EQ(document.macro(), before);
+    EXPECT_EQ(test::readAll(file), kThreeEvents);
+    EXPECT_FALSE(document.canUndo()) << "the held steps of the recording are no steps of their own";
+
+    ASSERT_TRUE(document.redo("redo").written);
+    const std::filesystem::path other = folder / "n.qx";
+    test::writeAll(other, kThreeEvents);
+    document.open(other);
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_FALSE(document.canRedo());
+}
+
 TEST(MacroDocument, OpenShowsWhatTheEditorShowsAndFollowsARename) {
     test::TempFolder folder;
     LOGGER::CLogger logger(folder / "log", "doc.log");

@@ -397,6 +397,36 @@ private slots:
         QVERIFY(f.log().find("[CDialogEditPage::OnBnClickedBtnRecord] 1") != std::string::npos);
     }
 
+    void ctrlZTakesBackARecordingButIsRecordedDuringOne() {
+        EditorFixture f;
+        f.open();
+        f.clickItem(QStringLiteral("six"));
+        f.editor().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.editor()));
+        const Bytes before = test::readAll(f.root() / "six.qx");
+        const QStringList linesBefore = f.lines();
+        f.clickButton(CDialogEditPage::IdAutoDelay);
+        f.clickButton(CDialogEditPage::IdRecord);
+        sendKey(f.keyTarget(), KEY_B, true, 10);
+        f.clickButton(CDialogEditPage::IdRecord);
+        const Bytes recorded = test::readAll(f.root() / "six.qx");
+        QCOMPARE(recorded, (kHeaderOnce + Bytes{0x05, 0x80, 0}));
+
+        // During a recording Ctrl+Z is the recording's: nothing is undone.
+        f.clickButton(CDialogEditPage::IdRecord);
+        QTest::keyClick(&f.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(f.editor().isRecording());
+        f.clickButton(CDialogEditPage::IdRecord);
+        QCOMPARE(test::readAll(f.root() / "six.qx"), recorded);
+
+        QTest::keyClick(&f.editor(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(test::readAll(f.root() / "six.qx"), before);
+        QCOMPARE(f.lines(), linesBefore);
+        QTest::keyClick(&f.editor(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(test::readAll(f.root() / "six.qx"), recorded);
+        QCOMPARE(f.lines(), QStringList{"B"});
+    }
+
     void recordingTakesTheRepeatSettings() {
         EditorFixture f;
         f.open();

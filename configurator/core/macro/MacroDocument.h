@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace LOGGER {
@@ -60,22 +61,45 @@ public:
     MacroEdit erase(std::size_t index, const char* action);
     /// The count is kept for "until released" as well, where it is not checked.
     MacroEdit setRepeat(MacroLoopMode mode, long long count, const char* action);
-    /// The whole macro replaced (a finished recording).
+    /// The whole macro replaced (a finished recording). A recording without events that was held
+    /// over the shown macro leaves it and its file as they were (and is not saved).
     MacroEdit replace(Macro macro, const char* action);
 
     /// The refusal insert() would give for `keyRecords` more key events, for a front end that asks
     /// before it takes the user's input.
     EditRefusal insertRefusal(int keyRecords) const;
 
+    /// Each change above that was taken is a step of the shown macro's history (a recording, from
+    /// its first held key to replace(), is one), up to kHistoryDepth steps; opening, creating or
+    /// closing a macro starts a new history. undo() puts the macro back as it was before the
+    /// last step and saves it, redo() makes the step again; both are logged under `action`.
+    /// Refused (OutOfRange) when there is no step.
+    static constexpr std::size_t kHistoryDepth = 200;
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
+    MacroEdit undo(const char* action);
+    MacroEdit redo(const char* action);
+
 private:
     /// Takes `next` as the macro unless it breaks a limit, then saves it.
     MacroEdit take(Macro next, const char* action);
     MacroEdit save(const char* action);
+    /// save(), and a macro left without events keeps its header alone in its file.
+    MacroEdit saveEmptied(const char* action);
     MacroEdit logged(const char* action, bool written);
+    /// Keeps the macro as it was before a change that was taken.
+    void remember(Macro before);
+    void forget();
+    /// The macro comes from the other side of the history.
+    MacroEdit travel(std::vector<Macro>& from, std::vector<Macro>& to, const char* action);
 
     LOGGER::CLogger& m_logger;
     std::filesystem::path m_path;
     Macro m_macro;
+    std::vector<Macro> m_undo;
+    std::vector<Macro> m_redo;
+    /// The macro before a recording began to be held, until replace() takes the recording.
+    std::optional<Macro> m_beforeHold;
 };
 
 } // namespace qx

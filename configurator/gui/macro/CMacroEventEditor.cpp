@@ -11,6 +11,7 @@
 #include "SkinFolder.h"
 #include "core/macro/MacroLibrary.h"
 #include "gui/dialogs/CSkinDialog.h"
+#include "gui/dialogs/HistoryKeys.h"
 #include "gui/i18n/UiText.h"
 #include "gui/macro/CDialogEditPage.h"
 #include "gui/macro/MacroEditorPrompts.h"
@@ -72,6 +73,9 @@ void CMacroEventEditor::connectControls() {
     connect(m_eventList, &QComboBox::activated, this, &CMacroEventEditor::OnCbnSelchangeComboEventList);
     connect(m_keyList, &quillLib::CQuillListBoxST::doubleClickedId, this,
             &CMacroEventEditor::OnLbnDblclkList2);
+    m_historyKeys = new HistoryKeys(m_window);
+    connect(m_historyKeys, &HistoryKeys::undoPressed, this, &CMacroEventEditor::undoStep);
+    connect(m_historyKeys, &HistoryKeys::redoPressed, this, &CMacroEventEditor::redoStep);
 }
 
 void CMacroEventEditor::setUp() {
@@ -188,10 +192,34 @@ void CMacroEventEditor::showMacro(const fs::path& file) {
     }
     emit macroShown();
     // A file without a whole header shows the default view: repeat once.
-    const EditorRead read = m_document.open(file);
-    showRepeat(m_document.macro(), read.wholeHeader);
+    m_wholeHeader = m_document.open(file).wholeHeader;
+    showDocument(m_wholeHeader);
+}
+
+void CMacroEventEditor::showDocument(bool wholeHeader) {
+    clearKeyList();
+    showRepeat(m_document.macro(), wholeHeader);
     for (const MacroEvent& event : m_document.macro().events) {
         insertLine(-1, lineOfEvent(event));
+    }
+}
+
+void CMacroEventEditor::undoStep() {
+    if (!isRecording()) {
+        showStep(m_document.undo("CDialogEditPage::Undo"));
+    }
+}
+
+void CMacroEventEditor::redoStep() {
+    if (!isRecording()) {
+        showStep(m_document.redo("CDialogEditPage::Redo"));
+    }
+}
+
+void CMacroEventEditor::showStep(const MacroEdit& edit) {
+    if (edit.refusal == EditRefusal::None) {
+        m_wholeHeader = m_wholeHeader || edit.written;
+        showDocument(m_wholeHeader);
     }
 }
 
@@ -476,13 +504,18 @@ void CMacroEventEditor::startRecording() {
 }
 
 void CMacroEventEditor::stopRecording() {
-    m_document.replace(m_recorder.stop(), "CDialogEditPage::OnBnClickedBtnRecord");
+    const MacroEdit edit = m_document.replace(m_recorder.stop(), "CDialogEditPage::OnBnClickedBtnRecord");
     m_record->setText(uiText("qx_macro_start"));
     m_record->setDisplayMode(0);
     m_record->setDisplayState(quillLib::CQuillButtonBase::Normal);
-    if (m_document.eventCount() == 0) {
-        // Nothing was recorded and the file kept its events: show them again.
-        showMacro(fs::path(m_document.path()));
+    if (!edit.written) {
+        // Nothing was recorded and the file kept its events: show them again, from the document
+        // when it went back to them (its history stays), else from the file.
+        if (m_document.eventCount() != 0) {
+            showDocument(m_wholeHeader);
+        } else {
+            showMacro(fs::path(m_document.path()));
+        }
     }
 }
 

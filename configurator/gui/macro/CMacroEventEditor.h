@@ -31,6 +31,7 @@ class CQuillText;
 namespace qx {
 
 class CSkinDialog;
+class HistoryKeys;
 class MacroEditorPrompts;
 struct MacroLine;
 
@@ -52,6 +53,9 @@ public:
 
     /// Shows the macro of `file`; an empty path shows none.
     void showMacro(const std::filesystem::path& file);
+    /// Takes back the shown macro's last step (undo) or makes it again; nothing while recording.
+    void undoStep();
+    void redoStep();
     /// A new macro was made in the library: it repeats once and is saved.
     void newMacro(const std::filesystem::path& file);
     /// A macro file was renamed in the library.
@@ -85,6 +89,11 @@ private:
     void replaceLine(int index, const MacroLine& line);
     void showRepeat(const Macro& macro, bool fromFile);
     void showRepeatChoice();
+    /// The key list and the repeat controls from the document; `wholeHeader`: its repeat setting
+    /// comes from a file (a file without one shows the default, repeat once).
+    void showDocument(bool wholeHeader);
+    /// After an undo or redo: the document as it is now.
+    void showStep(const MacroEdit& edit);
     /// A click on a repeat button: the count edit shown or hidden and the mode taken (saved when
     /// the shown macro is the selected one).
     void chooseRepeat(MacroLoopMode mode, const char* action);
@@ -107,6 +116,9 @@ private:
     std::function<std::filesystem::path()> m_selectedMacro;
     MacroDocument m_document;
     CMacroRecorder m_recorder;
+    HistoryKeys* m_historyKeys = nullptr;
+    /// The shown macro's file held a whole header when it was opened, or has been written since.
+    bool m_wholeHeader = false;
 
     quillLib::CQuillText* m_keyListLabel = nullptr;
     quillLib::CQuillText* m_hint = nullptr;

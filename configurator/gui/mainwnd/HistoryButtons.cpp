@@ -2,10 +2,8 @@
 
 #include "CQuillButtonBase.h"
 #include "core/profile/EditHistory.h"
+#include "gui/dialogs/HistoryKeys.h"
 #include "gui/i18n/UiText.h"
-
-#include <QKeySequence>
-#include <QShortcut>
 
 namespace qx {
 
@@ -14,14 +12,9 @@ HistoryButtons::HistoryButtons(QWidget& window, quillLib::CQuillButtonBase& undo
     : QObject(&window), m_undo(undo), m_redo(redo) {
     connect(&m_undo, &quillLib::CQuillButtonBase::clickedId, this, &HistoryButtons::undoRequested);
     connect(&m_redo, &quillLib::CQuillButtonBase::clickedId, this, &HistoryButtons::redoRequested);
-    const auto shortcut = [&window, this](const QKeySequence& keys, void (HistoryButtons::*signal)()) {
-        auto* each = new QShortcut(keys, &window);
-        each->setContext(Qt::WindowShortcut);
-        connect(each, &QShortcut::activated, this, signal);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &HistoryButtons::undoRequested);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &HistoryButtons::redoRequested);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &HistoryButtons::redoRequested);
+    auto* keys = new HistoryKeys(window);
+    connect(keys, &HistoryKeys::undoPressed, this, &HistoryButtons::undoRequested);
+    connect(keys, &HistoryKeys::redoPressed, this, &HistoryButtons::redoRequested);
 }
 
 void HistoryButtons::show(const EditHistory& history) {
