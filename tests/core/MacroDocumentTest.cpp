@@ -40,17 +40,23 @@ struct EditCase {
     EditRefusal refusal = EditRefusal::None;       ///< why the action was refused
 };
 
-class MacroDocumentEdit : public ::testing::TestWithParam<EditCase> {};
+/// The case's file, opened in a document that logs to its own file.
+class MacroDocumentEdit : public ::testing::TestWithParam<EditCase> {
+protected:
+    void SetUp() override {
+        test::writeAll(file, GetParam().before);
+        document.open(file);
+    }
+
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / "m.qx";
+    LOGGER::CLogger logger{folder / "log", "doc.log"};
+    MacroDocument document{logger};
+};
 
 // Every action changes the macro, saves it to its file and logs exactly one line about it.
 TEST_P(MacroDocumentEdit, SavesTheFileAndLogsOnce) {
     const EditCase& c = GetParam();
-    test::TempFolder folder;
-    const std::filesystem::path file = folder / "m.qx";
-    test::writeAll(file, c.before);
-    LOGGER::CLogger logger(folder / "log", "doc.log");
-    MacroDocument document(logger);
-    document.open(file);
 
     const Macro shownBefore = document.macro();
     const MacroEdit edit = c.edit(document);
@@ -149,12 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
 // redo makes the step again.
 TEST_P(MacroDocumentEdit, UndoPutsTheFileBackAndRedoMakesTheStepAgain) {
     const EditCase& c = GetParam();
-    test::TempFolder folder;
-    const std::filesystem::path file = folder / "m.qx";
-    test::writeAll(file, c.before);
-    LOGGER::CLogger logger(folder / "log", "doc.log");
-    MacroDocument document(logger);
-    document.open(file);
     const Macro shownBefore = document.macro();
     c.edit(document);
     const Macro shownAfter = document.macro();
