@@ -214,7 +214,7 @@ private slots:
         const LocaleVariables locale(lang.constData());
         auto window = openWindow(kOffscreen, false);
         QVERIFY(window);
-        QCOMPARE(window->language(), expected);
+        QCOMPARE(window->language(), std::string(expected == 0 ? "zh-CHS" : "en"));
         QCOMPARE(readSetting(m_data->path(), "Language", -1), expected);
         const char* file = expected == 0 ? "zh-CHS.ini" : "english.ini";
         QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(),
@@ -504,7 +504,7 @@ private slots:
         QCOMPARE(record.keyColors[16], 0u);
         QCOMPARE(storedInt(storeFile(), 1, 1576), 2); // speed
         QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 0);
-        QCOMPARE(window->language(), 1);
+        QCOMPARE(window->language(), std::string("en"));
         QTRY_COMPARE(readSetting(m_data->path(), "Language", 0), 1);
         QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(), uiTextOf("qx_apply"));
     }
@@ -578,13 +578,13 @@ private slots:
         QVERIFY(window);
         expectUpload();
         choose(*window, Dlg::kIdLightModeList, 5);
-        window->switchLanguage(0);
+        window->switchLanguage(kChineseLanguage);
         QTRY_COMPARE(readSetting(m_data->path(), "Language", 1), 0);
         auto* modes = controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList);
         QCOMPARE(modes->currentIndex(), 0);
         QCOMPARE(window->store().current().light.lampMode, 5);
         QCOMPARE(modes->itemText(5), QString::fromStdString(lookupText("qx_emLamp_06")));
-        window->switchLanguage(1);
+        window->switchLanguage(kEnglishLanguage);
         guitest::saveScreenshot(*window, QStringLiteral("main_window_english"));
     }
 

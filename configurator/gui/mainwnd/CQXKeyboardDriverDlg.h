@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDialogBG.h"
+#include "core/i18n/LanguageFiles.h"
 #include "core/i18n/Settings.h"
 #include "core/keyboard/KeyTable.h"
 #include "core/profile/KeyFunctionResult.h"
@@ -86,9 +87,8 @@ public:
         kIdVersion = 1043,
         kIdHint = 1044,
     };
-    /// Command ids of the language menu.
-    static constexpr int kMenuChinese = 10000;
-    static constexpr int kMenuEnglish = 10001;
+    /// Command id of the language menu's first item; the others follow in the menu's order.
+    static constexpr int kMenuFirstLanguage = 10000;
     static constexpr int kDesignWidth = 1000;
     static constexpr int kDesignHeight = 640;
     /// Uploads stay off until this long after start-up, so start-up sends nothing.
@@ -104,7 +104,8 @@ public:
 
     /// The profiles as the window shows them; every change goes through the window's edits.
     const ProfileStore& store() const { return m_store; }
-    int language() const { return m_language; }
+    /// The code of the interface language ("en", "zh-CHS", "de").
+    const std::string& language() const { return m_language; }
     bool uploadsEnabled() const { return m_uploadsEnabled; }
     CKeyboardPayer& keyboardPicture() { return *m_keyboard; }
     KeyboardStatus& keyboardStatus() { return *m_keyboardStatus; }
@@ -121,8 +122,8 @@ public:
     void apply();
     /// Sends profile 1..3 as the store holds it when the upload begins.
     void applyProfile(int profile);
-    /// Switches the interface language (0 Chinese, 1 English), relabels, stores the setting.
-    void switchLanguage(int language);
+    /// Switches the interface language to `code` ("en", "de"), relabels, stores the setting.
+    void switchLanguage(const std::string& code);
 
     // Handlers of the controls.
     void OnBnClickedProfile(int profile);
@@ -192,7 +193,7 @@ private:
     ProfileEditor m_editor{m_store};
     /// The window's settings are stored through it: a switch of language does not wait for the disk.
     SettingSaver m_settings{m_context.dataFolder};
-    int m_language = 0;
+    std::string m_language = kChineseLanguage;
     int m_startupCheck = 1;
     bool m_uploadsEnabled = false;
     int m_holdOffTimer = 0;
