@@ -86,6 +86,21 @@ bool isLanguageCode(std::string_view code) {
            });
 }
 
+const char* cjkRegionOf(std::string_view code) {
+    static constexpr std::array<std::pair<std::string_view, const char*>, 4> kRegions{{
+        {"ja", "JP"},
+        {"ko", "KR"},
+        {"zh-TW", "TC"},
+        {"zh-HK", "HK"},
+    }};
+    for (const auto& [language, region] : kRegions) {
+        if (code == language) {
+            return region;
+        }
+    }
+    return "SC";
+}
+
 std::string languageFileName(std::string_view code) {
     return code == kEnglishLanguage ? std::string(kEnglishFile) : std::string(code) + std::string(kExtension);
 }

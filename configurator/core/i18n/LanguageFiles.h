@@ -34,6 +34,11 @@ struct LanguageInfo {
 /// A code a language file can have: 1 to 16 ASCII letters, digits, '-' and '_'.
 bool isLanguageCode(std::string_view code);
 
+/// The face of the CJK font family that draws language `code`: "JP" for Japanese, "KR" for
+/// Korean, "TC" for Traditional Chinese (zh-TW), "HK" for zh-HK; "SC" (Simplified Chinese) for any
+/// other language, whose CJK characters are at most the odd symbol.
+const char* cjkRegionOf(std::string_view code);
+
 /// The file name of `code`: english.ini for "en", otherwise "<code>.ini".
 std::string languageFileName(std::string_view code);
 
