@@ -3,6 +3,7 @@
 #include "CQuillButton.h"
 #include "CQuillCheckButton.h"
 #include "CQuillComBox.h"
+#include "CQuillMenu.h"
 #include "CQuillSlider.h"
 #include "CQuillTabButton.h"
 #include "CQuillText.h"
@@ -586,6 +587,58 @@ private slots:
         QCOMPARE(modes->itemText(5), QString::fromStdString(lookupText("qx_emLamp_06")));
         window->switchLanguage(kEnglishLanguage);
         guitest::saveScreenshot(*window, QStringLiteral("main_window_english"));
+    }
+
+    // The menu lists every language file of the program's folder and the user's, each in its own
+    // name; a choice relabels the window, gives it the language's CJK face and is stored.
+    void languageMenuOffersEveryFileAndSwitchesToTheChosenOne() {
+        test::TempFolder user("user-languages");
+        test::writeText(user / "eo.ini", "[Header]\nName=Esperanto\n[Language]\nqx_apply=Apliki\n");
+        const fs::path programLanguages = fs::path(guitest::programFolder().toStdString()) / "Language";
+        const fs::path oldUserFolder = userLanguageFolder();
+        setUserLanguageFolder(user.path());
+        auto window = openWindow();
+        QVERIFY(window);
+        QStringList offered;
+        QString choice;
+        window->setMenuChooser([&](quillLib::CQuillMenu& menu, const QPoint&) {
+            offered.clear();
+            int chosen = 0;
+            for (const QAction* action : menu.actions()) {
+                offered << action->text();
+                if (action->text() == choice) {
+                    chosen = action->data().toInt();
+                }
+            }
+            return chosen;
+        });
+        const auto apply = [&] { return controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply); };
+        const auto languageOf = [&] { return readSetting(m_data->path(), settings::kLanguageCode); };
+
+        choice = QStringLiteral("日本語");
+        click(*window, Dlg::kIdLanguage);
+        QCOMPARE(offered, QStringList({"Deutsch", "English", "Esperanto", "Español", "Français", "日本語",
+                                       "한국어", "Português (Brasil)", "Русский", "简体中文", "繁體中文"}));
+        QCOMPARE(window->language(), std::string("ja"));
+        QCOMPARE(apply()->text(),
+                 QString::fromStdString(lookupTextIn(programLanguages / "ja.ini", "qx_apply")));
+        QCOMPARE(apply()->font().family(), QStringLiteral("Noto Serif CJK JP"));
+        QTRY_COMPARE(languageOf(), std::string("ja"));
+        QCOMPARE(readSetting(m_data->path(), "Language", -1), 1);
+
+        choice = QStringLiteral("Esperanto"); // the user's file: the keys it lacks show in English
+        click(*window, Dlg::kIdLanguage);
+        QCOMPARE(apply()->text(), QStringLiteral("Apliki"));
+        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdOk)->text(),
+                 QString::fromStdString(lookupTextIn(programLanguages / "english.ini", "qx_ok")));
+        QCOMPARE(apply()->font().family(), QStringLiteral("Noto Serif CJK SC"));
+        QTRY_COMPARE(languageOf(), std::string("eo"));
+
+        choice = QStringLiteral("简体中文");
+        click(*window, Dlg::kIdLanguage);
+        QTRY_COMPARE(readSetting(m_data->path(), "Language", -1), 0);
+        QTRY_COMPARE(languageOf(), std::string());
+        setUserLanguageFolder(oldUserFolder);
     }
 
     void keyFunctionsReachTheKeyboard() {

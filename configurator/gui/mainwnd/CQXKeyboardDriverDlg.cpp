@@ -108,7 +108,7 @@ bool CQXKeyboardDriverDlg::initialise() {
 void CQXKeyboardDriverDlg::loadLanguageAndLibrary() {
     resize(kDesignWidth, kDesignHeight);
     m_language = startupLanguage(m_context.dataFolder, languageCodes());
-    setLanguage(m_language);
+    useLanguage(m_language);
     m_context.loader.load(m_context.programFolder, nullptr);
     m_startupCheck = readSetting(m_context.dataFolder, settings::kStartupCheck);
 }
@@ -554,7 +554,8 @@ void CQXKeyboardDriverDlg::OnBnClickedLanguage() {
         menu.addItem(kMenuFirstLanguage + static_cast<int>(i), QString::fromStdString(languages[i].name));
     }
     activateWindow();
-    const int command = menu.trackPopup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height())));
+    const QPoint at = m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height()));
+    const int command = m_menuChooser ? m_menuChooser(menu, at) : menu.trackPopup(at);
     const auto chosen = static_cast<std::size_t>(command - kMenuFirstLanguage);
     if (command >= kMenuFirstLanguage && chosen < languages.size()) {
         switchLanguage(languages[chosen].code);
@@ -563,7 +564,9 @@ void CQXKeyboardDriverDlg::OnBnClickedLanguage() {
 
 void CQXKeyboardDriverDlg::switchLanguage(const std::string& code) {
     m_language = code;
-    setLanguage(code);
+    if (useLanguage(code)) {
+        quillLib::retargetCjkFonts(this);
+    }
     labelControls();
     for (const SettingValue& value : languageSettings(code)) {
         m_settings.write(value);

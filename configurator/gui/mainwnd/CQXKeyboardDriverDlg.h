@@ -20,6 +20,7 @@ class CQuillButton;
 class CQuillCheckButton;
 class CQuillComBox;
 class CQuillImageButton;
+class CQuillMenu;
 class CQuillPicture;
 class CQuillSlider;
 class CQuillTabButton;
@@ -122,6 +123,9 @@ public:
     void apply();
     /// Sends profile 1..3 as the store holds it when the upload begins.
     void applyProfile(int profile);
+    /// Picks from the language menu: the menu's own trackPopup unless a test sets another chooser.
+    using MenuChooser = std::function<int(quillLib::CQuillMenu& menu, const QPoint& globalPos)>;
+    void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
     /// Switches the interface language to `code` ("en", "de"), relabels, stores the setting.
     void switchLanguage(const std::string& code);
 
@@ -201,6 +205,7 @@ private:
     bool m_firstPaintReported = false;
 
     quillLib::CQuillImageButton* m_languageButton = nullptr;
+    MenuChooser m_menuChooser;
     quillLib::CQuillImageButton* m_minimiseButton = nullptr;
     quillLib::CQuillImageButton* m_closeButton = nullptr;
     std::array<quillLib::CQuillTabButton*, 3> m_profileTabs{};
