@@ -271,6 +271,24 @@ TEST(LanguageFiles, TheKeyFunctionPromptEndsReadyForTheKeyName) {
     }
 }
 
+// The windows draw every language with a CJK family, whose curly quotes and apostrophes are full
+// width: "d’abord" would show with a gap. Only languages written in CJK characters use them.
+TEST(LanguageFiles, TextsInOtherScriptsUseStraightQuotes) {
+    for (const LanguageFile* file : languageFiles()) {
+        const auto keys = allProgramKeys();
+        if (std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+                return hasCjk(decodeUtf8(file->text(key)).value_or(U""));
+            })) {
+            continue;
+        }
+        for (const std::string& key : keys) {
+            const std::u32string text = decodeUtf8(file->text(key)).value_or(U"");
+            EXPECT_EQ(text.find_first_of(U"\u2018\u2019\u201a\u201c\u201d\u201e"), std::u32string::npos)
+                << file->name << ": " << key << " \"" << file->text(key) << "\"";
+        }
+    }
+}
+
 TEST(LanguageFiles, ChineseFileIsTranslated) {
     const LanguageFile& chinese = *languageFiles()[0];
     ASSERT_EQ(chinese.name, "zh-CHS.ini");

@@ -63,6 +63,8 @@ const std::vector<Room> kRooms = {
     {"qx_adv_str23", 53, Face::Dialog},
     {"qx_restore", 245, Face::Dialog},
     {"qx_apply", 70, Face::Dialog},
+    {"qx_msg23", 560, Face::Dialog}, // the hint under the keyboard picture
+    {"qx_adv_str31", 240, Face::Dialog, "1.0.0"},
     // The keyboard's status line, alone and with "not sent yet", and its help button.
     {"qx_kbd_ready", 500, Face::Dialog},
     {"qx_kbd_readykeys", 500, Face::Dialog, "", nullptr, "255"},
