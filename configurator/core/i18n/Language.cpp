@@ -157,30 +157,39 @@ std::vector<std::string> LanguageTable::missingOf(const LanguageTable& other) co
     return missing;
 }
 
-std::filesystem::path languageFolder() {
+namespace {
+
+using FolderOfState = std::filesystem::path LanguageState::*;
+
+std::filesystem::path folderIn(FolderOfState which) {
     LanguageState& s = state();
     std::lock_guard lock(s.mutex);
-    return s.folder;
+    return s.*which;
+}
+
+void setFolderIn(FolderOfState which, const std::filesystem::path& folder) {
+    LanguageState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.*which = folder;
+    recheckFiles(s);
+}
+
+} // namespace
+
+std::filesystem::path languageFolder() {
+    return folderIn(&LanguageState::folder);
 }
 
 void setLanguageFolder(const std::filesystem::path& folder) {
-    LanguageState& s = state();
-    std::lock_guard lock(s.mutex);
-    s.folder = folder;
-    recheckFiles(s);
+    setFolderIn(&LanguageState::folder, folder);
 }
 
 std::filesystem::path userLanguageFolder() {
-    LanguageState& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.userFolder;
+    return folderIn(&LanguageState::userFolder);
 }
 
 void setUserLanguageFolder(const std::filesystem::path& folder) {
-    LanguageState& s = state();
-    std::lock_guard lock(s.mutex);
-    s.userFolder = folder;
-    recheckFiles(s);
+    setFolderIn(&LanguageState::userFolder, folder);
 }
 
 namespace {
