@@ -196,31 +196,50 @@ private slots:
 
     void languageWithoutSettingComesFromTheLocale_data() {
         QTest::addColumn<QByteArray>("lang");
-        QTest::addColumn<QString>("stored"); // config.ini's Language before the start; empty: none
-        QTest::addColumn<int>("expected");
-        QTest::newRow("Chinese locale") << QByteArray("zh_CN.UTF-8") << QString() << 0;
-        QTest::newRow("English locale") << QByteArray("en_US.UTF-8") << QString() << 1;
-        QTest::newRow("C locale") << QByteArray("C.UTF-8") << QString() << 1;
-        QTest::newRow("stored English wins") << QByteArray("zh_CN.UTF-8") << QStringLiteral("1") << 1;
-        QTest::newRow("stored Chinese wins") << QByteArray("en_GB.UTF-8") << QStringLiteral("0") << 0;
+        QTest::addColumn<QString>("stored");   // config.ini's Language before the start; empty: none
+        QTest::addColumn<QString>("expected"); // the language shown
+        QTest::addColumn<int>("storedAfter");  // config.ini's Language then
+        QTest::addColumn<QString>("file");     // the language file shown
+        QTest::addColumn<QString>("face");     // the dialog font's family
+        const QString sc = QStringLiteral("Noto Serif CJK SC");
+        QTest::newRow("Chinese locale")
+            << QByteArray("zh_CN.UTF-8") << QString() << "zh-CHS" << 0 << "zh-CHS.ini" << sc;
+        QTest::newRow("English locale")
+            << QByteArray("en_US.UTF-8") << QString() << "en" << 1 << "english.ini" << sc;
+        QTest::newRow("C locale") << QByteArray("C.UTF-8") << QString() << "en" << 1 << "english.ini" << sc;
+        QTest::newRow("stored English wins")
+            << QByteArray("zh_CN.UTF-8") << QStringLiteral("1") << "en" << 1 << "english.ini" << sc;
+        QTest::newRow("stored Chinese wins")
+            << QByteArray("en_GB.UTF-8") << QStringLiteral("0") << "zh-CHS" << 0 << "zh-CHS.ini" << sc;
+        QTest::newRow("Japanese locale") << QByteArray("ja_JP.UTF-8") << QString() << "ja" << 1 << "ja.ini"
+                                         << QStringLiteral("Noto Serif CJK JP");
+        QTest::newRow("Korean locale") << QByteArray("ko_KR.UTF-8") << QString() << "ko" << 1 << "ko.ini"
+                                       << QStringLiteral("Noto Serif CJK KR");
+        QTest::newRow("Hong Kong locale") << QByteArray("zh_HK.UTF-8") << QString() << "zh-TW" << 1
+                                          << "zh-TW.ini" << QStringLiteral("Noto Serif CJK TC");
     }
 
     void languageWithoutSettingComesFromTheLocale() {
         QFETCH(QByteArray, lang);
         QFETCH(QString, stored);
-        QFETCH(int, expected);
+        QFETCH(QString, expected);
+        QFETCH(int, storedAfter);
+        QFETCH(QString, file);
+        QFETCH(QString, face);
         if (!stored.isEmpty()) {
             QVERIFY(writeSetting(m_data->path(), "Language", stored.toInt()));
         }
         const LocaleVariables locale(lang.constData());
         auto window = openWindow(kOffscreen, false);
         QVERIFY(window);
-        QCOMPARE(window->language(), std::string(expected == 0 ? "zh-CHS" : "en"));
-        QCOMPARE(readSetting(m_data->path(), "Language", -1), expected);
-        const char* file = expected == 0 ? "zh-CHS.ini" : "english.ini";
-        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(),
-                 QString::fromStdString(lookupTextIn(
-                     fs::path(guitest::programFolder().toStdString()) / "Language" / file, "qx_apply")));
+        QCOMPARE(window->language(), expected.toStdString());
+        QCOMPARE(readSetting(m_data->path(), "Language", -1), storedAfter);
+        const auto* apply = controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply);
+        QCOMPARE(apply->text(),
+                 QString::fromStdString(lookupTextIn(fs::path(guitest::programFolder().toStdString()) /
+                                                         "Language" / file.toStdString(),
+                                                     "qx_apply")));
+        QCOMPARE(apply->font().family(), face);
     }
 
     void windowScalesToTheScreen_data() {
