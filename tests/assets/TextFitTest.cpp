@@ -90,8 +90,10 @@ const std::vector<Room> kRooms = {
     {"qx_ok", 57, Face::Dialog},
     {"qx_cancel", 57, Face::Dialog},
     // Macro editor, 724 × 446.
-    {"qx_macro_start", 158, Face::Dialog},
-    {"qx_macro_stop", 158, Face::Dialog},
+    // The record button is 158 wide and centres its text; the red dot takes the first 18 pixels,
+    // so the text keeps 18 pixels clear of either edge.
+    {"qx_macro_start", 158 - 2 * 18, Face::Dialog},
+    {"qx_macro_stop", 158 - 2 * 18, Face::Dialog},
     {"qx_macro_auto", 266 - 16 - 3, Face::Dialog},
     {"qx_macro_loop2", 276 - 16 - 2, Face::Dialog},
     {"qx_macro_loop1", 201 - 16 - 2, Face::Dialog},
