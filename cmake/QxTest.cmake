@@ -49,7 +49,8 @@ function(qx_add_test)
     qx_test_timeout(${T_NAME} ${T_TIMEOUT})
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;QX_TEST_PROGRAM_DIR=${QX_PROGRAM_DIR};QX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        # XDG_DATA_HOME: the developer's own language files stay out of the tests.
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;LANGUAGE=;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home;QX_TEST_PROGRAM_DIR=${QX_PROGRAM_DIR};QX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     qx_sanitizer_environment(${T_NAME} "${T_UMOCKDEV}")
 endfunction()
 

@@ -43,6 +43,10 @@ fs::path userConfigFolder() {
     return userFolder("XDG_CONFIG_HOME", ".config");
 }
 
+fs::path userDataFolder() {
+    return userFolder("XDG_DATA_HOME", ".local/share");
+}
+
 fs::path userCacheFolder() {
     return userFolder("XDG_CACHE_HOME", ".cache");
 }

@@ -28,6 +28,10 @@ std::filesystem::path dataFolderFor(const std::filesystem::path& programFolder);
 /// The per-user fallback folder ($XDG_CONFIG_HOME or ~/.config, then QXKeyboardDriver); not created.
 std::filesystem::path userConfigFolder();
 
+/// The per-user folder for data the user adds ($XDG_DATA_HOME or ~/.local/share, then
+/// QXKeyboardDriver); not created.
+std::filesystem::path userDataFolder();
+
 /// The per-user folder for what the program can make again ($XDG_CACHE_HOME or ~/.cache, then
 /// QXKeyboardDriver); not created.
 std::filesystem::path userCacheFolder();

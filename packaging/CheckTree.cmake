@@ -3,7 +3,7 @@
 #   cmake -DSOURCE=<source tree> -P packaging/CheckTree.cmake
 #
 # - Every skin image the program loads (the table in tests/assets/SkinImageTable.h), every
-#   language file (configurator/core/i18n/Language.cpp), the icons and the files of packaging/ are
+#   built-in language file (configurator/core/i18n/LanguageFiles.cpp), the icons and the files of packaging/ are
 #   there as regular files, the images with a PNG or GIF signature.
 # - In a git checkout: no file git knows is missing (a partial tree), and the folders installed
 #   whole (assets/skin, assets/Language, assets/icons) hold only files git knows (a stray or
@@ -30,7 +30,7 @@ function(qx_quoted_names out file lineRegex suffix)
 endfunction()
 
 qx_quoted_names(skins tests/assets/SkinImageTable.h "^ *{\"" "\\.(png|gif)")
-qx_quoted_names(languages configurator/core/i18n/Language.cpp "^ *{\"" "\\.ini")
+qx_quoted_names(languages configurator/core/i18n/LanguageFiles.cpp "^    \"[^\"]+\\.ini\"" "\\.ini")
 
 set(required)
 foreach(name IN LISTS skins)

@@ -54,12 +54,35 @@ double fontGrowth(QSize design, QSize now) {
                     static_cast<double>(now.height()) / design.height());
 }
 
+namespace {
+
+// Each control remembers the font it was designed with and the one it was last given, so growing
+// twice starts from the design font again and a font the program sets afterwards becomes the new
+// design font.
+constexpr const char* kDesignFont = "quillDesignFont";
+constexpr const char* kShownFont = "quillShownFont";
+
+} // namespace
+
+void retargetCjkFonts(QWidget* dialog) {
+    QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
+    widgets.prepend(dialog);
+    for (QWidget* widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_SetFont)) {
+            continue;
+        }
+        const QVariant design = widget->property(kDesignFont);
+        const bool setSince =
+            design.isValid() && widget->property(kShownFont).value<QFont>() != widget->font();
+        widget->setFont(inCurrentCjkRegion(widget->font()));
+        if (design.isValid() && !setSince) {
+            widget->setProperty(kDesignFont, inCurrentCjkRegion(design.value<QFont>()));
+            widget->setProperty(kShownFont, widget->font());
+        }
+    }
+}
+
 void scaleFonts(QWidget* dialog, double factor) {
-    // Each control remembers the font it was designed with and the one it was last given, so
-    // growing twice starts from the design font again and a font the program sets afterwards
-    // becomes the new design font.
-    static const char* const kDesignFont = "quillDesignFont";
-    static const char* const kShownFont = "quillShownFont";
     QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
     widgets.prepend(dialog);
     // All design fonts are read before any is changed: a parent's new font must not pass for

@@ -32,6 +32,10 @@ double fontGrowth(QSize design, QSize now);
 /// call grows from, until the program sets another one.
 void scaleFonts(QWidget* dialog, double factor);
 
+/// Gives the dialog and every control in it whose font was set the current CJK face
+/// (inCurrentCjkRegion), design font included, so that a later scaleFonts keeps it.
+void retargetCjkFonts(QWidget* dialog);
+
 /// Puts the controls into the window's Tab chain in this order, each right after the one before
 /// (the first keeps its place); controls left out keep theirs.
 void chainTabOrder(const QList<QWidget*>& controls);

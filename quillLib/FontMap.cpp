@@ -10,14 +10,38 @@ namespace quillLib {
 
 namespace {
 
-constexpr const char* kSans = "Noto Sans CJK SC";
-constexpr const char* kSerif = "Noto Serif CJK SC";
+constexpr const char* kSans = "Noto Sans CJK ";
+constexpr const char* kSerif = "Noto Serif CJK ";
+
+QString& currentRegion() {
+    static QString region = QStringLiteral("SC");
+    return region;
+}
+
+QString sans() {
+    return QString::fromLatin1(kSans) + currentRegion();
+}
+
+QString serif() {
+    return QString::fromLatin1(kSerif) + currentRegion();
+}
+
+/// `family` in the current region's face when it is a Noto CJK family, else unchanged.
+QString inCurrentRegion(const QString& family) {
+    for (const char* prefix : {kSans, kSerif}) {
+        const QString start = QString::fromLatin1(prefix);
+        if (family.startsWith(start) && family.size() == start.size() + 2) {
+            return start + currentRegion();
+        }
+    }
+    return family;
+}
 
 QFont withFallbacks(const QString& face) {
     QFont font(installedFamily(face));
-    // Keep Chinese glyphs available even when the mapped family is a Latin-only face.
+    // Keep CJK glyphs available even when the mapped family is a Latin-only face.
     QStringList families;
-    families << installedFamily(face) << QString::fromLatin1(kSans);
+    families << installedFamily(face) << sans();
     font.setFamilies(families);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
@@ -25,17 +49,35 @@ QFont withFallbacks(const QString& face) {
 
 } // namespace
 
+void setCjkRegion(const QString& region) {
+    currentRegion() = region;
+}
+
+QString cjkRegion() {
+    return currentRegion();
+}
+
+QFont inCurrentCjkRegion(const QFont& font) {
+    QFont changed = font;
+    QStringList families = font.families();
+    for (QString& family : families) {
+        family = inCurrentRegion(family);
+    }
+    changed.setFamilies(families);
+    return changed;
+}
+
 QString installedFamily(const QString& face) {
-    static const std::array<std::pair<const char*, const char*>, 5> kMap{{
-        {"宋体", kSerif},
-        {"SimSun", kSerif},
-        {"微软雅黑", kSans},
-        {"华文细黑", kSans},
-        {"PingFang-SC-Medium", kSans},
+    static const std::array<std::pair<const char*, bool>, 5> kMap{{
+        {"宋体", true},
+        {"SimSun", true},
+        {"微软雅黑", false},
+        {"华文细黑", false},
+        {"PingFang-SC-Medium", false},
     }};
-    for (const auto& [from, to] : kMap) {
+    for (const auto& [from, isSerif] : kMap) {
         if (face == QString::fromUtf8(from)) {
-            return QString::fromLatin1(to);
+            return isSerif ? serif() : sans();
         }
     }
     return face;

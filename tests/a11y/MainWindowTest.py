@@ -90,15 +90,15 @@ class MainWindowTree(ProgramTestCase):
 
 
 class LanguageSwitch(unittest.TestCase):
-    def test_names_follow_a_switch_to_chinese(self):
-        chinese = language_texts("zh-CHS.ini")
+    def test_names_follow_a_switch_to_german(self):
+        german = language_texts("de.ini")
         with Program() as program:
             main = program.window()
             press(find(main, "push button", ENGLISH["qx_a11y_language"]))
             # A popup menu is not among the application's windows on the bus; a screen reader
             # follows its items by their focus, and the user picks one with the keys.
             wait_for(program.keyboard_grabbed, what="the language menu")
-            program.tap(KEY_DOWN)  # the first item: Chinese
+            program.tap(KEY_DOWN)  # the first item, by language code: Deutsch
             program.tap(KEY_ENTER)
             for role_name, key in (
                 ("push button", "qx_apply"),
@@ -110,9 +110,9 @@ class LanguageSwitch(unittest.TestCase):
                 ("list", "qx_a11y_keyboard"),
             ):
                 with self.subTest(key=key):
-                    find(main, role_name, chinese[key], showing_only=False)
-            keyboard = find(main, "list", chinese["qx_a11y_keyboard"])
-            self.assertEqual(keyboard.getChildAtIndex(0).description, chinese["qx_adv_str24"])
+                    find(main, role_name, german[key], showing_only=False)
+            keyboard = find(main, "list", german["qx_a11y_keyboard"])
+            self.assertEqual(keyboard.getChildAtIndex(0).description, german["qx_adv_str24"])
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "SkinImageTable.h"
 
 #include <SimpleIni.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -90,6 +91,7 @@ struct LanguageFile {
         loaded = ini.LoadData(bytes.data(), bytes.size());
     }
     std::string text(const std::string& key) const { return ini.GetValue("Language", key.c_str(), ""); }
+    std::string header(const char* key) const { return ini.GetValue("Header", key, ""); }
     std::set<std::string> keys() const {
         CSimpleIniCaseA::TNamesDepend names;
         ini.GetAllKeys("Language", names);
@@ -100,11 +102,51 @@ struct LanguageFile {
     }
 };
 
+/// Every language file of the source tree, Chinese first: a language added as a file is held to the
+/// same rules.
 const std::vector<const LanguageFile*>& languageFiles() {
-    static const LanguageFile english("english.ini");
-    static const LanguageFile chinese("zh-CHS.ini");
-    static const std::vector<const LanguageFile*> files{&english, &chinese};
+    static const std::vector<const LanguageFile*> files = [] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(sourceAssets() / "Language")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return (a == "zh-CHS.ini") != (b == "zh-CHS.ini") ? a == "zh-CHS.ini" : a < b;
+        });
+        std::vector<const LanguageFile*> loaded;
+        for (const std::string& name : names) {
+            loaded.push_back(new LanguageFile(name)); // for the whole test run
+        }
+        return loaded;
+    }();
     return files;
+}
+
+/// The language files the program ships, each named in itself, with the texts in the scripts of
+/// their languages.
+struct ShippedLanguage {
+    const char* file;
+    const char* name;
+    bool reviewed; ///< by a fluent speaker
+};
+const ShippedLanguage kShippedLanguages[] = {
+    {"zh-CHS.ini", "简体中文", true}, {"english.ini", "English", true},
+    {"de.ini", "Deutsch", false},     {"fr.ini", "Français", false},
+    {"es.ini", "Español", false},     {"pt-BR.ini", "Português (Brasil)", false},
+    {"ru.ini", "Русский", false},     {"ja.ini", "日本語", false},
+    {"ko.ini", "한국어", false},      {"zh-TW.ini", "繁體中文", false},
+};
+
+/// The placeholders (%1, %2) of a text, in order.
+std::string placeholdersOf(const std::string& text) {
+    std::string found;
+    for (std::size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size();
+         at = text.find('%', at + 1)) {
+        if (std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+            found += text.substr(at, 2);
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -194,8 +236,61 @@ TEST(LanguageFiles, ListRowsAreDistinguishable) {
     }
 }
 
+TEST(LanguageFiles, EachShippedLanguageIsThereWithItsOwnNameInTheHeader) {
+    ASSERT_EQ(languageFiles().size(), std::size(kShippedLanguages))
+        << "a language file is not in the list above";
+    for (const ShippedLanguage& shipped : kShippedLanguages) {
+        const auto file = std::find_if(languageFiles().begin(), languageFiles().end(),
+                                       [&](const LanguageFile* f) { return f->name == shipped.file; });
+        ASSERT_NE(file, languageFiles().end()) << shipped.file << " is missing";
+        EXPECT_EQ((*file)->header("Name"), shipped.name) << shipped.file;
+        EXPECT_EQ((*file)->header("Reviewed"), shipped.reviewed ? "1" : "0") << shipped.file;
+    }
+}
+
+// A translation that drops or swaps %1 and %2 shows the wrong number or name, or none.
+TEST(LanguageFiles, KeepThePlaceholdersOfTheEnglishTexts) {
+    const LanguageFile* english =
+        *std::find_if(languageFiles().begin(), languageFiles().end(),
+                      [](const LanguageFile* f) { return f->name == "english.ini"; });
+    for (const LanguageFile* file : languageFiles()) {
+        for (const std::string& key : allProgramKeys()) {
+            EXPECT_EQ(placeholdersOf(file->text(key)), placeholdersOf(english->text(key)))
+                << file->name << ": " << key;
+        }
+    }
+}
+
+// The text the program puts a key's name right after ends in a no-break space (or a full-width
+// colon), never an ordinary one, which the file reader would drop.
+TEST(LanguageFiles, TheKeyFunctionPromptEndsReadyForTheKeyName) {
+    for (const LanguageFile* file : languageFiles()) {
+        const std::string text = file->text("qx_msg34");
+        EXPECT_TRUE(text.ends_with("\u00a0") || text.ends_with("\uff1a"))
+            << file->name << ": \"" << text << "\"";
+    }
+}
+
+// The windows draw every language with a CJK family, whose curly quotes and apostrophes are full
+// width: "d’abord" would show with a gap. Only languages written in CJK characters use them.
+TEST(LanguageFiles, TextsInOtherScriptsUseStraightQuotes) {
+    for (const LanguageFile* file : languageFiles()) {
+        const auto keys = allProgramKeys();
+        if (std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+                return hasCjk(decodeUtf8(file->text(key)).value_or(U""));
+            })) {
+            continue;
+        }
+        for (const std::string& key : keys) {
+            const std::u32string text = decodeUtf8(file->text(key)).value_or(U"");
+            EXPECT_EQ(text.find_first_of(U"\u2018\u2019\u201a\u201c\u201d\u201e"), std::u32string::npos)
+                << file->name << ": " << key << " \"" << file->text(key) << "\"";
+        }
+    }
+}
+
 TEST(LanguageFiles, ChineseFileIsTranslated) {
-    const LanguageFile& chinese = *languageFiles()[1];
+    const LanguageFile& chinese = *languageFiles()[0];
     ASSERT_EQ(chinese.name, "zh-CHS.ini");
     for (const auto& key : allProgramKeys()) {
         const auto text = decodeUtf8(chinese.text(key));
@@ -302,7 +397,8 @@ INSTANTIATE_TEST_SUITE_P(Skin, SkinImages, ::testing::ValuesIn(kSkinImages),
                          });
 
 TEST(ProgramFolder, HoldsTheLanguageFiles) {
-    for (const char* file : {"english.ini", "zh-CHS.ini"}) {
+    for (const ShippedLanguage& shipped : kShippedLanguages) {
+        const char* file = shipped.file;
         const std::string copy = readBytes(programFolder() / "Language" / file);
         EXPECT_FALSE(copy.empty()) << file;
         EXPECT_EQ(copy, readBytes(sourceAssets() / "Language" / file)) << file;

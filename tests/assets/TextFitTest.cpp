@@ -1,16 +1,20 @@
-// Texts of the language files against the controls that show them: in the fonts the windows use,
-// each text must fit the room its control leaves for it at the window's design size (the
-// smallest size the window takes), or it is cut off on screen. A window grows its controls and
-// their fonts together, so the texts must still fit at the largest growth: the rounding of the
-// grown font and of the grown edges must not cut a text that fits at the design size.
+// Texts of every language file against the controls that show them: in the fonts the windows use
+// for that language, each text must fit the room its control leaves for it at the window's design
+// size (the smallest size the window takes), or it is cut off on screen. A window grows its
+// controls and their fonts together, so the texts must still fit on a 1366 × 768 screen and at the
+// largest growth: the rounding of the grown font and of the grown edges must not cut a text that
+// fits at the design size.
 #include "DialogHelpers.h"
 #include "FontMap.h"
+#include "core/i18n/LanguageFiles.h"
 
 #include <QFontMetrics>
 #include <SimpleIni.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -61,6 +65,8 @@ const std::vector<Room> kRooms = {
     {"qx_apply", 70, Face::Dialog},
     {"qx_undo", 80, Face::Dialog},
     {"qx_redo", 80, Face::Dialog},
+    {"qx_msg23", 560, Face::Dialog}, // the hint under the keyboard picture
+    {"qx_adv_str31", 240, Face::Dialog, "1.0.0"},
     // The keyboard's status line, alone and with "not sent yet", and its help button.
     {"qx_kbd_ready", 500, Face::Dialog},
     {"qx_kbd_readykeys", 500, Face::Dialog, "", nullptr, "255"},
@@ -86,8 +92,10 @@ const std::vector<Room> kRooms = {
     {"qx_ok", 57, Face::Dialog},
     {"qx_cancel", 57, Face::Dialog},
     // Macro editor, 724 × 446.
-    {"qx_macro_start", 158, Face::Dialog},
-    {"qx_macro_stop", 158, Face::Dialog},
+    // The record button is 158 wide and centres its text; the red dot takes the first 18 pixels,
+    // so the text keeps 18 pixels clear of either edge.
+    {"qx_macro_start", 158 - 2 * 18, Face::Dialog},
+    {"qx_macro_stop", 158 - 2 * 18, Face::Dialog},
     {"qx_macro_auto", 266 - 16 - 3, Face::Dialog},
     {"qx_macro_loop2", 276 - 16 - 2, Face::Dialog},
     {"qx_macro_loop1", 201 - 16 - 2, Face::Dialog},
@@ -140,17 +148,45 @@ const std::vector<Room> kRooms = {
 // The main window on a 3840 × 2160 screen at scale 1 is 2880 × 1836, 2.9 times its design size
 // at most; the windows grow controls and fonts alike.
 constexpr double kLargestGrowth = 2.9;
+// On a 1366 × 768 screen the main window is 1024 × 652 (0.75 and 0.85 of the screen): its texts
+// grow by the smaller ratio to 1000 × 640.
+constexpr double kLaptopGrowth = 652.0 / 640.0;
+
+const std::filesystem::path& languageFolder() {
+    static const std::filesystem::path folder =
+        std::filesystem::path(std::getenv("QX_TEST_SOURCE_DIR")) / "assets" / "Language";
+    return folder;
+}
+
+/// Every language file of the source tree, so that a language added as a file is checked too.
+std::vector<std::string> languageFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(languageFolder())) {
+        if (entry.path().extension() == ".ini") {
+            files.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 // Popup menus are windows of their own, at their design size whatever the size of their owner.
 bool grows(Face face) {
     return face != Face::Menu;
 }
 
-class TextFit : public ::testing::TestWithParam<std::tuple<const char*, double>> {};
+class TextFit : public ::testing::TestWithParam<std::tuple<std::string, double>> {
+protected:
+    void TearDown() override { quillLib::setCjkRegion(QStringLiteral("SC")); }
+};
 
 TEST_P(TextFit, EveryTextFitsItsControl) {
-    const auto [file, growth] = GetParam();
-    const auto path = std::filesystem::path(std::getenv("QX_TEST_SOURCE_DIR")) / "assets" / "Language" / file;
+    const auto& [file, growth] = GetParam();
+    const auto path = languageFolder() / file;
+    const std::optional<std::string> code = qx::languageCodeOfFile(path);
+    ASSERT_TRUE(code.has_value()) << file << " is not named as a language file";
+    // The fonts the window draws this language with.
+    quillLib::setCjkRegion(QString::fromLatin1(qx::cjkRegionOf(*code)));
     CSimpleIniA ini(true);
     ASSERT_EQ(ini.LoadFile(path.c_str()), SI_OK);
     for (const Room& room : kRooms) {
@@ -170,12 +206,18 @@ TEST_P(TextFit, EveryTextFitsItsControl) {
     }
 }
 
+std::string sizeName(double growth) {
+    return growth == 1.0 ? "_design" : growth == kLaptopGrowth ? "_1366x768" : "_largest";
+}
+
 INSTANTIATE_TEST_SUITE_P(Language, TextFit,
-                         ::testing::Combine(::testing::Values("english.ini", "zh-CHS.ini"),
-                                            ::testing::Values(1.0, kLargestGrowth)),
-                         [](const ::testing::TestParamInfo<std::tuple<const char*, double>>& test) {
-                             return std::string(std::get<0>(test.param)).substr(0, 2) +
-                                    (std::get<1>(test.param) == 1.0 ? "_design" : "_largest");
+                         ::testing::Combine(::testing::ValuesIn(languageFiles()),
+                                            ::testing::Values(1.0, kLaptopGrowth, kLargestGrowth)),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, double>>& test) {
+                             std::string name =
+                                 std::filesystem::path(std::get<0>(test.param)).stem().string();
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name + sizeName(std::get<1>(test.param));
                          });
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FileLock.h"
 #include "TempFolder.h"
+#include "core/i18n/LocaleLanguage.h"
 #include "core/i18n/ProfileFile.h"
 
 #include <array>
@@ -197,30 +198,55 @@ TEST(Settings, WriteRefusesATextThatWouldNotReadBackAsWritten) {
     EXPECT_EQ(readSetting(folder.path(), "Language", 3), 3);
 }
 
-TEST(Settings, LanguageOfLocaleTakesTheFirstSetVariableAsPosixDoes) {
+// The locale's language in gettext's order: LANGUAGE's list first (unless the locale is C), then
+// the first set of LC_ALL, LC_MESSAGES and LANG; a name matches its region's file, else its
+// language's.
+TEST(LocaleLanguage, PicksTheFirstLocaleNameThatHasALanguageFile) {
+    const std::vector<std::string> codes = {"de", "en",    "es", "fr",     "ja",
+                                            "ko", "pt-BR", "ru", "zh-CHS", "zh-TW"};
     struct Case {
-        const char *lcAll, *lcMessages, *lang;
-        int expected;
+        const char *language, *lcAll, *lcMessages, *lang;
+        const char* expected;
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr, 1},
-        {nullptr, nullptr, "C.UTF-8", 1},
-        {nullptr, nullptr, "zh_CN.UTF-8", 0},
-        {nullptr, nullptr, "zh_TW", 0},
-        {nullptr, nullptr, "de_DE.UTF-8", 1},
-        {nullptr, "zh_CN.UTF-8", "en_GB.UTF-8", 0},
-        {"en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", 1},
-        {"zh_HK.UTF-8", nullptr, "en_US.UTF-8", 0},
-        {"", "", "zh_SG", 0},
-        {"", "en_US", "zh_CN", 1},
-        {nullptr, nullptr, "", 1},
-        {nullptr, nullptr, "ZH_cn", 1},
+        {nullptr, nullptr, nullptr, nullptr, "en"},
+        {nullptr, nullptr, nullptr, "C.UTF-8", "en"},
+        {"de", nullptr, nullptr, "C.UTF-8", "en"}, // gettext ignores LANGUAGE under C
+        {"de", nullptr, nullptr, "POSIX", "en"},
+        {nullptr, nullptr, nullptr, "de_DE.UTF-8", "de"},
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8@euro", "de"},
+        {nullptr, nullptr, nullptr, "fr_CA", "fr"},
+        {nullptr, nullptr, nullptr, "es_MX.UTF-8", "es"},
+        {nullptr, nullptr, nullptr, "pt_BR.UTF-8", "pt-BR"},
+        {nullptr, nullptr, nullptr, "pt_PT.UTF-8", "en"}, // European Portuguese has no file
+        {nullptr, nullptr, nullptr, "pt", "pt-BR"},       // without a region, any Portuguese
+        {nullptr, nullptr, nullptr, "ru_RU.UTF-8", "ru"},
+        {nullptr, nullptr, nullptr, "ja_JP.UTF-8", "ja"},
+        {nullptr, nullptr, nullptr, "ko_KR.EUC-KR", "ko"},
+        {nullptr, nullptr, nullptr, "zh_CN.UTF-8", "zh-CHS"},
+        {nullptr, nullptr, nullptr, "zh_SG", "zh-CHS"},
+        {nullptr, nullptr, nullptr, "zh", "zh-CHS"},
+        {nullptr, nullptr, nullptr, "zh_TW.UTF-8", "zh-TW"},
+        {nullptr, nullptr, nullptr, "zh_HK.UTF-8", "zh-TW"},
+        {nullptr, nullptr, nullptr, "nl_NL.UTF-8", "en"},
+        {nullptr, nullptr, nullptr, "ZH_cn", "en"},
+        {nullptr, nullptr, "zh_CN.UTF-8", "en_GB.UTF-8", "zh-CHS"},
+        {nullptr, "en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", "en"},
+        {nullptr, "", "", "zh_SG", "zh-CHS"},
+        {nullptr, "", "en_US", "zh_CN", "en"},
+        {"ja:de", nullptr, nullptr, "en_US.UTF-8", "ja"},
+        {"nl:pt_PT:ko_KR", nullptr, nullptr, "de_DE.UTF-8", "ko"},
+        {"nl", nullptr, nullptr, "fr_FR.UTF-8", "fr"}, // the locale after the list
+        {"::", "ru_RU.UTF-8", nullptr, nullptr, "ru"},
+        {"", nullptr, nullptr, "es_ES", "es"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(languageOfLocale(c.lcAll, c.lcMessages, c.lang), c.expected)
-            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
-            << (c.lang ? c.lang : "-");
+        const auto show = [](const char* v) { return v != nullptr ? v : "-"; };
+        EXPECT_EQ(languageOfLocale({c.language, c.lcAll, c.lcMessages, c.lang}, codes), c.expected)
+            << show(c.language) << " " << show(c.lcAll) << " " << show(c.lcMessages) << " " << show(c.lang);
     }
+    EXPECT_EQ(languageOfLocale({nullptr, nullptr, nullptr, "zh_TW"}, {"en", "zh-CHS"}), "en")
+        << "only a language with a file";
 }
 
 /// Sets the three locale variables for one scope and puts back what was there.
@@ -254,23 +280,31 @@ private:
 };
 
 TEST(Settings, StartupLanguageStoresTheLocalesOnceAndAStoredOneWins) {
+    const std::vector<std::string> codes = {"de", "en", "ja", "zh-CHS"};
     struct Case {
         const char* what;
         const char* fileText; // nullptr: no config.ini
         const char* lang;
-        int expected;
+        const char* expected;
         const char* fileAfter;
     };
     const Case cases[] = {
-        {"no file, Chinese locale", nullptr, "zh_CN.UTF-8", 0, "[config]\nLanguage=0\n"},
-        {"no file, English locale", nullptr, "en_GB.UTF-8", 1, "[config]\nLanguage=1\n"},
-        {"no key", "[config]\ncheck=0\n", "zh_CN.UTF-8", 0, "[config]\ncheck=0\nLanguage=0\n"},
-        {"empty value", "[config]\nLanguage=\n", "C", 1, "[config]\nLanguage=1\n"},
-        {"stored English, Chinese locale", "[config]\nLanguage=1\n", "zh_CN.UTF-8", 1,
+        {"no file, Chinese locale", nullptr, "zh_CN.UTF-8", "zh-CHS", "[config]\nLanguage=0\n"},
+        {"no file, English locale", nullptr, "en_GB.UTF-8", "en", "[config]\nLanguage=1\n"},
+        {"no file, German locale", nullptr, "de_DE.UTF-8", "de", "[config]\nLanguage=1\nLanguageCode=de\n"},
+        {"no key", "[config]\ncheck=0\n", "zh_CN.UTF-8", "zh-CHS", "[config]\ncheck=0\nLanguage=0\n"},
+        {"empty value", "[config]\nLanguage=\n", "C", "en", "[config]\nLanguage=1\n"},
+        {"stored English, Chinese locale", "[config]\nLanguage=1\n", "zh_CN.UTF-8", "en",
          "[config]\nLanguage=1\n"},
-        {"stored Chinese, English locale", "[config]\nLanguage=0\n", "en_US.UTF-8", 0,
+        {"stored Chinese, English locale", "[config]\nLanguage=0\n", "en_US.UTF-8", "zh-CHS",
          "[config]\nLanguage=0\n"},
-        {"stored out of range", "[config]\nLanguage=5\n", "zh_CN.UTF-8", 5, "[config]\nLanguage=5\n"},
+        {"stored out of range", "[config]\nLanguage=5\n", "zh_CN.UTF-8", "en", "[config]\nLanguage=5\n"},
+        {"stored code wins", "[config]\nLanguage=1\nLanguageCode=ja\n", "de_DE.UTF-8", "ja",
+         "[config]\nLanguage=1\nLanguageCode=ja\n"},
+        {"stored code without a file", "[config]\nLanguage=0\nLanguageCode=ko\n", "ja_JP.UTF-8", "zh-CHS",
+         "[config]\nLanguage=0\nLanguageCode=ko\n"},
+        {"code alone, no file", "[config]\nLanguageCode=ko\n", "ja_JP.UTF-8", "ja",
+         "[config]\nLanguageCode=ja\nLanguage=1\n"},
     };
     for (const Case& c : cases) {
         TempFolder folder;
@@ -278,8 +312,26 @@ TEST(Settings, StartupLanguageStoresTheLocalesOnceAndAStoredOneWins) {
             test::writeText(settingsFile(folder.path()), c.fileText);
         }
         const LocaleVariables locale(nullptr, nullptr, c.lang);
-        EXPECT_EQ(startupLanguage(folder.path()), c.expected) << c.what;
+        EXPECT_EQ(startupLanguage(folder.path(), codes), c.expected) << c.what;
         EXPECT_EQ(test::readText(settingsFile(folder.path())), c.fileAfter) << c.what;
+    }
+}
+
+// Chinese and English keep the number older programs read; any other language is stored by code,
+// with the number of English, which an older program then shows.
+TEST(Settings, ALanguageIsStoredAsNumberAndCode) {
+    struct Case {
+        const char* code;
+        const char* language;
+        const char* languageCode;
+    };
+    const Case cases[] = {{"zh-CHS", "0", ""}, {"en", "1", ""}, {"de", "1", "de"}, {"pt-BR", "1", "pt-BR"}};
+    for (const Case& c : cases) {
+        const auto values = languageSettings(c.code);
+        EXPECT_EQ(values[0].name, "Language");
+        EXPECT_EQ(values[0].text, c.language) << c.code;
+        EXPECT_EQ(values[1].name, "LanguageCode");
+        EXPECT_EQ(values[1].text, c.languageCode) << c.code;
     }
 }
 

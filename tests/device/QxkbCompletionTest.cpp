@@ -88,6 +88,8 @@ TEST(QxkbCompletion, BothShellsOfferTheWordsQxkbTakes) {
         {{"assign", "F5", "media:vol"}, {"media:volume-up", "media:volume-down"}},
         {{"assign", "F5", "mac"}, {"macro:"}},
         {{"export", "--profile", ""}, {"1", "2", "3"}},
+        {{"list", "modes", "--lang"}, {"--language"}},
+        {{"list", "media", "--language", "zh"}, {"zh-CHS", "zh-TW"}},
         {{"import", ""}, {"FILES"}},
         {{"frobnicate", ""}, {}},
     };

@@ -524,4 +524,66 @@ TEST_F(QxkbProfileCommandsTest, AFaultyProfileFileIsRefusedWithItsLineAndNothing
     }
 }
 
+// qxkb speaks English, but prints the window's names of a list in another language when asked.
+TEST_F(QxkbProfileCommandsTest, ListPrintsTheWindowsNamesInTheLanguageAskedFor) {
+    struct Case {
+        std::vector<const char*> args;
+        int status;
+        const char* first; ///< the first line printed, or part of standard error on a refusal
+        const char* last;  ///< the last line printed
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {{"list", "modes", "--language", "de"}, qxkb::kExitOk, "Regenbogenwelle", "Neonfluss", 19},
+        {{"list", "media", "--language=ja"}, qxkb::kExitOk, "メディアプレーヤー", "マイコンピューター", 12},
+        {{"list", "presets", "--language", "zh-TW"}, qxkb::kExitOk, "射擊遊戲 (WASD)", "角色扮演", 4},
+        {{"list", "presets", "--language", "en"}, qxkb::kExitOk, "Shooter (WASD)", "Role-playing", 4},
+        {{"list", "modes"}, qxkb::kExitOk, "rainbow-wave", "neon-flow", 19},
+        {{"list", "keys", "--language", "de"},
+         qxkb::kExitUsage,
+         "--language is for the lists modes, presets",
+         "",
+         0},
+        {{"list", "modes", "--language", "xx"},
+         qxkb::kExitUsage,
+         "no language 'xx': de, en, es, fr, ja, ko",
+         "",
+         0},
+        {{"list", "modes", "--language"}, qxkb::kExitUsage, "--language needs a language code", "", 0},
+        {{"show", "--language", "de"}, qxkb::kExitUsage, "--language", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* arg : c.args) {
+            shown += std::string(arg) + " ";
+        }
+        SCOPED_TRACE(shown);
+        CapturedOutput caseOut;
+        CapturedOutput caseErr;
+        std::vector<const char*> args = c.args;
+        args.insert(args.begin(), "qxkb");
+        qxkb::CommandLine line;
+        std::string error;
+        int status = qxkb::kExitUsage;
+        if (qxkb::parseCommandLine(static_cast<int>(args.size()), args.data(), line, error)) {
+            status =
+                qxkb::runCommand(line, {QX_FAKE_TACTLINK_DIR, data.path()}, caseOut.file(), caseErr.file());
+        }
+        EXPECT_EQ(status, c.status) << caseErr.text();
+        if (c.status != qxkb::kExitOk) {
+            EXPECT_NE((error + caseErr.text()).find(c.first), std::string::npos) << error << caseErr.text();
+            continue;
+        }
+        const std::string text = caseOut.text();
+        std::vector<std::string> printed;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            printed.push_back(text.substr(start, end - start));
+        }
+        ASSERT_EQ(printed.size(), c.lines) << text;
+        EXPECT_EQ(printed.front(), c.first);
+        EXPECT_EQ(printed.back(), c.last);
+    }
+}
+
 } // namespace

@@ -1,8 +1,8 @@
-// `make screenshots`: the real program on a private Xvfb at the screens people have, in both
-// languages, driven as a user would into each of its windows; every picture is read from the
-// server's framebuffer (what the screen shows, dialogs and drop-down lists included) and written to
-// the folder given as the first argument (default ./screenshots), with index.html showing them side
-// by side: one row per picture, one column per screen and language.
+// `make screenshots`: the real program on a private Xvfb at the screens people have, in English and
+// Chinese, and at 1366 × 768 in every other language, driven as a user would into each of its windows; every
+// picture is read from the server's framebuffer (what the screen shows, dialogs and drop-down lists included)
+// and written to the folder given as the first argument (default ./screenshots), with index.html showing them
+// side by side: one row per picture, one column per screen and language.
 //
 // Each picture is a scene of its own run of the program, so a scene that fails leaves the others.
 // Names: <screen>_<language>_<picture>.png (the program's top window, cut out of the screen) and
@@ -22,6 +22,8 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 namespace qx::e2e {
 namespace {
@@ -47,7 +49,26 @@ struct LanguageCase {
     const char* locale; ///< the program takes its first language from the locale
 };
 
-const LanguageCase kLanguages[] = {{"en", "C.UTF-8"}, {"zh", "zh_CN.UTF-8"}};
+// The first kEveryScreenLanguages are shown at every screen, the others at the first screen only.
+const LanguageCase kLanguages[] = {
+    {"en", "C.UTF-8"},     {"zh", "zh_CN.UTF-8"},    {"de", "de_DE.UTF-8"}, {"fr", "fr_FR.UTF-8"},
+    {"es", "es_ES.UTF-8"}, {"pt-BR", "pt_BR.UTF-8"}, {"ru", "ru_RU.UTF-8"}, {"ja", "ja_JP.UTF-8"},
+    {"ko", "ko_KR.UTF-8"}, {"zh-TW", "zh_TW.UTF-8"},
+};
+constexpr std::size_t kEveryScreenLanguages = 2;
+
+/// The screen and language of each column of the gallery, as indexes of the tables above.
+std::vector<std::tuple<int, int>> columns() {
+    std::vector<std::tuple<int, int>> pairs;
+    for (std::size_t screen = 0; screen < std::size(kScreens); ++screen) {
+        for (std::size_t language = 0; language < std::size(kLanguages); ++language) {
+            if (screen == 0 || language < kEveryScreenLanguages) {
+                pairs.emplace_back(static_cast<int>(screen), static_cast<int>(language));
+            }
+        }
+    }
+    return pairs;
+}
 
 constexpr ControlRect kLightModeList{28, 325, 248, 32};
 constexpr ControlRect kGameModeBox{30, 486, 100, 18};
@@ -267,10 +288,7 @@ std::string caseName(const testing::TestParamInfo<std::tuple<int, int>>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Screenshots,
-                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kScreens))),
-                                          testing::Range(0, static_cast<int>(std::size(kLanguages)))),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(Screens, Screenshots, testing::ValuesIn(columns()), caseName);
 
 /// index.html: one row per picture, one column per screen and language; each cell shows the
 /// window and links the whole screen.
@@ -290,25 +308,22 @@ bool writeIndex(const QDir& folder) {
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>QXKeyboardDriver screenshots</title>\n"
         "<style>body{background:#222;color:#ddd;font-family:sans-serif}td{vertical-align:top;padding:4px}"
         "img{width:360px;border:1px solid #555}</style></head><body>\n<table>\n<tr><th></th>");
-    for (const ScreenCase& screen : kScreens) {
-        for (const LanguageCase& language : kLanguages) {
-            html += QStringLiteral("<th>%1 %2</th>").arg(screen.name, language.name);
-        }
+    for (const auto& [screen, language] : columns()) {
+        html += QStringLiteral("<th>%1 %2</th>").arg(kScreens[screen].name, kLanguages[language].name);
     }
     html += QStringLiteral("</tr>\n");
     for (const QString& picture : pictures) {
         html += QStringLiteral("<tr><th>%1</th>").arg(picture);
-        for (const ScreenCase& screen : kScreens) {
-            for (const LanguageCase& language : kLanguages) {
-                const QString base = QStringLiteral("%1_%2_%3").arg(screen.name, language.name, picture);
-                const QString shown = folder.exists(base + QStringLiteral(".png"))
-                                          ? base + QStringLiteral(".png")
-                                          : base + QStringLiteral("-screen.png");
-                html += folder.exists(shown)
-                            ? QStringLiteral("<td><a href=\"%1-screen.png\"><img src=\"%2\"></a></td>")
-                                  .arg(base, shown)
-                            : QStringLiteral("<td>missing</td>");
-            }
+        for (const auto& [screen, language] : columns()) {
+            const QString base =
+                QStringLiteral("%1_%2_%3").arg(kScreens[screen].name, kLanguages[language].name, picture);
+            const QString shown = folder.exists(base + QStringLiteral(".png"))
+                                      ? base + QStringLiteral(".png")
+                                      : base + QStringLiteral("-screen.png");
+            html += folder.exists(shown)
+                        ? QStringLiteral("<td><a href=\"%1-screen.png\"><img src=\"%2\"></a></td>")
+                              .arg(base, shown)
+                        : QStringLiteral("<td>missing</td>");
         }
         html += QStringLiteral("</tr>\n");
     }

@@ -154,9 +154,9 @@ private slots:
         plugIn();
         QTRY_COMPARE_WITH_TIMEOUT(lineOf(*window), kConnectedKeys, kEventMs);
         QVERIFY(!helpShown(*window));
-        window->switchLanguage(0);
+        window->switchLanguage(kChineseLanguage);
         QCOMPARE(lineOf(*window), QStringLiteral("键盘已连接，104 键"));
-        window->switchLanguage(1);
+        window->switchLanguage(kEnglishLanguage);
         guitest::saveScreenshot(*window, QStringLiteral("status_connected"));
 
         m_keyboard->unplug(0);

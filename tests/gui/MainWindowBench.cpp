@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 #include "core/device/CDeviceJob.h"
 #include "core/device/CTactlinkLoader.h"
+#include "core/i18n/Language.h"
 #include "core/i18n/Settings.h"
 #include "core/logger/CLogger.h"
 #include "gui/device/KeyboardStatus.h"
@@ -110,14 +111,16 @@ double idlePercent() {
 
 constexpr double kLanguageSwitchLimitMs = 20.0;
 
-/// Switches to the other language kRuns * 2 times: relabelling every control and painting the
-/// window again (the setting is stored on the window's saver thread). The first switch to a
-/// language parses its file.
+/// Switches to the next language of the menu kRuns * 2 times, or more until each language was
+/// switched to once: relabelling every control and painting the window again (the setting is
+/// stored on the window's saver thread). The first switch to a language parses its file.
 std::vector<double> languageSwitchesMs(CQXKeyboardDriverDlg& window) {
     std::vector<double> times;
-    for (int i = 0; i < kRuns * 2; ++i) {
+    const std::vector<LanguageInfo> languages = findLanguages();
+    const std::size_t count = std::max<std::size_t>(kRuns * 2, languages.size() + 1);
+    for (std::size_t i = 0; i < count; ++i) {
         const Clock::time_point start = Clock::now();
-        window.switchLanguage(1 - window.language());
+        window.switchLanguage(languages[(i + 1) % languages.size()].code);
         window.repaint();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
@@ -199,7 +202,7 @@ int main(int argc, char** argv) {
     std::sort(switches.begin(), switches.end());
     // What a durable save of the setting takes, which the switch no longer waits for: a changed
     // value each time (an unchanged one is not written at all).
-    int stored = window.language();
+    int stored = 1;
     const double storing = test::medianMs(
         [&] {
             stored = 1 - stored;

@@ -4,6 +4,7 @@
 #include "core/device/CDeviceJob.h"
 #include "core/i18n/Language.h"
 #include "gui/dialogs/ModalRunner.h"
+#include "gui/i18n/UiText.h"
 
 #include <QTest>
 #include <cstring>
@@ -21,7 +22,7 @@ void MainWindowFixture::prepareTest(const char* tag) {
     m_data = std::make_unique<test::TempFolder>(tag);
     m_log = std::make_unique<LOGGER::CLogger>(m_data->path() / "log", "");
     m_loader = std::make_unique<CTactlinkLoader>(*m_log);
-    setLanguage(1);
+    useLanguage(kEnglishLanguage); // and the SC face, whatever the test before chose
     m_keyboard->clearFailures();
     m_keyboard->clearReports();
 }

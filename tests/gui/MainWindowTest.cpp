@@ -3,6 +3,7 @@
 #include "CQuillButton.h"
 #include "CQuillCheckButton.h"
 #include "CQuillComBox.h"
+#include "CQuillMenu.h"
 #include "CQuillSlider.h"
 #include "CQuillTabButton.h"
 #include "CQuillText.h"
@@ -197,31 +198,50 @@ private slots:
 
     void languageWithoutSettingComesFromTheLocale_data() {
         QTest::addColumn<QByteArray>("lang");
-        QTest::addColumn<QString>("stored"); // config.ini's Language before the start; empty: none
-        QTest::addColumn<int>("expected");
-        QTest::newRow("Chinese locale") << QByteArray("zh_CN.UTF-8") << QString() << 0;
-        QTest::newRow("English locale") << QByteArray("en_US.UTF-8") << QString() << 1;
-        QTest::newRow("C locale") << QByteArray("C.UTF-8") << QString() << 1;
-        QTest::newRow("stored English wins") << QByteArray("zh_CN.UTF-8") << QStringLiteral("1") << 1;
-        QTest::newRow("stored Chinese wins") << QByteArray("en_GB.UTF-8") << QStringLiteral("0") << 0;
+        QTest::addColumn<QString>("stored");   // config.ini's Language before the start; empty: none
+        QTest::addColumn<QString>("expected"); // the language shown
+        QTest::addColumn<int>("storedAfter");  // config.ini's Language then
+        QTest::addColumn<QString>("file");     // the language file shown
+        QTest::addColumn<QString>("face");     // the dialog font's family
+        const QString sc = QStringLiteral("Noto Serif CJK SC");
+        QTest::newRow("Chinese locale")
+            << QByteArray("zh_CN.UTF-8") << QString() << "zh-CHS" << 0 << "zh-CHS.ini" << sc;
+        QTest::newRow("English locale")
+            << QByteArray("en_US.UTF-8") << QString() << "en" << 1 << "english.ini" << sc;
+        QTest::newRow("C locale") << QByteArray("C.UTF-8") << QString() << "en" << 1 << "english.ini" << sc;
+        QTest::newRow("stored English wins")
+            << QByteArray("zh_CN.UTF-8") << QStringLiteral("1") << "en" << 1 << "english.ini" << sc;
+        QTest::newRow("stored Chinese wins")
+            << QByteArray("en_GB.UTF-8") << QStringLiteral("0") << "zh-CHS" << 0 << "zh-CHS.ini" << sc;
+        QTest::newRow("Japanese locale") << QByteArray("ja_JP.UTF-8") << QString() << "ja" << 1 << "ja.ini"
+                                         << QStringLiteral("Noto Serif CJK JP");
+        QTest::newRow("Korean locale") << QByteArray("ko_KR.UTF-8") << QString() << "ko" << 1 << "ko.ini"
+                                       << QStringLiteral("Noto Serif CJK KR");
+        QTest::newRow("Hong Kong locale") << QByteArray("zh_HK.UTF-8") << QString() << "zh-TW" << 1
+                                          << "zh-TW.ini" << QStringLiteral("Noto Serif CJK TC");
     }
 
     void languageWithoutSettingComesFromTheLocale() {
         QFETCH(QByteArray, lang);
         QFETCH(QString, stored);
-        QFETCH(int, expected);
+        QFETCH(QString, expected);
+        QFETCH(int, storedAfter);
+        QFETCH(QString, file);
+        QFETCH(QString, face);
         if (!stored.isEmpty()) {
             QVERIFY(writeSetting(m_data->path(), "Language", stored.toInt()));
         }
         const LocaleVariables locale(lang.constData());
         auto window = openWindow(kOffscreen, false);
         QVERIFY(window);
-        QCOMPARE(window->language(), expected);
-        QCOMPARE(readSetting(m_data->path(), "Language", -1), expected);
-        const char* file = expected == 0 ? "zh-CHS.ini" : "english.ini";
-        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(),
-                 QString::fromStdString(lookupTextIn(
-                     fs::path(guitest::programFolder().toStdString()) / "Language" / file, "qx_apply")));
+        QCOMPARE(window->language(), expected.toStdString());
+        QCOMPARE(readSetting(m_data->path(), "Language", -1), storedAfter);
+        const auto* apply = controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply);
+        QCOMPARE(apply->text(),
+                 QString::fromStdString(lookupTextIn(fs::path(guitest::programFolder().toStdString()) /
+                                                         "Language" / file.toStdString(),
+                                                     "qx_apply")));
+        QCOMPARE(apply->font().family(), face);
     }
 
     void windowScalesToTheScreen_data() {
@@ -607,7 +627,7 @@ private slots:
         QCOMPARE(record.keyColors[16], 0u);
         QCOMPARE(storedInt(storeFile(), 1, 1576), 2); // speed
         QCOMPARE(storedInt(storeFile(), 1, kGameModeOffset), 0);
-        QCOMPARE(window->language(), 1);
+        QCOMPARE(window->language(), std::string("en"));
         QTRY_COMPARE(readSetting(m_data->path(), "Language", 0), 1);
         QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply)->text(), uiTextOf("qx_apply"));
     }
@@ -681,14 +701,66 @@ private slots:
         QVERIFY(window);
         expectUpload();
         choose(*window, Dlg::kIdLightModeList, 5);
-        window->switchLanguage(0);
+        window->switchLanguage(kChineseLanguage);
         QTRY_COMPARE(readSetting(m_data->path(), "Language", 1), 0);
         auto* modes = controlOf<quillLib::CQuillComBox>(*window, Dlg::kIdLightModeList);
         QCOMPARE(modes->currentIndex(), 0);
         QCOMPARE(window->store().current().light.lampMode, 5);
         QCOMPARE(modes->itemText(5), QString::fromStdString(lookupText("qx_emLamp_06")));
-        window->switchLanguage(1);
+        window->switchLanguage(kEnglishLanguage);
         guitest::saveScreenshot(*window, QStringLiteral("main_window_english"));
+    }
+
+    // The menu lists every language file of the program's folder and the user's, each in its own
+    // name; a choice relabels the window, gives it the language's CJK face and is stored.
+    void languageMenuOffersEveryFileAndSwitchesToTheChosenOne() {
+        test::TempFolder user("user-languages");
+        test::writeText(user / "eo.ini", "[Header]\nName=Esperanto\n[Language]\nqx_apply=Apliki\n");
+        const fs::path programLanguages = fs::path(guitest::programFolder().toStdString()) / "Language";
+        const fs::path oldUserFolder = userLanguageFolder();
+        setUserLanguageFolder(user.path());
+        auto window = openWindow();
+        QVERIFY(window);
+        QStringList offered;
+        QString choice;
+        window->setMenuChooser([&](quillLib::CQuillMenu& menu, const QPoint&) {
+            offered.clear();
+            int chosen = 0;
+            for (const QAction* action : menu.actions()) {
+                offered << action->text();
+                if (action->text() == choice) {
+                    chosen = action->data().toInt();
+                }
+            }
+            return chosen;
+        });
+        const auto apply = [&] { return controlOf<quillLib::CQuillButton>(*window, Dlg::kIdApply); };
+        const auto languageOf = [&] { return readSetting(m_data->path(), settings::kLanguageCode); };
+
+        choice = QStringLiteral("日本語");
+        click(*window, Dlg::kIdLanguage);
+        QCOMPARE(offered, QStringList({"Deutsch", "English", "Esperanto", "Español", "Français", "日本語",
+                                       "한국어", "Português (Brasil)", "Русский", "简体中文", "繁體中文"}));
+        QCOMPARE(window->language(), std::string("ja"));
+        QCOMPARE(apply()->text(),
+                 QString::fromStdString(lookupTextIn(programLanguages / "ja.ini", "qx_apply")));
+        QCOMPARE(apply()->font().family(), QStringLiteral("Noto Serif CJK JP"));
+        QTRY_COMPARE(languageOf(), std::string("ja"));
+        QCOMPARE(readSetting(m_data->path(), "Language", -1), 1);
+
+        choice = QStringLiteral("Esperanto"); // the user's file: the keys it lacks show in English
+        click(*window, Dlg::kIdLanguage);
+        QCOMPARE(apply()->text(), QStringLiteral("Apliki"));
+        QCOMPARE(controlOf<quillLib::CQuillButton>(*window, Dlg::kIdOk)->text(),
+                 QString::fromStdString(lookupTextIn(programLanguages / "english.ini", "qx_ok")));
+        QCOMPARE(apply()->font().family(), QStringLiteral("Noto Serif CJK SC"));
+        QTRY_COMPARE(languageOf(), std::string("eo"));
+
+        choice = QStringLiteral("简体中文");
+        click(*window, Dlg::kIdLanguage);
+        QTRY_COMPARE(readSetting(m_data->path(), "Language", -1), 0);
+        QTRY_COMPARE(languageOf(), std::string());
+        setUserLanguageFolder(oldUserFolder);
     }
 
     void keyFunctionsReachTheKeyboard() {

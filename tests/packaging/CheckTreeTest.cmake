@@ -6,7 +6,7 @@
 set(checked assets packaging/70-qxkeyboard.rules packaging/QXKeyboardDriver.desktop
     packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml packaging/ManPage.cmake packaging/completion
     tests/assets/SkinImageTable.h
-    configurator/core/i18n/Language.cpp)
+    configurator/core/i18n/LanguageFiles.cpp)
 set(failures)
 
 # Copies the checked files into WORK/<case> (`tree`), runs `spoil` (CMake code) on the copy, then

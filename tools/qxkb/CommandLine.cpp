@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "core/i18n/Language.h"
 #include "core/profile/ProfileNames.h"
 
 #include <charconv>
@@ -18,6 +19,7 @@ enum Option : unsigned {
     kForce = 1U << 4,
     kDryRun = 1U << 5,
     kKeyboardOnly = 1U << 6,
+    kLanguageOption = 1U << 7,
 };
 
 struct CommandName {
@@ -45,7 +47,7 @@ constexpr CommandName kCommands[] = {
     {"assign", Command::Assign, kChange, false, 2, "a KEY and what it is to do"},
     {"export", Command::Export, kProfile, true, 0, "a FILE"},
     {"import", Command::Import, kProfile | kNoApply | kForce, true, 0, "a FILE"},
-    {"list", Command::List, 0, false, 1, "a list: modes, colours, presets, media or keys"},
+    {"list", Command::List, kLanguageOption, false, 1, "a list: modes, colours, presets, media or keys"},
 };
 
 /// The options each option bit stands for, as completion offers them.
@@ -63,6 +65,7 @@ const std::vector<OptionNames>& optionNames() {
         {kPresetOption, {"--preset"}},
         {kForce, {"--force"}},
         {kKeyboardOnly, {"--keyboard-only"}},
+        {kLanguageOption, {"--language"}},
     };
     return names;
 }
@@ -70,7 +73,7 @@ const std::vector<OptionNames>& optionNames() {
 /// Options that take the next word as their value.
 bool takesValue(std::string_view option) {
     for (const char* name :
-         {"--profile", "-p", "--speed", "--brightness", "--colour", "--color", "--preset"}) {
+         {"--profile", "-p", "--speed", "--brightness", "--colour", "--color", "--preset", "--language"}) {
         if (option == name) {
             return true;
         }
@@ -234,6 +237,13 @@ bool Parser::parseOption(std::string_view arg, int& i, bool& handled) {
             return true;
         }
     }
+    if ((options & kLanguageOption) != 0 && takeValue(arg, "--language", nullptr, i, value, missing)) {
+        if (missing) {
+            return fail("--language needs a language code (de, ja, zh-TW: the names of the Language files)");
+        }
+        m_line.language = std::string(value);
+        return true;
+    }
     if ((options & kPresetOption) != 0 && takeValue(arg, "--preset", nullptr, i, value, missing)) {
         if (missing) {
             return fail("--preset needs a game preset (0 to 3 or its name)");
@@ -333,6 +343,8 @@ std::vector<std::string> completeCommandLine(const std::vector<std::string>& wor
             candidates = qx::wordsOf("presets");
         } else if (previous == "--colour" || previous == "--color") {
             candidates = qx::wordsOf("colours");
+        } else if (previous == "--language") {
+            candidates = qx::languageCodes();
         } else {
             candidates = {"1", "2", "3", "4"};
         }
@@ -398,8 +410,9 @@ const char* usageText() {
            "                        write a profile, with its macros, to a text file\n"
            "  import FILE [--profile N] [--force]\n"
            "                        read a profile file into profile N, its macros into the library\n"
-           "  list modes|colours|presets|media|keys\n"
-           "                        print the names the commands take, one a line\n"
+           "  list modes|colours|presets|media|keys [--language CODE]\n"
+           "                        print the names the commands take, one a line; with --language\n"
+           "                        (modes, presets, media) the window's names in that language\n"
            "  --help, -h            show this help\n"
            "\n"
            "The commands that change a profile write the configuration file and then send the profile\n"

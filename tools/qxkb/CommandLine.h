@@ -34,13 +34,14 @@ struct CommandLine {
     std::vector<std::string>
         words;                ///< light MODE; game on|off; key-colour KEY COLOUR; assign KEY WHAT; list LIST
     std::optional<int> speed; ///< light --speed 1..4
-    std::optional<int> brightness;     ///< light --brightness 1..4
-    std::optional<std::string> colour; ///< light --colour PRESET
-    std::optional<std::string> preset; ///< game --preset ROW
-    bool noApply = false;              ///< write the store only
-    bool dryRun = false;               ///< change nothing, print the reports that would be sent
-    bool force = false;                ///< import over different macro files
-    bool keyboardOnly = false;         ///< reset the keyboard, not the stored profile
+    std::optional<int> brightness;       ///< light --brightness 1..4
+    std::optional<std::string> colour;   ///< light --colour PRESET
+    std::optional<std::string> preset;   ///< game --preset ROW
+    std::optional<std::string> language; ///< list --language CODE: the window's names in it
+    bool noApply = false;                ///< write the store only
+    bool dryRun = false;                 ///< change nothing, print the reports that would be sent
+    bool force = false;                  ///< import over different macro files
+    bool keyboardOnly = false;           ///< reset the keyboard, not the stored profile
 };
 
 /// Parses `qxkb COMMAND [ARGUMENTS] [OPTIONS]`. On false `error` says what is wrong.

@@ -4,6 +4,7 @@
 #include "Session.h"
 #include "core/device/ConfigUpload.h"
 #include "core/files/FileBytes.h"
+#include "core/i18n/Language.h"
 #include "core/macro/MacroFile.h"
 #include "core/profile/LightModeList.h"
 #include "core/profile/ProfileEditor.h"
@@ -11,6 +12,7 @@
 #include "core/profile/ProfileStore.h"
 #include "core/profilefile/ProfileTransfer.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace qxkb {
@@ -338,7 +340,32 @@ int runExport(const CommandLine& line, Session& session) {
     return kExitOk;
 }
 
+/// `qxkb list LIST --language CODE`: the window's names of a list's rows in that language.
+int runNamesList(const CommandLine& line, Session& session) {
+    const std::vector<std::string> codes = qx::languageCodes();
+    if (std::find(codes.begin(), codes.end(), *line.language) == codes.end()) {
+        std::string known;
+        for (const std::string& code : codes) {
+            known += (known.empty() ? "" : ", ") + code;
+        }
+        std::fprintf(session.err, "qxkb: no language '%s': %s\n", line.language->c_str(), known.c_str());
+        return kExitUsage;
+    }
+    const std::vector<std::string> names = qx::windowNamesOf(line.words[0], *line.language);
+    if (names.empty()) {
+        std::fprintf(session.err, "qxkb: --language is for the lists modes, presets and media\n");
+        return kExitUsage;
+    }
+    for (const std::string& name : names) {
+        std::fprintf(session.out, "%s\n", name.c_str());
+    }
+    return kExitOk;
+}
+
 int runList(const CommandLine& line, Session& session) {
+    if (line.language) {
+        return runNamesList(line, session);
+    }
     const std::vector<std::string> words = qx::wordsOf(line.words[0]);
     if (words.empty()) {
         std::fprintf(session.err, "qxkb: no list '%s': modes, colours, presets, media or keys\n",

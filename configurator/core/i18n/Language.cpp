@@ -1,8 +1,9 @@
 #include "core/i18n/Language.h"
 
 #include "AppFolder.h"
+#include "core/logger/CLogger.h"
 
-#include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -10,11 +11,6 @@
 namespace qx {
 
 namespace {
-
-constexpr std::array<LanguageInfo, kLanguageCount> kLanguages = {{
-    {"简体中文", "zh-CHS.ini"},
-    {"english", "english.ini"},
-}};
 
 /// What tells a changed file from the one that was parsed: which file it is, its size and time.
 struct FileStamp {
@@ -46,10 +42,10 @@ struct LoadedLanguage {
 struct LanguageState {
     std::mutex mutex;
     std::filesystem::path folder = executableFolder() / "Language";
-    std::array<std::optional<LoadedLanguage>, kLanguageCount> loaded;
+    std::filesystem::path userFolder = userDataFolder() / "Language";
+    std::string current = kChineseLanguage;
+    std::map<std::string, LoadedLanguage, std::less<>> loaded;
 };
-
-std::atomic<int> gCurrentLanguage{0};
 
 LanguageState& state() {
     static LanguageState s;
@@ -58,25 +54,63 @@ LanguageState& state() {
 
 /// The next lookup of each language looks at its file again.
 void recheckFiles(LanguageState& s) {
-    for (std::optional<LoadedLanguage>& language : s.loaded) {
-        if (language) {
-            language->checkedSinceSwitch = false;
-        }
+    for (auto& [code, language] : s.loaded) {
+        language.checkedSinceSwitch = false;
     }
 }
 
-/// The table of `language`, parsed when it was not yet or its file changed since. Called locked.
-const LanguageTable& tableOf(LanguageState& s, int language) {
-    std::optional<LoadedLanguage>& loaded = s.loaded[static_cast<std::size_t>(language)];
-    const std::filesystem::path file = s.folder / kLanguages[static_cast<std::size_t>(language)].file;
-    if (!loaded || loaded->file != file || !loaded->checkedSinceSwitch) {
-        const FileStamp stamp = stampOf(file);
-        if (!loaded || loaded->file != file || loaded->stamp != stamp) {
-            loaded = LoadedLanguage{file, stamp, LanguageTable::fromFile(file), false};
-        }
-        loaded->checkedSinceSwitch = true;
+std::filesystem::path fileOf(const LanguageState& s, std::string_view code) {
+    const std::string name = languageFileName(code);
+    const std::filesystem::path user = s.userFolder / name;
+    struct stat info {};
+    return ::stat(user.c_str(), &info) == 0 ? user : s.folder / name;
+}
+
+const LanguageTable& tableOf(LanguageState& s, std::string_view code);
+
+/// Names the keys of English a newly parsed language lacks, once for each version of its file.
+void logMissingKeys(LanguageState& s, const LoadedLanguage& language) {
+    if (language.table.empty()) {
+        return;
     }
-    return loaded->table;
+    const std::vector<std::string> missing = language.table.missingOf(tableOf(s, kEnglishLanguage));
+    if (missing.empty()) {
+        return;
+    }
+    std::string keys;
+    for (const std::string& key : missing) {
+        keys += (keys.empty() ? "" : ", ") + key;
+    }
+    LOGGER::CLogger::program().info(" : %s has no text for %s; the English texts are shown instead\n\r\n",
+                                    language.file.c_str(), keys.c_str());
+}
+
+/// The table of `code`, parsed when it was not yet or its file changed since. Called locked.
+const LanguageTable& tableOf(LanguageState& s, std::string_view code) {
+    auto found = s.loaded.find(code);
+    const std::filesystem::path file =
+        found != s.loaded.end() && found->second.checkedSinceSwitch ? found->second.file : fileOf(s, code);
+    if (found == s.loaded.end() || found->second.file != file || !found->second.checkedSinceSwitch) {
+        const FileStamp stamp = stampOf(file);
+        if (found == s.loaded.end() || found->second.file != file || found->second.stamp != stamp) {
+            LoadedLanguage parsed{file, stamp, LanguageTable::fromFile(file), true};
+            found = s.loaded.insert_or_assign(std::string(code), std::move(parsed)).first;
+            if (code != kEnglishLanguage) {
+                logMissingKeys(s, found->second);
+            }
+        }
+        found->second.checkedSinceSwitch = true;
+    }
+    return found->second.table;
+}
+
+/// The text of `key` in `code`, the English one when that language lacks it. Called locked.
+std::string textOf(LanguageState& s, std::string_view code, std::string_view key) {
+    const LanguageTable& table = tableOf(s, code);
+    if (table.has(key) || code == kEnglishLanguage) {
+        return table.text(key);
+    }
+    return tableOf(s, kEnglishLanguage).text(key);
 }
 
 /// `text` cut after `maxChars` UTF-8 characters, never inside one.
@@ -104,7 +138,8 @@ LanguageTable LanguageTable::fromContent(std::string_view content) {
 }
 
 LanguageTable LanguageTable::fromFile(const std::filesystem::path& languageFile) {
-    return LanguageTable(ProfileSection::fromFile(languageFile, kLanguageSection));
+    const std::optional<std::string> content = readLanguageFile(languageFile);
+    return content ? fromContent(*content) : LanguageTable{};
 }
 
 std::string LanguageTable::text(std::string_view key) const {
@@ -112,49 +147,109 @@ std::string LanguageTable::text(std::string_view key) const {
     return text != nullptr ? *text : std::string(kMissingText);
 }
 
-const std::array<LanguageInfo, kLanguageCount>& languageList() {
-    return kLanguages;
+std::vector<std::string> LanguageTable::missingOf(const LanguageTable& other) const {
+    std::vector<std::string> missing;
+    for (std::string& key : other.m_texts.names()) {
+        if (!has(key)) {
+            missing.push_back(std::move(key));
+        }
+    }
+    return missing;
 }
 
-std::filesystem::path languageFolder() {
+namespace {
+
+using FolderOfState = std::filesystem::path LanguageState::*;
+
+std::filesystem::path folderIn(FolderOfState which) {
     LanguageState& s = state();
     std::lock_guard lock(s.mutex);
-    return s.folder;
+    return s.*which;
 }
 
-void setLanguageFolder(const std::filesystem::path& folder) {
+void setFolderIn(FolderOfState which, const std::filesystem::path& folder) {
     LanguageState& s = state();
     std::lock_guard lock(s.mutex);
-    s.folder = folder;
+    s.*which = folder;
     recheckFiles(s);
 }
 
-void setLanguage(int language) {
-    if (language >= 0 && language < kLanguageCount) {
+} // namespace
+
+std::filesystem::path languageFolder() {
+    return folderIn(&LanguageState::folder);
+}
+
+void setLanguageFolder(const std::filesystem::path& folder) {
+    setFolderIn(&LanguageState::folder, folder);
+}
+
+std::filesystem::path userLanguageFolder() {
+    return folderIn(&LanguageState::userFolder);
+}
+
+void setUserLanguageFolder(const std::filesystem::path& folder) {
+    setFolderIn(&LanguageState::userFolder, folder);
+}
+
+namespace {
+
+std::vector<std::filesystem::path> bothFolders() {
+    LanguageState& s = state();
+    std::lock_guard lock(s.mutex);
+    return {s.folder, s.userFolder};
+}
+
+} // namespace
+
+std::vector<LanguageInfo> findLanguages() {
+    return findLanguagesIn(bothFolders());
+}
+
+std::vector<std::string> languageCodes() {
+    return languageCodesIn(bothFolders());
+}
+
+std::filesystem::path languageFileOf(std::string_view code) {
+    LanguageState& s = state();
+    std::lock_guard lock(s.mutex);
+    return fileOf(s, code);
+}
+
+void setLanguage(std::string_view code) {
+    if (isLanguageCode(code)) {
         LanguageState& s = state();
         std::lock_guard lock(s.mutex);
-        gCurrentLanguage = language;
+        s.current = code;
         recheckFiles(s);
     }
 }
 
-int currentLanguage() {
-    return gCurrentLanguage;
+void setLanguage(int storedNumber) {
+    if (storedNumber == 0 || storedNumber == 1) {
+        setLanguage(std::string_view(storedNumber == 0 ? kChineseLanguage : kEnglishLanguage));
+    }
+}
+
+std::string currentLanguage() {
+    LanguageState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.current;
 }
 
 std::string lookupText(std::string_view key) {
     LanguageState& s = state();
     std::lock_guard lock(s.mutex);
-    return tableOf(s, gCurrentLanguage).text(key);
+    return textOf(s, s.current, key);
 }
 
-std::string lookupTextOf(int language, std::string_view key) {
-    if (language < 0 || language >= kLanguageCount) {
+std::string lookupTextOf(std::string_view code, std::string_view key) {
+    if (!isLanguageCode(code)) {
         return kMissingText;
     }
     LanguageState& s = state();
     std::lock_guard lock(s.mutex);
-    return tableOf(s, language).text(key);
+    return textOf(s, code, key);
 }
 
 std::string lookupTextIn(const std::filesystem::path& languageFile, std::string_view key) {

@@ -73,6 +73,15 @@ const std::string* ProfileSection::value(std::string_view key) const {
     return it != m_values.end() ? &it->second : nullptr;
 }
 
+std::vector<std::string> ProfileSection::names() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_values.size());
+    for (const auto& entry : m_values) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
 std::optional<std::string> profileStringIn(std::string_view content, std::string_view section,
                                            std::string_view key) {
     return copyOf(ProfileSection::fromContent(content, section).value(key));

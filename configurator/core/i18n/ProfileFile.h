@@ -50,6 +50,11 @@ public:
     /// The value of `key` (names ignore case); nullptr when the key is missing.
     const std::string* value(std::string_view key) const;
 
+    bool empty() const { return m_values.empty(); }
+
+    /// Every key, in the order of names without case.
+    std::vector<std::string> names() const;
+
     /// Every value replaced by what `change` makes of it (a reader that shows values cut, say).
     template <typename Change> void transformValues(Change change) {
         for (auto& entry : m_values) {

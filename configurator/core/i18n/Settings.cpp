@@ -1,6 +1,8 @@
 #include "core/i18n/Settings.h"
 
 #include "FileLock.h"
+#include "core/i18n/LanguageFiles.h"
+#include "core/i18n/LocaleLanguage.h"
 
 #include <algorithm>
 #include <climits>
@@ -151,26 +153,39 @@ void SettingSaver::run(const std::stop_token& stop) {
     }
 }
 
-int languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
-    constexpr int kChinese = 0;
-    constexpr int kEnglish = 1;
-    for (const char* value : {lcAll, lcMessages, lang}) {
-        if (value != nullptr && *value != '\0') {
-            return std::string_view(value).starts_with("zh") ? kChinese : kEnglish;
-        }
+std::optional<std::string> storedLanguage(const ProfileSection& settings,
+                                          const std::vector<std::string>& codes) {
+    const std::string code = settingIn(settings, settings::kLanguageCode);
+    if (!code.empty() && std::find(codes.begin(), codes.end(), code) != codes.end()) {
+        return code;
     }
-    return kEnglish;
+    constexpr int kNotStored = INT_MIN;
+    const int number = settingIn(settings, IntSetting{settings::kLanguage.name, kNotStored});
+    if (number == kNotStored) {
+        return std::nullopt;
+    }
+    return std::string(number == 0 ? kChineseLanguage : kEnglishLanguage);
 }
 
-int startupLanguage(const std::filesystem::path& folder) {
-    constexpr int kNotStored = INT_MIN;
-    const int stored = readSetting(folder, IntSetting{settings::kLanguage.name, kNotStored});
-    if (stored != kNotStored) {
-        return stored;
+std::array<SettingValue, 2> languageSettings(std::string_view code) {
+    const bool chinese = code == kChineseLanguage;
+    const bool numbered = chinese || code == kEnglishLanguage;
+    return {SettingValue(settings::kLanguage, chinese ? 0 : 1),
+            SettingValue(settings::kLanguageCode, numbered ? std::string_view{} : code)};
+}
+
+std::string startupLanguage(const std::filesystem::path& folder, const std::vector<std::string>& codes) {
+    if (std::optional<std::string> stored = storedLanguage(readSettings(folder), codes)) {
+        return *stored;
     }
-    const int language =
-        languageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-    writeSetting(folder, {settings::kLanguage, language});
+    const std::string language = languageOfLocale(processLocale(), codes);
+    const auto values = languageSettings(language);
+    // Nothing stored yet: an empty LanguageCode need not be written.
+    if (values[1].text.empty()) {
+        writeSetting(folder, values[0]);
+    } else {
+        writeSettings(folder, {values[0], values[1]});
+    }
     return language;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ using TextSetting = Setting<std::string_view>;
 namespace settings {
 /// The interface language, 0 Chinese or 1 English; without one the locale's (startupLanguage).
 inline constexpr IntSetting kLanguage{"Language", 1};
+/// Any other interface language, by its code ("de"); it wins over Language while its file is
+/// there. Kept apart because older programs read Language=de as 0, Chinese.
+inline constexpr TextSetting kLanguageCode{"LanguageCode", ""};
 /// Not 0: the window checks at start that the keyboard answers (its device library starts).
 inline constexpr IntSetting kStartupCheck{"check", 1};
 /// The keyboard type the window was last started for.
@@ -55,8 +59,9 @@ struct SettingRow {
 };
 
 /// Every setting of the settings namespace.
-inline constexpr std::array<SettingRow, 5> kSettingTable{{
+inline constexpr std::array<SettingRow, 6> kSettingTable{{
     {settings::kLanguage.name, SettingType::Integer},
+    {settings::kLanguageCode.name, SettingType::Text},
     {settings::kStartupCheck.name, SettingType::Integer},
     {settings::kKeyboardType.name, SettingType::Integer},
     {settings::kUnsentProfiles.name, SettingType::Integer},
@@ -137,14 +142,19 @@ private:
 /// The profile-file integer reading of a stored text (what readSetting does with a present value).
 int profileInt(std::string_view text);
 
-/// The interface language the locale asks for: the first non-empty of LC_ALL, LC_MESSAGES and LANG
-/// (null counts as empty), as POSIX picks the messages locale; one starting with "zh" gives 0
-/// (Chinese), anything else, or none, 1 (English).
-int languageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+/// The interface language stored in a settings section: its LanguageCode when that is one of
+/// `codes` (the language files found), else its Language, 0 Chinese and any other number English;
+/// nothing when it stores neither.
+std::optional<std::string> storedLanguage(const ProfileSection& settings,
+                                          const std::vector<std::string>& codes);
 
-/// The "Language" setting of `folder`. Without one (no file, no key, an empty value) it is the
-/// language of this process's locale, which is then stored, so the choice stays when the locale
-/// changes. A stored value always wins.
-int startupLanguage(const std::filesystem::path& folder);
+/// The settings that store language `code`: Language 0 for Chinese and 1 for English with an empty
+/// LanguageCode; for any other language Language 1 (what an older program then shows) and the code.
+std::array<SettingValue, 2> languageSettings(std::string_view code);
+
+/// The interface language stored in `folder`'s settings (storedLanguage). Without one it is the
+/// language of this process's locale (languageOfLocale), which is then stored, so the choice stays
+/// when the locale changes. A stored language always wins.
+std::string startupLanguage(const std::filesystem::path& folder, const std::vector<std::string>& codes);
 
 } // namespace qx

@@ -337,6 +337,28 @@ std::vector<std::string> wordsOf(std::string_view list) {
     return words;
 }
 
+std::vector<std::string> windowNamesOf(std::string_view list, std::string_view code) {
+    std::vector<const char*> keys;
+    if (list == "modes") {
+        for (int row = 0; row < kLightModeCount; ++row) {
+            keys.push_back(lightModeRow(row)->textKey);
+        }
+    } else if (list == "presets") {
+        for (const GamePresetRow& preset : gamePresetList()) {
+            keys.push_back(preset.textKey);
+        }
+    } else if (list == "media") {
+        for (const MultimediaFunction& function : kMultimediaFunctions) {
+            keys.push_back(function.textKey);
+        }
+    }
+    std::vector<std::string> names;
+    for (const char* key : keys) {
+        names.push_back(lookupTextOf(code, key));
+    }
+    return names;
+}
+
 std::string usageWord(std::uint8_t usage) {
     static const KeyNamer fixed = KeyNamer::withoutKeymap();
     const std::uint32_t keyWord = keyWordFromUsage(usage);

@@ -79,6 +79,10 @@ std::string keyNumberWord(int key);
 /// "media", "keys". Empty for another list.
 std::vector<std::string> wordsOf(std::string_view list);
 
+/// The names the window shows for the rows of a list ("modes", "presets", "media") in language
+/// `code`, in the order of wordsOf. Empty for another list.
+std::vector<std::string> windowNamesOf(std::string_view list, std::string_view code);
+
 /// What a key is to do, parsed from "default", "Ctrl+Shift+A" (up to three keys by the names the
 /// key-function dialog shows, two of them modifiers when there are three), "media:NAME" or
 /// "macro:PATH" (the path is given back as it stands). On false `why` says what is wrong.

@@ -64,6 +64,8 @@ constexpr ColorRef kListRows = 0x1E1E1E;
 constexpr ColorRef kListSelection = 0xB4A139;
 constexpr const char* kVersion = "1.0.0";
 constexpr int kKeyboardType = 61;
+// Wide enough for the longest language name in the menu's font ("Português (Brasil)").
+constexpr int kLanguageMenuWidth = 150;
 
 // The drop-down lists draw their face below a 7-pixel band; these heights leave the face room for
 // a line of the dialog font without reaching the control underneath.
@@ -106,8 +108,8 @@ bool CQXKeyboardDriverDlg::initialise() {
 
 void CQXKeyboardDriverDlg::loadLanguageAndLibrary() {
     resize(kDesignWidth, kDesignHeight);
-    m_language = startupLanguage(m_context.dataFolder);
-    setLanguage(m_language);
+    m_language = startupLanguage(m_context.dataFolder, languageCodes());
+    useLanguage(m_language);
     m_context.loader.load(m_context.programFolder, nullptr);
     m_startupCheck = readSetting(m_context.dataFolder, settings::kStartupCheck);
 }
@@ -562,23 +564,30 @@ void CQXKeyboardDriverDlg::OnTrayRestore() {
 
 void CQXKeyboardDriverDlg::OnBnClickedLanguage() {
     quillLib::CQuillMenu menu(this);
-    menu.setItemSize(QSize(100, 20));
+    menu.setItemSize(QSize(kLanguageMenuWidth, 20));
     menu.setFont(font());
-    const auto& languages = languageList();
-    menu.addItem(kMenuChinese, QString::fromUtf8(languages[0].name));
-    menu.addItem(kMenuEnglish, QString::fromUtf8(languages[1].name));
+    const std::vector<LanguageInfo> languages = findLanguages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        menu.addItem(kMenuFirstLanguage + static_cast<int>(i), QString::fromStdString(languages[i].name));
+    }
     activateWindow();
-    const int command = menu.trackPopup(m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height())));
-    if (command == kMenuChinese || command == kMenuEnglish) {
-        switchLanguage(command - kMenuChinese);
+    const QPoint at = m_languageButton->mapToGlobal(QPoint(0, m_languageButton->height()));
+    const int command = m_menuChooser ? m_menuChooser(menu, at) : menu.trackPopup(at);
+    const auto chosen = static_cast<std::size_t>(command - kMenuFirstLanguage);
+    if (command >= kMenuFirstLanguage && chosen < languages.size()) {
+        switchLanguage(languages[chosen].code);
     }
 }
 
-void CQXKeyboardDriverDlg::switchLanguage(int language) {
-    m_language = language;
-    setLanguage(language);
+void CQXKeyboardDriverDlg::switchLanguage(const std::string& code) {
+    m_language = code;
+    if (useLanguage(code)) {
+        quillLib::retargetCjkFonts(this);
+    }
     labelControls();
-    m_settings.write({settings::kLanguage, language});
+    for (const SettingValue& value : languageSettings(code)) {
+        m_settings.write(value);
+    }
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedMacroEditor() {
@@ -595,7 +604,7 @@ void CQXKeyboardDriverDlg::OnBnClickedFactoryReset() {
     }
     m_keyboard->setHoverIndex(-1);
     showEdit(m_editor.restoreDefaults());
-    switchLanguage(1);
+    switchLanguage(kEnglishLanguage);
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedOk() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDialogBG.h"
+#include "core/i18n/LanguageFiles.h"
 #include "core/i18n/Settings.h"
 #include "core/keyboard/KeyTable.h"
 #include "core/profile/KeyFunctionResult.h"
@@ -19,6 +20,7 @@ class CQuillButton;
 class CQuillCheckButton;
 class CQuillComBox;
 class CQuillImageButton;
+class CQuillMenu;
 class CQuillPicture;
 class CQuillSlider;
 class CQuillTabButton;
@@ -89,9 +91,8 @@ public:
         kIdUndo = 1045,
         kIdRedo = 1046,
     };
-    /// Command ids of the language menu.
-    static constexpr int kMenuChinese = 10000;
-    static constexpr int kMenuEnglish = 10001;
+    /// Command id of the language menu's first item; the others follow in the menu's order.
+    static constexpr int kMenuFirstLanguage = 10000;
     static constexpr int kDesignWidth = 1000;
     static constexpr int kDesignHeight = 640;
     /// Uploads stay off until this long after start-up, so start-up sends nothing.
@@ -107,7 +108,8 @@ public:
 
     /// The profiles as the window shows them; every change goes through the window's edits.
     const ProfileStore& store() const { return m_store; }
-    int language() const { return m_language; }
+    /// The code of the interface language ("en", "zh-CHS", "de").
+    const std::string& language() const { return m_language; }
     bool uploadsEnabled() const { return m_uploadsEnabled; }
     CKeyboardPayer& keyboardPicture() { return *m_keyboard; }
     KeyboardStatus& keyboardStatus() { return *m_keyboardStatus; }
@@ -124,8 +126,11 @@ public:
     void apply();
     /// Sends profile 1..3 as the store holds it when the upload begins.
     void applyProfile(int profile);
-    /// Switches the interface language (0 Chinese, 1 English), relabels, stores the setting.
-    void switchLanguage(int language);
+    /// Picks from the language menu: the menu's own trackPopup unless a test sets another chooser.
+    using MenuChooser = std::function<int(quillLib::CQuillMenu& menu, const QPoint& globalPos)>;
+    void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
+    /// Switches the interface language to `code` ("en", "de"), relabels, stores the setting.
+    void switchLanguage(const std::string& code);
 
     // Handlers of the controls.
     void OnBnClickedProfile(int profile);
@@ -197,7 +202,7 @@ private:
     ProfileEditor m_editor{m_store};
     /// The window's settings are stored through it: a switch of language does not wait for the disk.
     SettingSaver m_settings{m_context.dataFolder};
-    int m_language = 0;
+    std::string m_language = kChineseLanguage;
     int m_startupCheck = 1;
     bool m_uploadsEnabled = false;
     int m_holdOffTimer = 0;
@@ -205,6 +210,7 @@ private:
     bool m_firstPaintReported = false;
 
     quillLib::CQuillImageButton* m_languageButton = nullptr;
+    MenuChooser m_menuChooser;
     quillLib::CQuillImageButton* m_minimiseButton = nullptr;
     quillLib::CQuillImageButton* m_closeButton = nullptr;
     std::array<quillLib::CQuillTabButton*, 3> m_profileTabs{};
