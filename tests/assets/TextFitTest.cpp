@@ -63,8 +63,8 @@ const std::vector<Room> kRooms = {
     {"qx_adv_str23", 53, Face::Dialog},
     {"qx_restore", 245, Face::Dialog},
     {"qx_apply", 70, Face::Dialog},
-    {"qx_undo", 80, Face::Dialog},
-    {"qx_redo", 80, Face::Dialog},
+    {"qx_undo", 110, Face::Dialog},
+    {"qx_redo", 110, Face::Dialog},
     {"qx_msg23", 560, Face::Dialog}, // the hint under the keyboard picture
     {"qx_adv_str31", 240, Face::Dialog, "1.0.0"},
     // The keyboard's status line, alone and with "not sent yet", and its help button.

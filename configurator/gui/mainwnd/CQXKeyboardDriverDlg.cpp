@@ -296,8 +296,8 @@ void CQXKeyboardDriverDlg::createControls() {
     m_cancelButton = dialogButton(this, kIdCancel, {810, 576, 70, 30});
     m_applyButton = dialogButton(this, kIdApply, {900, 576, 70, 30});
     m_hiddenButton = dialogButton(this, kIdHidden18, {720, 540, 70, 30});
-    m_undoButton = dialogButton(this, kIdUndo, {330, 576, 80, 30});
-    m_redoButton = dialogButton(this, kIdRedo, {420, 576, 80, 30});
+    m_undoButton = dialogButton(this, kIdUndo, {330, 576, 110, 30});
+    m_redoButton = dialogButton(this, kIdRedo, {450, 576, 110, 30});
     m_okButton->hide();
     m_hiddenButton->hide();
 
