@@ -43,7 +43,7 @@ foreach(size 48 128 256)
     list(APPEND required assets/icons/${size}x${size}/apps/qxkeyboarddriver.png)
 endforeach()
 list(APPEND required assets/icons/scalable/apps/qxkeyboarddriver.svg assets/QXKeyboardDriver.png
-     packaging/70-qxkeyboard.rules packaging/QXKeyboardDriver.desktop
+     packaging/70-qxkeyboard.rules packaging/org.qxkeyboard.qxkeyboarddriver.desktop
      packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml packaging/ManPage.cmake
      packaging/completion/qxkb.bash packaging/completion/_qxkb)
 

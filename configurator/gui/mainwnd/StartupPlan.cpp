@@ -9,6 +9,7 @@
 #include "core/device/CTactlinkLoader.h"
 #include "core/i18n/Language.h"
 #include "core/logger/CLogger.h"
+#include "core/requests/BusNames.h"
 #include "gui/dialogs/ScreenArea.h"
 #include "gui/i18n/UiText.h"
 #include "gui/keyboard/KeyboardAccessible.h"
@@ -49,7 +50,9 @@ int StartupPlan::runProgram(int& argc, char** argv) {
     //    background is the window's own to ask for (7c).
     quillLib::SkinImageCache::preload(quillLib::skinFile(QStringLiteral("keyboard61.png")));
     QApplication::setApplicationName(QStringLiteral("QXKeyboardDriver"));
-    QApplication::setDesktopFileName(QStringLiteral("QXKeyboardDriver"));
+    // The desktop entry's id: the Wayland app id and the X11 class, so the desktop matches the
+    // window to its entry (icon, name, the bus name a launcher activates).
+    QApplication::setDesktopFileName(QString::fromLatin1(bus::kApplicationId));
     setLanguageFolder(programFolder / "Language");
     installControlTextLookup();
     installAccessibility();
