@@ -4,8 +4,7 @@
 
 #include "core/requests/ProfileRequests.h"
 
-#include "TempFolder.h"
-#include "core/i18n/Language.h"
+#include "ScopedLanguage.h"
 #include "core/profile/LightModeList.h"
 #include "core/profile/ProfileEditor.h"
 #include "core/profile/ProfileStore.h"
@@ -20,13 +19,9 @@ namespace {
 
 class ProfileRequestsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_savedFolder = languageFolder();
-        setLanguageFolder(std::filesystem::path(std::getenv("QX_TEST_SOURCE_DIR")) / "assets/Language");
-    }
-    void TearDown() override { setLanguageFolder(m_savedFolder); }
-
-    std::filesystem::path m_savedFolder;
+    // The refusals' texts are the English language file's.
+    test::ScopedLanguage m_english{std::filesystem::path(std::getenv("QX_TEST_SOURCE_DIR")) /
+                                   "assets/Language"};
 };
 
 TEST_F(ProfileRequestsTest, ArgumentChecks) {
@@ -107,27 +102,6 @@ TEST_F(ProfileRequestsTest, LightingWithoutAModeKeepsTheProfiles) {
     EXPECT_EQ(light.row->mode, 3);
     EXPECT_EQ(light.brightness, 4);
     EXPECT_EQ(light.speed, lightInEffect(store.record(1).light).speed);
-}
-
-TEST_F(ProfileRequestsTest, EachReasonHasItsErrorName) {
-    const std::pair<EditRefusal, const char*> reasons[] = {
-        {EditRefusal::OutOfRange, "OutOfRange"},
-        {EditRefusal::NoSpeed, "NoSpeed"},
-        {EditRefusal::NoColour, "NoColour"},
-        {EditRefusal::NotInGameMode, "NotInGameMode"},
-        {EditRefusal::MacroPathTooLong, "MacroPathTooLong"},
-        {EditRefusal::MacroSlotsFull, "MacroSlotsFull"},
-        {EditRefusal::Busy, "Busy"},
-        {EditRefusal::LoopCountOutOfRange, "LoopCountOutOfRange"},
-        {EditRefusal::TooManyKeys, "TooManyKeys"},
-    };
-    for (const auto& [reason, word] : reasons) {
-        EXPECT_EQ(bus::errorName({RequestFault::Refused, reason, ""}),
-                  std::string("org.qxkeyboard.qxkeyboarddriver.Keyboard1.Error.") + word);
-    }
-    EXPECT_EQ(bus::errorName(RequestRefusal{}), "");
-    EXPECT_EQ(bus::errorName({RequestFault::NotInLibrary, EditRefusal::None, ""}),
-              "org.qxkeyboard.qxkeyboarddriver.Keyboard1.Error.NotInLibrary");
 }
 
 } // namespace

@@ -1,46 +1,38 @@
 #include "core/requests/BusNames.h"
 
+#include <utility>
+
 namespace qx::bus {
 
 namespace {
 
-/// The error's last word: the profile rules' reason, or the kind of fault.
+/// The error's last word: the profile rules' reason, or else the kind of fault.
 const char* reasonWord(const RequestRefusal& refusal) {
-    switch (refusal.edit) {
-    case EditRefusal::None:
-        break;
-    case EditRefusal::OutOfRange:
-        return "OutOfRange";
-    case EditRefusal::NoSpeed:
-        return "NoSpeed";
-    case EditRefusal::NoColour:
-        return "NoColour";
-    case EditRefusal::NotInGameMode:
-        return "NotInGameMode";
-    case EditRefusal::MacroPathTooLong:
-        return "MacroPathTooLong";
-    case EditRefusal::MacroSlotsFull:
-        return "MacroSlotsFull";
-    case EditRefusal::Busy:
-        return "Busy";
-    case EditRefusal::LoopCountOutOfRange:
-        return "LoopCountOutOfRange";
-    case EditRefusal::TooManyKeys:
-        return "TooManyKeys";
+    static constexpr std::pair<EditRefusal, const char*> kReasons[] = {
+        {EditRefusal::OutOfRange, "OutOfRange"},
+        {EditRefusal::NoSpeed, "NoSpeed"},
+        {EditRefusal::NoColour, "NoColour"},
+        {EditRefusal::NotInGameMode, "NotInGameMode"},
+        {EditRefusal::MacroPathTooLong, "MacroPathTooLong"},
+        {EditRefusal::MacroSlotsFull, "MacroSlotsFull"},
+        {EditRefusal::Busy, "Busy"},
+        {EditRefusal::LoopCountOutOfRange, "LoopCountOutOfRange"},
+        {EditRefusal::TooManyKeys, "TooManyKeys"},
+    };
+    static constexpr std::pair<RequestFault, const char*> kFaults[] = {
+        {RequestFault::InvalidArgument, "InvalidArgument"}, {RequestFault::NotInLibrary, "NotInLibrary"},
+        {RequestFault::BadProfileText, "BadProfileText"},   {RequestFault::Refused, "Refused"},
+        {RequestFault::WriteFailed, "WriteFailed"},
+    };
+    for (const auto& [reason, word] : kReasons) {
+        if (reason == refusal.edit) {
+            return word;
+        }
     }
-    switch (refusal.fault) {
-    case RequestFault::None:
-        return nullptr;
-    case RequestFault::InvalidArgument:
-        return "InvalidArgument";
-    case RequestFault::NotInLibrary:
-        return "NotInLibrary";
-    case RequestFault::BadProfileText:
-        return "BadProfileText";
-    case RequestFault::Refused:
-        return "Refused";
-    case RequestFault::WriteFailed:
-        return "WriteFailed";
+    for (const auto& [fault, word] : kFaults) {
+        if (fault == refusal.fault) {
+            return word;
+        }
     }
     return nullptr;
 }

@@ -39,22 +39,33 @@ RequestRefusal checkRequestText(std::string_view name, std::string_view text) {
     return {};
 }
 
-RequestRefusal changeLight(const LightRequest& request, ProfileEditor& editor) {
-    std::optional<int> row;
-    if (request.mode) {
-        row = lightModeFromName(*request.mode);
-        if (!row) {
-            return invalidArgument("no light mode is called '" + *request.mode +
-                                   "' (0 to 18, or a name: qxkb list modes)");
+namespace {
+
+/// The number `name` stands for in a list the commands take (`find`), or the refusal naming the
+/// list (`what`: "light mode", `hint`: its range and where its names are listed).
+RequestRefusal numberOf(const std::optional<std::string>& name, std::optional<int> (*find)(std::string_view),
+                        const char* what, const char* hint, std::optional<int>& number) {
+    if (name) {
+        number = find(*name);
+        if (!number) {
+            return invalidArgument(std::string("no ") + what + " is called '" + *name + "' (" + hint + ")");
         }
     }
+    return {};
+}
+
+} // namespace
+
+RequestRefusal changeLight(const LightRequest& request, ProfileEditor& editor) {
+    std::optional<int> row;
     std::optional<int> preset;
-    if (request.colour) {
-        preset = colourPresetFromName(*request.colour);
-        if (!preset) {
-            return invalidArgument("no colour preset is called '" + *request.colour +
-                                   "' (0 to 6, or a name: qxkb list colours)");
-        }
+    if (RequestRefusal refusal = numberOf(request.mode, lightModeFromName, "light mode",
+                                          "0 to 18, or a name: qxkb list modes", row)) {
+        return refusal;
+    }
+    if (RequestRefusal refusal = numberOf(request.colour, colourPresetFromName, "colour preset",
+                                          "0 to 6, or a name: qxkb list colours", preset)) {
+        return refusal;
     }
     const std::string mode = lightModeWord(row ? *row : lightInEffect(editor.current().light).row->mode);
     if (row) {
