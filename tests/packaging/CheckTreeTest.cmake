@@ -5,6 +5,7 @@
 #   cmake -DSOURCE=<source tree> -DWORK=<scratch folder> -P CheckTreeTest.cmake
 set(checked assets packaging/70-qxkeyboard.rules packaging/org.qxkeyboard.qxkeyboarddriver.desktop
     packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml packaging/ManPage.cmake packaging/completion
+    packaging/dbus
     tests/assets/SkinImageTable.h
     configurator/core/i18n/Language.cpp)
 set(failures)

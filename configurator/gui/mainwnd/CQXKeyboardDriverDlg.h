@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CDialogBG.h"
+#include "core/device/ConfigUpload.h"
+#include "core/device/DeviceCommands.h"
 #include "core/i18n/Settings.h"
 #include "core/keyboard/KeyTable.h"
 #include "core/profile/KeyFunctionResult.h"
@@ -34,6 +36,13 @@ class KeyboardStatus;
 class KeyboardStatusLine;
 class CTrayIcon;
 class UnsentProfiles;
+
+/// What one upload of the window ended with.
+struct UploadOutcome {
+    bool ran = false;         ///< false while uploads are held off at start-up: nothing was sent
+    int result = kDeviceDone; ///< DeviceResult
+    SlotsNotRead sentEmpty;   ///< macro slots sent empty (their files not read)
+};
 
 /// What the main window works with; the program passes the real folders, tests their own.
 struct MainWindowContext {
@@ -119,8 +128,22 @@ public:
     /// Sends the current profile to the keyboard through the progress dialog, which shows the
     /// outcome; does nothing until uploads are enabled.
     void apply();
-    /// Sends profile 1..3 as the store holds it when the upload begins.
+    /// Sends profile 1..3 as the store holds it when the upload begins; tells the user of macro
+    /// slots sent empty.
     void applyProfile(int profile);
+    /// Sends profile 1..3 through the progress dialog, as applyProfile, and gives the outcome
+    /// instead of showing it (a script asked for the upload).
+    UploadOutcome sendProfile(int profile);
+    /// An upload's progress dialog is open.
+    bool uploading() const { return m_uploading; }
+    /// Takes what another front end wrote to the store file now, without waiting for the watcher.
+    void showStoredChange();
+    /// Brings the window to the front (from the tray, minimised or behind others).
+    void showAndRaise() { OnTrayRestore(); }
+    /// Ends the program as the close button does.
+    void quitProgram() { quit(); }
+    /// The program's version, as the window shows it.
+    static constexpr const char* kVersion = "1.0.0";
     /// Switches the interface language (0 Chinese, 1 English), relabels, stores the setting.
     void switchLanguage(int language);
 
@@ -146,6 +169,8 @@ public:
 signals:
     /// The whole window has been painted once (queued after that first paint).
     void firstPainted();
+    /// Another profile is current, or an upload began or ended.
+    void stateChanged();
 
 protected:
     /// Opens the key-function dialog for `key`; true with the chosen function in `result` when the
@@ -186,6 +211,9 @@ private:
     bool pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour, int& presetIndex);
     bool ask(const char* textKey, unsigned buttonSet);
     void quit();
+    /// The progress dialog of one upload; endUpload after whatever the caller shows of it.
+    UploadOutcome runUpload(int profile);
+    void endUpload(const UploadOutcome& outcome);
 
     MainWindowContext m_context;
     ProfileStore m_store;
@@ -198,6 +226,7 @@ private:
     int m_holdOffTimer = 0;
     QSize m_baseClientSize;
     bool m_firstPaintReported = false;
+    bool m_uploading = false;
 
     quillLib::CQuillImageButton* m_languageButton = nullptr;
     quillLib::CQuillImageButton* m_minimiseButton = nullptr;
