@@ -2,10 +2,11 @@
 # files a test writes beside its executable (d.ini, log/, config.ini) never collide with
 # another test running in parallel.
 #
-#   qx_add_test(NAME name SOURCES ... [LIBS ...] [UMOCKDEV] [QT] [TIMEOUT seconds] [LABELS ...])
+#   qx_add_test(NAME name SOURCES ... [LIBS ...] [UMOCKDEV] [QT] [SESSION_BUS] [TIMEOUT seconds] [LABELS ...])
 #
 # GoogleTest executables link GTest::gtest_main unless QT is given (Qt Test brings its own
 # main). UMOCKDEV runs the test under umockdev-wrapper, which the simulated keyboard needs.
+# SESSION_BUS runs it in a D-Bus session of its own (dbus-run-session), never the host's.
 find_package(GTest REQUIRED)
 find_program(QX_UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
 
@@ -30,7 +31,7 @@ function(qx_test_timeout test seconds)
 endfunction()
 
 function(qx_add_test)
-    cmake_parse_arguments(T "UMOCKDEV;QT" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "UMOCKDEV;QT;SESSION_BUS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     qx_warnings(${T_NAME})
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${T_NAME})
@@ -38,7 +39,11 @@ function(qx_add_test)
     if(NOT T_QT)
         target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     endif()
-    if(T_UMOCKDEV)
+    if(T_SESSION_BUS)
+        find_program(QX_DBUS_RUN_SESSION dbus-run-session REQUIRED)
+        add_test(NAME ${T_NAME} COMMAND env -u DBUS_SESSION_BUS_ADDRESS ${QX_DBUS_RUN_SESSION} --
+                                        $<TARGET_FILE:${T_NAME}>)
+    elseif(T_UMOCKDEV)
         add_test(NAME ${T_NAME} COMMAND ${QX_UMOCKDEV_WRAPPER} $<TARGET_FILE:${T_NAME}>)
     else()
         add_test(NAME ${T_NAME} COMMAND ${T_NAME})

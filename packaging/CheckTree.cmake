@@ -43,9 +43,11 @@ foreach(size 48 128 256)
     list(APPEND required assets/icons/${size}x${size}/apps/qxkeyboarddriver.png)
 endforeach()
 list(APPEND required assets/icons/scalable/apps/qxkeyboarddriver.svg assets/QXKeyboardDriver.png
-     packaging/70-qxkeyboard.rules packaging/QXKeyboardDriver.desktop
+     packaging/70-qxkeyboard.rules packaging/org.qxkeyboard.qxkeyboarddriver.desktop
      packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml packaging/ManPage.cmake
-     packaging/completion/qxkb.bash packaging/completion/_qxkb)
+     packaging/completion/qxkb.bash packaging/completion/_qxkb
+     packaging/dbus/org.qxkeyboard.qxkeyboarddriver.Keyboard1.xml
+     packaging/dbus/org.qxkeyboard.qxkeyboarddriver.service.in)
 
 foreach(file IN LISTS required)
     set(path ${SOURCE}/${file})

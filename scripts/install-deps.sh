@@ -11,6 +11,7 @@ packages=(
     umockdev libumockdev-dev libudev-dev
     xvfb libx11-dev libxtst-dev
     at-spi2-core dbus python3-pyatspi
+    dbus-bin libglib2.0-bin systemd   # dbus-send, gdbus and busctl: the session-bus tests call the program with them
     sway grim xwayland qt6-wayland libwayland-dev libwayland-bin
     libgtest-dev libgmock-dev libbenchmark-dev
     debhelper lintian appstream desktop-file-utils

@@ -74,7 +74,12 @@ cmp "$source/packaging/70-qxkeyboard.rules" /usr/lib/udev/rules.d/70-qxkeyboard.
 for icon in 48x48/apps/$name.png 128x128/apps/$name.png 256x256/apps/$name.png scalable/apps/$name.svg; do
     [ -f "/usr/share/icons/hicolor/$icon" ] || fail "no icon /usr/share/icons/hicolor/$icon"
 done
-[ -f /usr/share/applications/QXKeyboardDriver.desktop ] || fail "no desktop entry"
+[ -f /usr/share/applications/org.qxkeyboard.qxkeyboarddriver.desktop ] || fail "no desktop entry"
+# The desktop entry is D-Bus activatable: the bus starts the program under the entry's name.
+service=/usr/share/dbus-1/services/org.qxkeyboard.qxkeyboarddriver.service
+grep -qx 'Exec=/usr/bin/QXKeyboardDriver' "$service" || fail "$service does not start /usr/bin/QXKeyboardDriver"
+[ -f /usr/share/dbus-1/interfaces/org.qxkeyboard.qxkeyboarddriver.Keyboard1.xml ] ||
+    fail "no introspection of the session-bus interface"
 for page in QXKeyboardDriver qxkb; do
     [ -f "/usr/share/man/man1/$page.1.gz" ] || fail "no manual page $page(1)"
 done

@@ -19,6 +19,7 @@
 #include "XSession.h"
 #include "XvfbServer.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
     }
     // Qt turns its bridge on when a screen reader asks for it; the tests have none, so they say so.
     std::map<std::string, std::string> env{{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+    // The test's own session bus (dbus-run-session), which starts the accessibility bus.
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus;
+    }
     for (int i = 3; i < argc; ++i) {
         const std::string setting = argv[i];
         const auto equals = setting.find('=');

@@ -59,6 +59,12 @@ void ProgramSandbox::makeUserFolders() {
 bool ProgramSandbox::start(const std::string& display, std::string* error,
                            const std::map<std::string, std::string>& extraEnv, Keyboard keyboard,
                            const std::vector<std::string>& arguments) {
+    return m_process.start(options(display, extraEnv, keyboard, arguments), error);
+}
+
+ChildOptions ProgramSandbox::options(const std::string& display,
+                                     const std::map<std::string, std::string>& extraEnv, Keyboard keyboard,
+                                     const std::vector<std::string>& arguments) const {
     ChildOptions options;
     options.argv = {m_program.string()};
     options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
@@ -85,9 +91,12 @@ bool ProgramSandbox::start(const std::string& display, std::string* error,
         options.setEnv[name] = value;
     }
     // The interface language follows the locale while config.ini has none: LANG alone decides.
-    options.unsetEnv.insert(options.unsetEnv.end(), {"WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
-                                                     "QT_SCREEN_SCALE_FACTORS", "LC_ALL", "LC_MESSAGES"});
-    return m_process.start(options, error);
+    // The session bus is the one the caller gives (none: each display gets its own from libdbus), never
+    // the one this test runs in: there the first program would take every later start over.
+    options.unsetEnv.insert(options.unsetEnv.end(),
+                            {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "LC_ALL", "LC_MESSAGES"});
+    return options;
 }
 
 fs::path ProgramSandbox::stateFile() const {

@@ -37,6 +37,11 @@ public:
                const std::map<std::string, std::string>& extraEnv = {},
                Keyboard keyboard = Keyboard::Simulated, const std::vector<std::string>& arguments = {});
 
+    /// How start() starts the program; another start of it as the same user takes the same.
+    ChildOptions options(const std::string& display, const std::map<std::string, std::string>& extraEnv = {},
+                         Keyboard keyboard = Keyboard::Simulated,
+                         const std::vector<std::string>& arguments = {}) const;
+
     const std::filesystem::path& folder() const { return m_folder.path(); }
     /// $HOME and $XDG_CONFIG_HOME of the program.
     std::filesystem::path home() const { return folder() / "home"; }

@@ -3,8 +3,9 @@
 # checkout and a stray file in an installed folder each stop it with the file named.
 #
 #   cmake -DSOURCE=<source tree> -DWORK=<scratch folder> -P CheckTreeTest.cmake
-set(checked assets packaging/70-qxkeyboard.rules packaging/QXKeyboardDriver.desktop
+set(checked assets packaging/70-qxkeyboard.rules packaging/org.qxkeyboard.qxkeyboarddriver.desktop
     packaging/org.qxkeyboard.qxkeyboarddriver.metainfo.xml packaging/ManPage.cmake packaging/completion
+    packaging/dbus
     tests/assets/SkinImageTable.h
     configurator/core/i18n/LanguageFiles.cpp)
 set(failures)
@@ -52,8 +53,8 @@ check_case(missing_language FALSE "assets/Language/zh-CHS.ini is missing"
            [[file(REMOVE ${tree}/assets/Language/zh-CHS.ini)]])
 check_case(missing_icon FALSE "assets/icons/scalable/apps/qxkeyboarddriver.svg is missing"
            [[file(REMOVE ${tree}/assets/icons/scalable/apps/qxkeyboarddriver.svg)]])
-check_case(deleted_from_git TRUE "packaging/QXKeyboardDriver.desktop is deleted from the checkout"
-           [[file(REMOVE ${tree}/packaging/QXKeyboardDriver.desktop)]])
+check_case(deleted_from_git TRUE "packaging/org.qxkeyboard.qxkeyboarddriver.desktop is deleted from the checkout"
+           [[file(REMOVE ${tree}/packaging/org.qxkeyboard.qxkeyboarddriver.desktop)]])
 check_case(stray_file TRUE "assets/skin/bg.png.orig is not known to git but would be installed"
            [[file(COPY_FILE ${tree}/assets/skin/bg.png ${tree}/assets/skin/bg.png.orig)]])
 

@@ -11,6 +11,7 @@
 #include "core/profile/ProfileNames.h"
 #include "core/profile/ProfileStore.h"
 #include "core/profilefile/ProfileTransfer.h"
+#include "core/requests/ProfileRequests.h"
 
 #include <algorithm>
 #include <functional>
@@ -19,29 +20,11 @@ namespace qxkb {
 
 namespace {
 
-/// What a change gives back when the profile does not take it: exit status and message.
-struct Refusal {
-    int status = kExitOk;
-    std::string why;
-};
+using Change = qx::ProfileRequest;
 
-using Change = std::function<Refusal(qx::ProfileEditor& editor)>;
-
-Refusal usage(std::string why) {
-    return {kExitUsage, std::move(why)};
-}
-
-Refusal refused(std::string why) {
-    return {kExitRefused, std::move(why)};
-}
-
-/// `what` refused, with the reason the profile rules give, in the words the window shows.
-Refusal refused(const std::string& what, const qx::ProfileEdit& edit) {
-    std::string reason = qx::englishText(qx::refusalTextKey(edit.refusal));
-    if (!reason.empty() && reason.back() == '.') {
-        reason.pop_back();
-    }
-    return refused(what + ": " + reason);
+/// The exit status of a refused request: a word the command does not take is a usage error.
+int exitStatusOf(const qx::RequestRefusal& refusal) {
+    return refusal.fault == qx::RequestFault::InvalidArgument ? kExitUsage : kExitRefused;
 }
 
 std::string hexLine(const ReportBuffer& report) {
@@ -93,18 +76,11 @@ int changeProfile(Session& session, const CommandLine& line, const char* name, c
     if (!readStore(session, store, false, true)) {
         return kExitFile;
     }
-    qx::ProfileStore scratch{std::filesystem::path()};
-    for (int record = 0; record < qx::ProfileStore::kRecordCount; ++record) {
-        scratch.record(record) = store.record(record);
-    }
-    qx::ProfileEditor editor(scratch);
-    editor.selectProfile(line.profile);
-    const Refusal refusal = change(editor);
-    if (refusal.status != kExitOk) {
+    qx::ProfileConfig changed{};
+    if (const qx::RequestRefusal refusal = qx::changeOnScratch(store, line.profile, change, changed)) {
         std::fprintf(session.err, "qxkb: %s; nothing was changed\n", refusal.why.c_str());
-        return refusal.status;
+        return exitStatusOf(refusal);
     }
-    const qx::ProfileConfig& changed = scratch.record(line.profile);
     if (line.dryRun) {
         return printReports(session, changed);
     }
@@ -124,116 +100,24 @@ int changeProfile(Session& session, const CommandLine& line, const char* name, c
     return line.noApply ? kExitOk : sendStoredProfile(session, line.profile);
 }
 
-Refusal changeLight(const CommandLine& line, qx::ProfileEditor& editor) {
-    const auto row = qx::lightModeFromName(line.words[0]);
-    if (!row) {
-        return usage("no light mode is called '" + line.words[0] + "' (0 to 18, or a name: qxkb list modes)");
-    }
-    std::optional<int> preset;
-    if (line.colour) {
-        preset = qx::colourPresetFromName(*line.colour);
-        if (!preset) {
-            return usage("no colour preset is called '" + *line.colour +
-                         "' (0 to 6, or a name: qxkb list colours)");
-        }
-    }
-    const std::string mode = qx::lightModeWord(*row);
-    if (const qx::ProfileEdit edit = editor.selectLightRow(*row); !edit.accepted) {
-        return refused("light mode " + mode, edit);
-    }
-    if (line.speed) {
-        if (const qx::ProfileEdit edit = editor.setSpeed(*line.speed); !edit.accepted) {
-            return refused("--speed for light mode " + mode, edit);
-        }
-    }
-    if (line.brightness) {
-        if (const qx::ProfileEdit edit = editor.setBrightness(*line.brightness); !edit.accepted) {
-            return refused("--brightness for light mode " + mode, edit);
-        }
-    }
-    if (preset) {
-        if (const qx::ProfileEdit edit = editor.setColourPreset(*preset); !edit.accepted) {
-            return refused("--colour for light mode " + mode, edit);
-        }
-    }
-    return {};
-}
-
-Refusal changeGame(const CommandLine& line, qx::ProfileEditor& editor) {
+qx::RequestRefusal changeGame(const CommandLine& line, qx::ProfileEditor& editor) {
     const std::string& state = line.words[0];
     if (state != "on" && state != "off") {
-        return usage("game mode is 'on' or 'off', not '" + state + "'");
+        return qx::invalidArgument("game mode is 'on' or 'off', not '" + state + "'");
     }
     std::optional<int> preset;
     if (line.preset) {
         preset = qx::gamePresetFromName(*line.preset);
         if (!preset) {
-            return usage("no game preset is called '" + *line.preset +
-                         "' (0 to 3, or a name: qxkb list presets)");
+            return qx::invalidArgument("no game preset is called '" + *line.preset +
+                                       "' (0 to 3, or a name: qxkb list presets)");
         }
     }
     editor.setGameMode(state == "on");
     if (preset) {
         if (const qx::ProfileEdit edit = editor.selectGamePreset(*preset); !edit.accepted) {
-            return refused("game preset " + *line.preset, edit);
+            return qx::editRefused("game preset " + *line.preset, edit);
         }
-    }
-    return {};
-}
-
-Refusal changeKeyColour(const CommandLine& line, qx::ProfileEditor& editor) {
-    const auto colour = qx::colourFromText(line.words[1]);
-    if (!colour) {
-        return usage("'" + line.words[1] + "' is not a colour RRGGBB or #RRGGBB");
-    }
-    std::string why;
-    std::optional<int> key;
-    if (line.words[0] != "all") {
-        key = qx::keyFromName(line.words[0], why);
-        if (!key) {
-            return usage(why);
-        }
-    }
-    const qx::ProfileEdit edit = key ? editor.setKeyColour(*key, *colour) : editor.setAllKeysColour(*colour);
-    if (!edit.accepted) {
-        return refused("key colour in profile " + std::to_string(editor.store().currentProfile()), edit);
-    }
-    return {};
-}
-
-/// A macro path as the key-function dialog gives it: the file in the library, found from a path
-/// relative to the library or a full path.
-Refusal macroPathInLibrary(const std::filesystem::path& library, std::string& path) {
-    const std::filesystem::path given(path);
-    std::string why;
-    const auto file = qx::macroFileInLibrary(given.is_absolute() ? given : library / given, library, why);
-    if (!file) {
-        return refused("macro:" + path + " is not a macro in the library " + library.string() + ": " + why);
-    }
-    std::error_code ec;
-    path = (library / file->lexically_relative(std::filesystem::weakly_canonical(library, ec))).string();
-    return {};
-}
-
-Refusal assignKey(const CommandLine& line, const std::filesystem::path& library, qx::ProfileEditor& editor) {
-    std::string why;
-    const auto key = qx::keyFromName(line.words[0], why);
-    if (!key) {
-        return usage(why);
-    }
-    qx::KeyFunctionResult result;
-    if (!qx::keyFunctionFromText(line.words[1], result, why)) {
-        return usage("'" + line.words[1] + "': " + why);
-    }
-    if (result.mode == qx::KeyFunctionMode::Macro) {
-        if (Refusal refusal = macroPathInLibrary(library, result.macroPath); refusal.status != kExitOk) {
-            return refusal;
-        }
-    }
-    if (const qx::ProfileEdit edit = editor.assignKey(*key, result); !edit.accepted) {
-        return refused(line.words[1] + " for key " + line.words[0] + " in profile " +
-                           std::to_string(editor.store().currentProfile()),
-                       edit);
     }
     return {};
 }
@@ -275,9 +159,9 @@ int runImport(const CommandLine& line, Session& session) {
     };
     return changeProfile(
         session, line, "import",
-        [&](qx::ProfileEditor& editor) -> Refusal {
+        [&](qx::ProfileEditor& editor) -> qx::RequestRefusal {
             if (const qx::ProfileEdit edit = editor.replaceProfile(plan.record); !edit.accepted) {
-                return refused("the profile", edit);
+                return qx::editRefused("the profile", edit);
             }
             return {};
         },
@@ -290,17 +174,20 @@ int runProfileChange(const CommandLine& line, Session& session) {
     const std::filesystem::path library = qx::macroLibraryIn(session.folders.data);
     switch (line.command) {
     case Command::Light:
-        return changeProfile(session, line, "light",
-                             [&](qx::ProfileEditor& e) { return changeLight(line, e); });
+        return changeProfile(session, line, "light", [&](qx::ProfileEditor& e) {
+            return qx::changeLight({line.words[0], line.speed, line.brightness, line.colour}, e);
+        });
     case Command::Game:
         return changeProfile(session, line, "game",
                              [&](qx::ProfileEditor& e) { return changeGame(line, e); });
     case Command::KeyColour:
-        return changeProfile(session, line, "key-colour",
-                             [&](qx::ProfileEditor& e) { return changeKeyColour(line, e); });
+        return changeProfile(session, line, "key-colour", [&](qx::ProfileEditor& e) {
+            return qx::changeKeyColour(line.words[0], line.words[1], e);
+        });
     case Command::Assign:
-        return changeProfile(session, line, "assign",
-                             [&](qx::ProfileEditor& e) { return assignKey(line, library, e); });
+        return changeProfile(session, line, "assign", [&](qx::ProfileEditor& e) {
+            return qx::assignKeyFunction(line.words[0], line.words[1], library, e);
+        });
     case Command::Import:
         return runImport(line, session);
     default:
@@ -311,9 +198,9 @@ int runProfileChange(const CommandLine& line, Session& session) {
 int restoreProfileDefaults(const CommandLine& line, Session& session) {
     CommandLine written = line;
     written.noApply = true;
-    return changeProfile(session, written, "reset", [](qx::ProfileEditor& editor) -> Refusal {
+    return changeProfile(session, written, "reset", [](qx::ProfileEditor& editor) -> qx::RequestRefusal {
         if (const qx::ProfileEdit edit = editor.restoreDefaults(); !edit.accepted) {
-            return refused("the profile", edit);
+            return qx::editRefused("the profile", edit);
         }
         return {};
     });

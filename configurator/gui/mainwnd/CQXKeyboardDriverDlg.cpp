@@ -62,7 +62,6 @@ using quillLib::rgb;
 constexpr ColorRef kWhite = rgb(255, 255, 255);
 constexpr ColorRef kListRows = 0x1E1E1E;
 constexpr ColorRef kListSelection = 0xB4A139;
-constexpr const char* kVersion = "1.0.0";
 constexpr int kKeyboardType = 61;
 // Wide enough for the longest language name in the menu's font ("Português (Brasil)").
 constexpr int kLanguageMenuWidth = 150;
@@ -157,11 +156,8 @@ void CQXKeyboardDriverDlg::watchKeyboard() {
 void CQXKeyboardDriverDlg::showStore() {
     m_store.readStore();
     // qxkb (or another copy of the window) may change the profiles while the window shows them.
-    connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this, [this] {
-        // An undo must not overwrite what another program changed.
-        m_editor.dropStaleHistories();
-        showProfile();
-    });
+    connect(new StoreWatcher(m_store, this), &StoreWatcher::storeReplaced, this,
+            &CQXKeyboardDriverDlg::showReplacedStore);
     std::error_code ec;
     std::filesystem::create_directories(macroFolder(), ec);
     m_settings.write({settings::kKeyboardType, kKeyboardType});
@@ -538,6 +534,7 @@ void CQXKeyboardDriverDlg::OnBnClickedProfile(int profile) {
     for (quillLib::CQuillTabButton* each : m_profileTabs) {
         each->update();
     }
+    emit stateChanged();
 }
 
 void CQXKeyboardDriverDlg::OnBnClickedMinimise() {
@@ -625,9 +622,37 @@ void CQXKeyboardDriverDlg::apply() {
 }
 
 void CQXKeyboardDriverDlg::applyProfile(int profile) {
-    if (!m_uploadsEnabled) {
-        return;
+    const UploadOutcome outcome = runUpload(profile);
+    if (!outcome.sentEmpty.empty()) {
+        // The progress window's line goes with it; which macros are missing stays until read. The
+        // box has one line: the file names (the full paths and reasons are in the program log).
+        QStringList names;
+        for (const SlotNotRead& slot : outcome.sentEmpty) {
+            names << QString::fromStdString(std::filesystem::path(slot.path).filename().string());
+        }
+        const QString text =
+            uiText("qx_msg_macroempty") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
+        CDialogMessagebox box(this);
+        box.setMessage(text, CDialogMessagebox::kNotice);
+        ModalRunner::run(box);
     }
+    endUpload(outcome);
+}
+
+UploadOutcome CQXKeyboardDriverDlg::sendProfile(int profile) {
+    const UploadOutcome outcome = runUpload(profile);
+    endUpload(outcome);
+    return outcome;
+}
+
+UploadOutcome CQXKeyboardDriverDlg::runUpload(int profile) {
+    UploadOutcome outcome;
+    if (!m_uploadsEnabled) {
+        return outcome;
+    }
+    outcome.ran = true;
+    m_uploading = true;
+    emit stateChanged();
     CDialogUpdata progress(m_context.loader, this);
     progress.setStoredProfile(m_store.file(), profile, m_store.record(profile));
     progress.setUnsentProfiles(m_unsent);
@@ -637,22 +662,32 @@ void CQXKeyboardDriverDlg::applyProfile(int profile) {
     // is ready.
     m_keyboardStatus->uploadStarted(profile);
     connect(&progress, &CDialogUpdata::uploadFinished, m_keyboardStatus, &KeyboardStatus::uploadEnded);
+    connect(&progress, &CDialogUpdata::uploadFinished, this,
+            [&outcome](int result) { outcome.result = result; });
     ModalRunner::run(progress);
-    const SlotsNotRead& sentEmpty = progress.slotsSentEmpty();
-    if (!sentEmpty.empty()) {
-        // The progress window's line goes with it; which macros are missing stays until read. The
-        // box has one line: the file names (the full paths and reasons are in the program log).
-        QStringList names;
-        for (const SlotNotRead& slot : sentEmpty) {
-            names << QString::fromStdString(std::filesystem::path(slot.path).filename().string());
-        }
-        const QString text =
-            uiText("qx_msg_macroempty") + QLatin1Char(' ') + names.join(QStringLiteral(", "));
-        CDialogMessagebox box(this);
-        box.setMessage(text, CDialogMessagebox::kNotice);
-        ModalRunner::run(box);
+    outcome.sentEmpty = progress.slotsSentEmpty();
+    return outcome;
+}
+
+void CQXKeyboardDriverDlg::endUpload(const UploadOutcome& outcome) {
+    if (!outcome.ran) {
+        return;
     }
     m_keyboardStatus->uploadClosed();
+    m_uploading = false;
+    emit stateChanged();
+}
+
+void CQXKeyboardDriverDlg::showStoredChange() {
+    if (m_store.reload()) {
+        showReplacedStore();
+    }
+}
+
+void CQXKeyboardDriverDlg::showReplacedStore() {
+    // An undo must not overwrite what another front end changed.
+    m_editor.dropStaleHistories();
+    showProfile();
 }
 
 bool CQXKeyboardDriverDlg::pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CDialogBG.h"
+#include "core/device/ConfigUpload.h"
+#include "core/device/DeviceCommands.h"
 #include "core/i18n/LanguageFiles.h"
 #include "core/i18n/Settings.h"
 #include "core/keyboard/KeyTable.h"
@@ -37,6 +39,13 @@ class KeyboardStatus;
 class KeyboardStatusLine;
 class CTrayIcon;
 class UnsentProfiles;
+
+/// What one upload of the window ended with.
+struct UploadOutcome {
+    bool ran = false;         ///< false while uploads are held off at start-up: nothing was sent
+    int result = kDeviceDone; ///< DeviceResult
+    SlotsNotRead sentEmpty;   ///< macro slots sent empty (their files not read)
+};
 
 /// What the main window works with; the program passes the real folders, tests their own.
 struct MainWindowContext {
@@ -124,13 +133,27 @@ public:
     /// Sends the current profile to the keyboard through the progress dialog, which shows the
     /// outcome; does nothing until uploads are enabled.
     void apply();
-    /// Sends profile 1..3 as the store holds it when the upload begins.
+    /// Sends profile 1..3 as the store holds it when the upload begins; tells the user of macro
+    /// slots sent empty.
     void applyProfile(int profile);
     /// Picks from the language menu: the menu's own trackPopup unless a test sets another chooser.
     using MenuChooser = std::function<int(quillLib::CQuillMenu& menu, const QPoint& globalPos)>;
     void setMenuChooser(MenuChooser chooser) { m_menuChooser = std::move(chooser); }
     /// Switches the interface language to `code` ("en", "de"), relabels, stores the setting.
     void switchLanguage(const std::string& code);
+    /// Sends profile 1..3 through the progress dialog, as applyProfile, and gives the outcome
+    /// instead of showing it (a script asked for the upload).
+    UploadOutcome sendProfile(int profile);
+    /// An upload's progress dialog is open.
+    bool uploading() const { return m_uploading; }
+    /// Takes what another front end wrote to the store file now, without waiting for the watcher.
+    void showStoredChange();
+    /// Brings the window to the front (from the tray, minimised or behind others).
+    void showAndRaise() { OnTrayRestore(); }
+    /// Ends the program as the close button does.
+    void quitProgram() { quit(); }
+    /// The program's version, as the window shows it.
+    static constexpr const char* kVersion = "1.0.0";
 
     // Handlers of the controls.
     void OnBnClickedProfile(int profile);
@@ -156,6 +179,8 @@ public:
 signals:
     /// The whole window has been painted once (queued after that first paint).
     void firstPainted();
+    /// Another profile is current, or an upload began or ended.
+    void stateChanged();
 
 protected:
     /// Opens the key-function dialog for `key`; true with the chosen function in `result` when the
@@ -185,6 +210,8 @@ private:
     void labelControls();
     /// Draws the parts (ProfilePart bits) of the current record on the controls and the picture.
     void showProfile(unsigned parts = kAllParts);
+    /// The store took another front end's change: histories it made stale go, and it is drawn.
+    void showReplacedStore();
     /// Draws what `edit` changed and uploads when it says so.
     void showEdit(const ProfileEdit& edit);
     void showLight(const LightInEffect& light);
@@ -196,6 +223,9 @@ private:
     bool pickColour(std::uint32_t start, bool allowCustom, std::uint32_t& colour, int& presetIndex);
     bool ask(const char* textKey, unsigned buttonSet);
     void quit();
+    /// The progress dialog of one upload; endUpload after whatever the caller shows of it.
+    UploadOutcome runUpload(int profile);
+    void endUpload(const UploadOutcome& outcome);
 
     MainWindowContext m_context;
     ProfileStore m_store;
@@ -208,6 +238,7 @@ private:
     int m_holdOffTimer = 0;
     QSize m_baseClientSize;
     bool m_firstPaintReported = false;
+    bool m_uploading = false;
 
     quillLib::CQuillImageButton* m_languageButton = nullptr;
     MenuChooser m_menuChooser;

@@ -9,10 +9,13 @@
 #include "core/device/CTactlinkLoader.h"
 #include "core/i18n/Language.h"
 #include "core/logger/CLogger.h"
+#include "core/requests/BusNames.h"
 #include "gui/dialogs/ScreenArea.h"
 #include "gui/i18n/UiText.h"
 #include "gui/keyboard/KeyboardAccessible.h"
+#include "gui/mainwnd/BusKeyboard.h"
 #include "gui/mainwnd/CQXKeyboardDriverDlg.h"
+#include "gui/mainwnd/SingleInstance.h"
 #include "gui/mainwnd/TerminationSignals.h"
 
 #include <QAccessible>
@@ -44,12 +47,19 @@ int StartupPlan::runProgram(int& argc, char** argv) {
     //    page the process writes to costs a fault, and a child forked beside threads that hold
     //    locks can hang.
     QAccessible::isActive();
+    // 5b. One program per user: a second start shows the running one's window and ends.
+    SingleInstance instance;
+    if (instance.handedOver()) {
+        return 0;
+    }
     // 6. The keyboard picture is decoded on the preloader's worker beside the rest of the set-up
     //    and the start-up check. Not earlier: Qt's main thread is the first that uses it. The
     //    background is the window's own to ask for (7c).
     quillLib::SkinImageCache::preload(quillLib::skinFile(QStringLiteral("keyboard61.png")));
     QApplication::setApplicationName(QStringLiteral("QXKeyboardDriver"));
-    QApplication::setDesktopFileName(QStringLiteral("QXKeyboardDriver"));
+    // The desktop entry's id: the Wayland app id and the X11 class, so the desktop matches the
+    // window to its entry (icon, name, the bus name a launcher activates).
+    QApplication::setDesktopFileName(QString::fromLatin1(bus::kApplicationId));
     setLanguageFolder(programFolder / "Language");
     installControlTextLookup();
     installAccessibility();
@@ -59,6 +69,12 @@ int StartupPlan::runProgram(int& argc, char** argv) {
     CQXKeyboardDriverDlg window({programFolder, dataFolder(), loader, primaryScreenSize});
     // 7. The main window's own steps (setUpWindow below).
     if (!setUpWindow(window)) {
+        CDeviceJob::waitForAll();
+        return 0;
+    }
+    // 7i. Scripts and launchers reach the program on the session bus from now on.
+    BusKeyboard keyboard(window);
+    if (!instance.claim(keyboard)) {
         CDeviceJob::waitForAll();
         return 0;
     }
