@@ -46,7 +46,7 @@ void EditHistory::record(const EditStep& step) {
     m_redo.clear();
     m_undo.push_back(step);
     if (m_undo.size() > kDepth) {
-        m_undo.pop_front();
+        m_undo.erase(m_undo.begin());
     }
 }
 

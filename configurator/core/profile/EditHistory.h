@@ -8,7 +8,7 @@
 #include "core/profile/ProfileConfig.h"
 
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 namespace qx {
 
@@ -62,8 +62,10 @@ public:
     void clear();
 
 private:
-    std::deque<EditStep> m_undo;
-    std::deque<EditStep> m_redo;
+    // Vectors, not deques: a deque takes a block for its first step as soon as it is made, and
+    // the window makes one history per record of the store.
+    std::vector<EditStep> m_undo;
+    std::vector<EditStep> m_redo;
 };
 
 } // namespace qx
