@@ -241,6 +241,9 @@ int main() {
         }
         const Session onDesign{"Xvfb 1280x720", design.display(), {}};
         const Session onLarge{"Xvfb 1920x1080", large.display(), {}};
+        // The interface language comes from the locale: Japanese and Korean load faces of their own.
+        const Session inJapanese{"Xvfb 1280x720", design.display(), {{"LANG", "ja_JP.UTF-8"}}};
+        const Session inKorean{"Xvfb 1280x720", design.display(), {{"LANG", "ko_KR.UTF-8"}}};
         std::deque<Contender> contenders;
         contenders.emplace_back("bare Qt window", QX_BARE_WINDOW, std::vector<std::string>{}, &onDesign);
         contenders.emplace_back("Qt window with the program's text", QX_BARE_WINDOW,
@@ -250,12 +253,20 @@ int main() {
                                 &onLarge);
         contenders.emplace_back("QXKeyboardDriver, empty picture cache", QX_MAIN_PROGRAM,
                                 std::vector<std::string>{}, &onDesign, true);
+        contenders.emplace_back("QXKeyboardDriver in Japanese", QX_MAIN_PROGRAM, std::vector<std::string>{},
+                                &inJapanese);
+        contenders.emplace_back("QXKeyboardDriver in Korean", QX_MAIN_PROGRAM, std::vector<std::string>{},
+                                &inKorean);
         std::vector<Limit> limits = yardstickLimits();
         limits.push_back(
             {"time ratio 1920x1080 to 1280x720", 3, 2, &StartSample::wallMs, kLargeScreenTimeLimit});
         limits.push_back(
             {"time ratio, cold cache, to the text window", 4, 1, &StartSample::wallMs, kEmptyCacheTimeLimit});
         limits.push_back({"time ratio, cold cache, to a warm one", 4, 2, &StartSample::wallMs, kNoLimit});
+        limits.push_back(
+            {"time ratio in Japanese to the text window", 5, 1, &StartSample::wallMs, kTextTimeLimit});
+        limits.push_back(
+            {"time ratio in Korean to the text window", 6, 1, &StartSample::wallMs, kTextTimeLimit});
         bool ok = false;
         if (!compare("Xvfb 1280x720 (and 1920x1080)", contenders, limits, &ok)) {
             return 1;
