@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ struct LanguageFile {
 /// Every language file of the source tree, Chinese first: a language added as a file is held to the
 /// same rules.
 const std::vector<const LanguageFile*>& languageFiles() {
-    static const std::vector<const LanguageFile*> files = [] {
+    // Read once for the whole test run, each in place (a deque never moves what it holds).
+    static const std::deque<LanguageFile> read = [] {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(sourceAssets() / "Language")) {
             names.push_back(entry.path().filename().string());
@@ -113,11 +115,18 @@ const std::vector<const LanguageFile*>& languageFiles() {
         std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
             return (a == "zh-CHS.ini") != (b == "zh-CHS.ini") ? a == "zh-CHS.ini" : a < b;
         });
-        std::vector<const LanguageFile*> loaded;
+        std::deque<LanguageFile> loaded;
         for (const std::string& name : names) {
-            loaded.push_back(new LanguageFile(name)); // for the whole test run
+            loaded.emplace_back(name);
         }
         return loaded;
+    }();
+    static const std::vector<const LanguageFile*> files = [] {
+        std::vector<const LanguageFile*> each;
+        for (const LanguageFile& file : read) {
+            each.push_back(&file);
+        }
+        return each;
     }();
     return files;
 }
