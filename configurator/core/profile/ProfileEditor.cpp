@@ -231,42 +231,34 @@ ProfileEdit ProfileEditor::setGameKeyColour(std::uint32_t colour) {
 }
 
 ProfileEdit ProfileEditor::paintKey(int key) {
+    return paintKeys({key});
+}
+
+ProfileEdit ProfileEditor::paintKeys(const std::vector<int>& keys) {
     // The key colour as the store holds it when the edit is made, not as it was shown.
-    return colourKey(key, [](const ProfileConfig& record) { return record.light.gameKeyColor; });
+    return colourKeys(keys, [](const ProfileConfig& record) { return record.light.gameKeyColor; });
 }
 
 ProfileEdit ProfileEditor::setKeyColour(int key, std::uint32_t colour) {
-    return colourKey(key, [colour](const ProfileConfig&) { return colour; });
+    return colourKeys({key}, [colour](const ProfileConfig&) { return colour; });
 }
 
-template <typename Colour> ProfileEdit ProfileEditor::colourKey(int key, Colour colourOf) {
+template <typename Colour>
+ProfileEdit ProfileEditor::colourKeys(const std::vector<int>& keys, Colour colourOf) {
     return edit(EditKind::KeyColours, kKeyMarks, false,
-                [this, key, colourOf](ProfileConfig& record, unsigned&) {
+                [this, &keys, colourOf](ProfileConfig& record, unsigned&) {
                     const std::uint32_t colour = colourOf(record);
                     if (!takesGameColours()) {
                         return EditRefusal::NotInGameMode;
                     }
-                    if (!isKeyOfTheKeyboard(key) || colour > kWhite) {
+                    if (!std::ranges::all_of(keys, isKeyOfTheKeyboard) || colour > kWhite) {
                         return EditRefusal::OutOfRange;
                     }
-                    record.keyColors[static_cast<std::size_t>(key)] = colour;
+                    for (const int key : keys) {
+                        record.keyColors[static_cast<std::size_t>(key)] = colour;
+                    }
                     return EditRefusal::None;
                 });
-}
-
-ProfileEdit ProfileEditor::paintKeys(const std::vector<int>& keys) {
-    return edit(EditKind::KeyColours, kKeyMarks, false, [this, &keys](ProfileConfig& record, unsigned&) {
-        if (!takesGameColours()) {
-            return EditRefusal::NotInGameMode;
-        }
-        if (!std::ranges::all_of(keys, isKeyOfTheKeyboard)) {
-            return EditRefusal::OutOfRange;
-        }
-        for (const int key : keys) {
-            record.keyColors[static_cast<std::size_t>(key)] = record.light.gameKeyColor;
-        }
-        return EditRefusal::None;
-    });
 }
 
 ProfileEdit ProfileEditor::setAllKeysColour(std::uint32_t colour) {

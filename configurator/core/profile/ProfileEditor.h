@@ -130,8 +130,9 @@ private:
     /// undo() (`back`) and redo().
     ProfileEdit travel(bool back);
     EditHistory& currentHistory();
-    /// Key 0..97 in the colour `colourOf` gives for the record as stored. Game mode only.
-    template <typename Colour> ProfileEdit colourKey(int key, Colour colourOf);
+    /// Keys 0..97 in the colour `colourOf` gives for the record as stored, as one edit. Game mode
+    /// only.
+    template <typename Colour> ProfileEdit colourKeys(const std::vector<int>& keys, Colour colourOf);
 
     ProfileStore& m_store;
     /// One per record of the store; profiles 1..3 use theirs.

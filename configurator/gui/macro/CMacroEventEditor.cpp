@@ -185,8 +185,8 @@ void CMacroEventEditor::showRepeat(const Macro& macro, bool fromFile) {
 }
 
 void CMacroEventEditor::showMacro(const fs::path& file) {
-    clearKeyList();
     if (file.empty()) {
+        clearKeyList();
         m_document.close();
         return;
     }
